@@ -1,0 +1,67 @@
+#include "app/bootstrap.h"
+
+#include "app/guarded_application.h"
+#include "app/window/window_initializer.h"
+#include "core/async/guarded.h"
+#include "core/desktop/window_service.h"
+#include "core/logging/app_logger.h"
+#include "core/providers/root_providers.h"
+#include "core/storage/app_preferences.h"
+#include "core/storage/local_database.h"
+#include "core/storage/secure_token_storage.h"
+
+namespace kestrova {
+
+namespace {
+QString keychainServiceName() { return settingsOrganisation() + QLatin1Char('/') + settingsApplication(); }
+}  // namespace
+
+void startUp(BootstrapPlatform platform, StartedApp& out) {
+    auto config = std::make_shared<AppConfig>(platform.config.value_or(AppConfig::fromEnvironment()));
+    auto store = platform.preferencesStore ? platform.preferencesStore : std::make_shared<SettingsKeyValueStore>();
+    auto preferences = std::make_shared<AppPreferences>(store);
+    auto secureStore = platform.secureStore ? platform.secureStore
+                                            : std::make_shared<KeychainSecureStore>(keychainServiceName());
+    auto tokenStorage = std::make_shared<SecureTokenStorage>(secureStore, preferences);
+    auto windowService = std::make_shared<WindowService>(preferences);
+    AppLogger::instance().info(QStringLiteral("Bootstrapping Kestrova Studio: ") + environmentName(config->environment));
+
+    out.window = std::make_unique<QQuickWindow>();
+    WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedSize());
+
+    auto database = std::make_shared<LocalDatabase>();
+    // Completes at once; nothing to wait for on the event loop.
+    [[maybe_unused]] auto opened = database->open();
+
+    windowService->initialize(out.window.get());
+
+    out.container = std::make_unique<ProviderContainer>();
+    out.container->override(appConfigProvider, config);
+    out.container->override(appPreferencesProvider, preferences);
+    out.container->override(secureTokenStorageProvider, tokenStorage);
+    out.container->override(localDatabaseProvider, database);
+    out.container->override(windowServiceProvider, windowService);
+
+    out.app = std::make_unique<KestrovaApp>(*out.container, out.window.get());
+    out.app->start();
+}
+
+int bootstrap(int argc, char** argv) {
+    GuardedApplication application(argc, argv);
+    KestrovaApp::applyPlatformLook();
+    StartedApp started;
+    try {
+        startUp({}, started);
+    } catch (...) {
+        reportUncaught(std::current_exception());
+        // Without a window there is nothing left for the user to close.
+        if (!started.window || !started.window->isVisible()) return 1;
+    }
+    const int code = application.exec();
+    started.app.reset();
+    started.container.reset();
+    started.window.reset();
+    return code;
+}
+
+}  // namespace kestrova

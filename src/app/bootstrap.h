@@ -1,0 +1,35 @@
+#pragma once
+#include <QQuickWindow>
+
+#include <memory>
+#include <optional>
+
+#include "app/kestrova_app.h"
+#include "core/config/app_config.h"
+#include "core/platform/key_value_store.h"
+#include "core/platform/secure_store.h"
+#include "core/providers/provider_container.h"
+
+namespace kestrova {
+
+// The platform stores start-up opens; empty ones are the system's own.
+struct BootstrapPlatform {
+    std::shared_ptr<KeyValueStore> preferencesStore;
+    std::shared_ptr<SecureStore> secureStore;
+    std::optional<AppConfig> config;
+};
+
+// What start-up built, torn down in reverse: the UI, the providers, the window.
+struct StartedApp {
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<KestrovaApp> app;
+};
+
+// Steps 2 to 12 of start-up, filling `out` as it goes; raises on the first failure.
+void startUp(BootstrapPlatform platform, StartedApp& out);
+
+// The program: start-up inside the guarded zone, then the event loop.
+int bootstrap(int argc, char** argv);
+
+}  // namespace kestrova

@@ -1,0 +1,56 @@
+#include "app/kestrova_app.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickStyle>
+
+#include "core/logging/app_logger.h"
+#include "core/security/public_text_sanitizer.h"
+
+namespace kestrova {
+
+KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
+    : QObject(parent), m_container(container), m_window(window) {}
+
+KestrovaApp::~KestrovaApp() {
+    // Items go before the engine that created them.
+    delete m_root.data();
+    m_engine.reset();
+}
+
+void KestrovaApp::applyPlatformLook() {
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    QGuiApplication::setFont(font);
+}
+
+bool KestrovaApp::start() {
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->setOutputWarningsToStandardError(false);
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
+        for (const auto& warning : warnings) {
+            AppLogger::instance().error(QStringLiteral("QML: ") + PublicTextSanitizer::sanitize(warning.toString()));
+        }
+    });
+
+    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        AppLogger::instance().error(QStringLiteral("Root view failed to load: ") +
+                                    PublicTextSanitizer::sanitize(component.errorString()));
+        return false;
+    }
+    item->setParentItem(m_window->contentItem());
+    component.completeCreate();
+    m_root = item;
+    return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+namespace kestrova {
+
+class ProviderContainer;
+
+// The root of the user interface: the QML engine and the root page inside the main window.
+class KestrovaApp : public QObject {
+    Q_OBJECT
+public:
+    KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent = nullptr);
+    ~KestrovaApp() override;
+
+    // Loads the root view into the window. Returns false (and logs why) when it cannot be loaded.
+    bool start();
+
+    [[nodiscard]] QQmlEngine* engine() const { return m_engine.get(); }
+    [[nodiscard]] QQuickItem* rootItem() const { return m_root; }
+    [[nodiscard]] ProviderContainer& container() const { return m_container; }
+
+    // The application-wide look: Basic controls, the theme's fonts. Called before any window exists.
+    static void applyPlatformLook();
+    static constexpr const char* kRootUrl = "qrc:/Kestrova/app/Root.qml";
+
+private:
+    ProviderContainer& m_container;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    QPointer<QQuickItem> m_root;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+#include "core/config/app_environment.h"
+
+namespace kestrova {
+
+// Build-time configuration, created once at start-up.
+struct AppConfig {
+    AppEnvironment environment = AppEnvironment::development;
+    QString apiBaseUrl;
+    QString appVersion;
+    QString updateFeedUrl;
+    QString privacyPolicyUrl;
+
+    // The configuration this build was made with.
+    [[nodiscard]] static AppConfig fromEnvironment();
+    // Same, with another environment name (what the build define would carry).
+    [[nodiscard]] static AppConfig fromEnvironmentName(const QString& environmentName);
+};
+
+// The one client version of the program.
+[[nodiscard]] QString clientVersion();
+// Organisation and application names under which preferences and secrets are kept.
+[[nodiscard]] QString settingsOrganisation();
+[[nodiscard]] QString settingsApplication();
+
+}  // namespace kestrova

@@ -1,0 +1,90 @@
+#include "core/json/json.h"
+
+namespace kestrova {
+
+namespace {
+[[noreturn]] void typeError(const char* key, const char* expected) {
+    throw DecodingError(QStringLiteral("字段 %1 类型错误，应为%2。").arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
+}
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+}  // namespace
+
+Json parseJson(const QByteArray& text) {
+    try {
+        return Json::parse(text.constData(), text.constData() + text.size());
+    } catch (const Json::parse_error&) {
+        throw DecodingError(QStringLiteral("无法解析的 JSON 内容。"));
+    }
+}
+
+QByteArray dumpJson(const Json& value) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QString textOr(const Json& object, const char* key, const QString& fallback) {
+    const Json* v = member(object, key);
+    return v && v->is_string() ? qstr(v->get_ref<const std::string&>()) : fallback;
+}
+
+std::int64_t intOr(const Json& object, const char* key, std::int64_t fallback) {
+    const Json* v = member(object, key);
+    return v && (v->is_number_integer()) ? v->get<std::int64_t>() : fallback;
+}
+
+std::optional<QDateTime> dateOr(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    const QDateTime parsed = QDateTime::fromString(qstr(v->get_ref<const std::string&>()), Qt::ISODateWithMs);
+    if (!parsed.isValid()) return std::nullopt;
+    return parsed.toLocalTime();
+}
+
+std::optional<QString> optText(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) typeError(key, "文本");
+    return qstr(v->get_ref<const std::string&>());
+}
+
+std::optional<std::int64_t> optInt(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer()) typeError(key, "整数");
+    return v->get<std::int64_t>();
+}
+
+std::optional<bool> optBool(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) typeError(key, "布尔值");
+    return v->get<bool>();
+}
+
+const Json* optObject(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (v && !v->is_object()) typeError(key, "对象");
+    return v;
+}
+
+const Json* optArray(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (v && !v->is_array()) typeError(key, "数组");
+    return v;
+}
+
+void requireObject(const Json& value, const char* what) {
+    if (!value.is_object()) {
+        throw DecodingError(QStringLiteral("%1 不是 JSON 对象。").arg(QString::fromUtf8(what)));
+    }
+}
+
+QString isoText(const QDateTime& dateTime) { return dateTime.toOffsetFromUtc(dateTime.offsetFromUtc()).toString(Qt::ISODateWithMs); }
+
+}  // namespace kestrova

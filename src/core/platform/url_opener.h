@@ -1,0 +1,22 @@
+#pragma once
+#include <QUrl>
+
+namespace kestrova {
+
+// Shows an address in the system browser.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // False when the address was refused or could not be opened. Only http and https are opened.
+    [[nodiscard]] virtual bool open(const QUrl& url) = 0;
+};
+
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    [[nodiscard]] bool open(const QUrl& url) override;
+};
+
+// Only web addresses may reach the system browser.
+[[nodiscard]] bool isWebAddress(const QUrl& url);
+
+}  // namespace kestrova

@@ -1,0 +1,110 @@
+#include "core/storage/secure_token_storage.h"
+
+namespace kestrova {
+
+namespace {
+Json decodeObject(const QString& text, const char* what) {
+    Json json = parseJson(text.toUtf8());
+    requireObject(json, what);
+    return json;
+}
+}  // namespace
+
+SecureTokenStorage::SecureTokenStorage(std::shared_ptr<SecureStore> secureStore,
+                                       std::shared_ptr<AppPreferences> preferences)
+    : m_secure(std::move(secureStore)), m_preferences(std::move(preferences)) {}
+
+QCoro::Task<> SecureTokenStorage::saveEntry(Entry entry, QString json) {
+    const QString key = QString::fromLatin1(entry == Entry::service ? kServiceSessionKey : kAccountSessionKey);
+    bool stored = false;
+    try {
+        co_await m_secure->write(key, json);
+        stored = true;
+    } catch (const SecureStoreError&) {
+    }
+    if (entry == Entry::service) {
+        if (stored) m_preferences->clearStoredServiceSession();
+        else m_preferences->setStoredServiceSession(json);
+    } else {
+        if (stored) m_preferences->clearStoredAccountSession();
+        else m_preferences->setStoredAccountSession(json);
+    }
+}
+
+QCoro::Task<std::optional<QString>> SecureTokenStorage::readEntry(Entry entry) {
+    const QString key = QString::fromLatin1(entry == Entry::service ? kServiceSessionKey : kAccountSessionKey);
+    std::optional<QString> text;
+    try {
+        text = co_await m_secure->read(key);
+    } catch (const SecureStoreError&) {
+        text.reset();
+    }
+    if (!text) {
+        text = entry == Entry::service ? m_preferences->getStoredServiceSession()
+                                       : m_preferences->getStoredAccountSession();
+    }
+    if (!text || text->isEmpty()) co_return std::nullopt;
+    co_return text;
+}
+
+QCoro::Task<> SecureTokenStorage::clearEntry(Entry entry) {
+    const QString key = QString::fromLatin1(entry == Entry::service ? kServiceSessionKey : kAccountSessionKey);
+    try {
+        co_await m_secure->remove(key);
+    } catch (const SecureStoreError&) {
+    }
+    if (entry == Entry::service) m_preferences->clearStoredServiceSession();
+    else m_preferences->clearStoredAccountSession();
+}
+
+QCoro::Task<> SecureTokenStorage::saveSession(StudioSession session) {
+    co_await saveEntry(Entry::service, QString::fromUtf8(dumpJson(session.toJson())));
+}
+
+QCoro::Task<std::optional<StudioSession>> SecureTokenStorage::readSession() {
+    const auto text = co_await readEntry(Entry::service);
+    if (!text) co_return std::nullopt;
+    co_return StudioSession::fromJson(decodeObject(*text, "服务会话"));
+}
+
+QCoro::Task<std::optional<QString>> SecureTokenStorage::readServiceToken() {
+    const auto session = co_await readSession();
+    if (!session) co_return std::nullopt;
+    co_return session->token;
+}
+
+QCoro::Task<> SecureTokenStorage::clearSession() { co_await clearEntry(Entry::service); }
+
+QCoro::Task<> SecureTokenStorage::saveAccountSession(UnifiedAccountSession session) {
+    co_await saveEntry(Entry::account, QString::fromUtf8(dumpJson(session.toJson())));
+}
+
+QCoro::Task<std::optional<UnifiedAccountSession>> SecureTokenStorage::readAccountSession() {
+    const auto text = co_await readEntry(Entry::account);
+    if (!text) co_return std::nullopt;
+    co_return UnifiedAccountSession::fromJson(decodeObject(*text, "账户会话"));
+}
+
+QCoro::Task<> SecureTokenStorage::clearAccountSession() { co_await clearEntry(Entry::account); }
+
+QCoro::Task<> SecureTokenStorage::saveDeviceId(QString id) {
+    try {
+        co_await m_secure->write(QString::fromLatin1(kDeviceIdKey), id);
+    } catch (const SecureStoreError&) {
+    }
+    // An identifier, not a credential: it always keeps both copies.
+    m_preferences->setStoredDeviceId(id);
+}
+
+QCoro::Task<std::optional<QString>> SecureTokenStorage::readStoredDeviceId() {
+    std::optional<QString> id;
+    try {
+        id = co_await m_secure->read(QString::fromLatin1(kDeviceIdKey));
+    } catch (const SecureStoreError&) {
+        id.reset();
+    }
+    if (!id || id->isEmpty()) co_return m_preferences->getStoredDeviceId();
+    co_return id;
+}
+
+}  // namespace kestrova

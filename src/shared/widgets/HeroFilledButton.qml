@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrova
+
+// The filled button of the full-screen gradient pages.
+Button {
+    id: control
+    property bool busy: false
+    implicitHeight: AppTheme.heroButtonHeight
+    font.pixelSize: 14
+    font.weight: 700
+    Accessible.name: text
+    contentItem: Row {
+        spacing: 8
+        anchors.centerIn: parent
+        BusyIndicator {
+            visible: control.busy
+            running: control.busy
+            width: 18; height: 18
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: control.text
+            font: control.font
+            color: control.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    background: Rectangle {
+        radius: AppTheme.heroButtonRadius
+        color: control.enabled ? (control.down ? Qt.darker(AppTheme.primary, 1.15)
+                                               : control.hovered ? Qt.lighter(AppTheme.primary, 1.08) : AppTheme.primary)
+                               : Qt.rgba(1, 1, 1, 0.12)
+    }
+}

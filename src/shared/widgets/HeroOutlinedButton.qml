@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrova
+
+// The outlined button of the full-screen gradient pages.
+Button {
+    id: control
+    implicitHeight: AppTheme.heroButtonHeight
+    font.pixelSize: 14
+    font.weight: 600
+    Accessible.name: text
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.40)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: AppTheme.heroButtonRadius
+        color: control.enabled ? (control.hovered ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.03))
+                               : Qt.rgba(1, 1, 1, 0.02)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.32)
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QMap>
+
+#include <atomic>
+
+#include "core/platform/clock.h"
+#include "core/platform/key_value_store.h"
+#include "core/platform/secure_store.h"
+
+namespace kestrova::testkit {
+
+// Preferences in memory; counts writes so tests can see how often something was stored.
+class MemoryKeyValueStore : public KeyValueStore {
+public:
+    [[nodiscard]] std::optional<QVariant> value(const QString& key) const override {
+        auto it = m_values.find(key);
+        if (it == m_values.end()) return std::nullopt;
+        return *it;
+    }
+    void setValue(const QString& key, const QVariant& value) override {
+        ++writes;
+        m_values.insert(key, value);
+    }
+    void remove(const QString& key) override {
+        ++writes;
+        m_values.remove(key);
+    }
+    [[nodiscard]] bool contains(const QString& key) const { return m_values.contains(key); }
+
+    int writes = 0;
+
+private:
+    QMap<QString, QVariant> m_values;
+};
+
+// An encrypted store in memory, or one that fails on every call like a locked keyring.
+class MemorySecureStore : public SecureStore {
+public:
+    explicit MemorySecureStore(bool failing = false) : failing(failing) {}
+
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (failing) throw SecureStoreError("encrypted store unavailable");
+        auto it = m_values.find(key);
+        if (it == m_values.end()) co_return std::nullopt;
+        // A copy: QCoro moves from an lvalue of another type than the result.
+        co_return std::optional<QString>(*it);
+    }
+    QCoro::Task<> write(QString key, QString value) override {
+        if (failing) throw SecureStoreError("encrypted store unavailable");
+        m_values.insert(key, value);
+        co_return;
+    }
+    QCoro::Task<> remove(QString key) override {
+        if (failing) throw SecureStoreError("encrypted store unavailable");
+        m_values.remove(key);
+        co_return;
+    }
+    [[nodiscard]] bool contains(const QString& key) const { return m_values.contains(key); }
+
+    bool failing;
+
+private:
+    QMap<QString, QString> m_values;
+};
+
+// A clock that stands still until moved.
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(std::chrono::microseconds start = std::chrono::microseconds{1'765'000'000'000'000})
+        : m_now(start) {}
+    [[nodiscard]] std::chrono::microseconds sinceEpoch() const override { return m_now; }
+    void advance(std::chrono::microseconds by) { m_now += by; }
+    void set(std::chrono::microseconds to) { m_now = to; }
+
+private:
+    std::chrono::microseconds m_now;
+};
+
+}  // namespace kestrova::testkit

@@ -1,0 +1,79 @@
+#include <QEvent>
+#include <QQuickItem>
+#include <QTest>
+#include <qcoro/qcorotimer.h>
+
+#include <gtest/gtest.h>
+
+#include "app/bootstrap.h"
+#include "app/guarded_application.h"
+#include "core/async/guarded.h"
+#include "core/desktop/window_service.h"
+#include "core/providers/root_providers.h"
+#include "core/storage/secure_token_storage.h"
+#include "support/fakes.h"
+#include "support/test_support.h"
+
+using namespace kestrova;
+
+namespace {
+
+TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
+    testkit::LogCapture log;
+    StartedApp started;
+    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(),
+             AppConfig::fromEnvironmentName(QStringLiteral("production"))},
+            started);
+
+    ASSERT_TRUE(started.window && started.container && started.app);
+    EXPECT_EQ(log.lines().value(0), QStringLiteral("info Bootstrapping Kestrova Studio: production"));
+    EXPECT_EQ(started.window->size(), QSize(1480, 940));
+    EXPECT_TRUE(started.window->isVisible());
+    ASSERT_NE(started.app->rootItem(), nullptr) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(started.container->read(appConfigProvider)->environment, AppEnvironment::production);
+    EXPECT_NE(started.container->read(secureTokenStorageProvider), nullptr);
+    EXPECT_NE(started.container->read(windowServiceProvider), nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(started.app->rootItem()->size(), QSizeF(started.window->size()));
+    // Nothing else was logged: no QML warning, no error.
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+QCoro::Task<> failingTask() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    throw ApiException(QStringLiteral("volcengine rejected api_key=sk-abcdefgh1234"));
+}
+
+TEST(GuardedZone, DetachedTaskFailureIsLoggedScrubbed) {
+    testkit::LogCapture log;
+    runDetached(failingTask());
+    QTest::qWait(50);
+    ASSERT_EQ(log.lines().size(), 1);
+    const QString line = log.lines().first();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("error ")));
+    EXPECT_FALSE(line.contains(QStringLiteral("volcengine"), Qt::CaseInsensitive));
+    EXPECT_FALSE(line.contains(QStringLiteral("sk-abcdefgh")));
+    EXPECT_TRUE(line.contains(QStringLiteral("Kestrova 自研算法引擎")));
+}
+
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("handler failed with model=secret-model");
+        return QObject::event(e);
+    }
+};
+
+TEST(GuardedZone, EventHandlerFailureIsLoggedAndLoopGoesOn) {
+    testkit::LogCapture log;
+    ThrowingObject target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QTest::qWait(20);
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("engine=[INTERNAL]")));
+    EXPECT_FALSE(log.lines().join(QString()).contains(QStringLiteral("secret-model")));
+}
+
+}  // namespace
