@@ -1,0 +1,52 @@
+#pragma once
+// Shared by the start-up probes: time since the process started and peak memory, printed once the
+// first frame is on screen.
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kestrova::bench {
+
+// Milliseconds since the kernel started this process.
+inline double millisSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Field 22 (starttime) comes after the command name's closing parenthesis.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) rest >> field;
+    const double startSeconds = std::stod(field) / double(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSeconds) * 1000.0;
+}
+
+inline long peakRssKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Prints "first_frame_ms=… peak_rss_kib=…" after the window's first frame and quits.
+inline void reportFirstFrame(QQuickWindow* window) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            std::printf("first_frame_ms=%.1f peak_rss_kib=%ld\n", millisSinceProcessStart(), peakRssKib());
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        },
+        Qt::SingleShotConnection);
+}
+
+}  // namespace kestrova::bench
