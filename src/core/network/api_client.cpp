@@ -1,0 +1,385 @@
+#include "core/network/api_client.h"
+
+#include <QNetworkReply>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/config/app_config.h"
+#include "core/logging/app_logger.h"
+#include "core/network/session_invalidation_notifier.h"
+#include "core/network/wire_contract.h"
+#include "core/security/public_text_sanitizer.h"
+#include "core/storage/app_preferences.h"
+#include "core/storage/secure_token_storage.h"
+
+namespace kestrova {
+
+namespace {
+
+const QString kRequestFailed = QStringLiteral("请求失败，请稍后重试。");
+const QString kEmptyAnswer = QStringLiteral("服务端返回为空。");
+const QByteArray kAuthorization = QByteArrayLiteral("Authorization");
+
+// The token of a "Bearer …" header, trimmed; empty when there is none.
+QString authorizationToken(const QMap<QByteArray, QByteArray>& headers) {
+    const QString value = QString::fromUtf8(headers.value(kAuthorization));
+    if (!value.startsWith(QLatin1String("Bearer "))) return {};
+    return value.mid(7).trimmed();
+}
+
+// A session that cannot be renewed because none is stored.
+struct NoStoredSession {};
+
+}  // namespace
+
+class RefreshSignal : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void finished();
+};
+
+// Completion of the renewal in flight; requests that met a 401 meanwhile wait on it.
+class ApiClient::RefreshCompleter {
+public:
+    void complete(std::optional<ApiException> error) {
+        failure = std::move(error);
+        done = true;
+        Q_EMIT signal.finished();
+    }
+    QCoro::Task<> wait() {
+        if (!done) co_await qCoro(&signal, &RefreshSignal::finished);
+        if (failure) throw *failure;
+    }
+    RefreshSignal signal;
+    bool done = false;
+    std::optional<ApiException> failure;
+};
+
+ApiClient::ApiClient(std::shared_ptr<AppConfig> config, std::shared_ptr<AppPreferences> preferences,
+                     std::shared_ptr<SecureTokenStorage> tokenStorage,
+                     std::shared_ptr<SessionInvalidationNotifier> invalidationNotifier)
+    : m_config(std::move(config)),
+      m_preferences(std::move(preferences)),
+      m_tokenStorage(std::move(tokenStorage)),
+      m_notifier(std::move(invalidationNotifier)),
+      m_debugLogging(m_config->environment == AppEnvironment::development),
+      m_mainClient(std::make_unique<QNetworkAccessManager>()),
+      m_plainClient(std::make_unique<QNetworkAccessManager>()) {}
+
+ApiClient::~ApiClient() { dispose(); }
+
+void ApiClient::dispose() {
+    m_disposed = true;
+    // Aborting lets every waiting request end with an error instead of waiting for ever.
+    for (auto* manager : {m_mainClient.get(), m_plainClient.get()}) {
+        for (auto* reply : manager->findChildren<QNetworkReply*>()) {
+            if (reply->isRunning()) reply->abort();
+        }
+    }
+}
+
+QString ApiClient::baseUrl() const {
+    QString base = m_preferences->getServerBaseUrl().value_or(m_config->apiBaseUrl).trimmed();
+    if (base.isEmpty()) base = m_config->apiBaseUrl.trimmed();
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    return base;
+}
+
+QString ApiClient::normalizePath(const QString& path) {
+    QString trimmed = path.trimmed();
+    if (trimmed.startsWith(QLatin1Char('/'))) trimmed.remove(0, 1);
+    return trimmed;
+}
+
+QUrl ApiClient::urlFor(const Request& request) const {
+    QUrl url(request.absolute ? request.path : baseUrl() + request.path);
+    if (!request.query.isEmpty()) url.setQuery(request.query);
+    return url;
+}
+
+bool ApiClient::sameOriginAsApi(const QUrl& url) const {
+    const QUrl api(baseUrl());
+    return url.scheme().compare(api.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(api.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(api.scheme() == QLatin1String("https") ? 443 : 80) ==
+               api.port(api.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QCoro::Task<HttpResult> ApiClient::send(Request& request) {
+    if (m_disposed) throw ApiException(kRequestFailed, QStringLiteral("REQUEST_ERROR"));
+    const QUrl url = urlFor(request);
+    if (request.client == Client::main) {
+        if (!request.absolute || sameOriginAsApi(url)) {
+            std::optional<QString> token;
+            try {
+                token = co_await m_tokenStorage->readServiceToken();
+            } catch (const DecodingError&) {
+                token.reset();  // a damaged stored session counts as none
+            }
+            if (token && !token->isEmpty()) request.headers.insert(kAuthorization, "Bearer " + token->toUtf8());
+        } else {
+            // The bearer token never leaves the API's own origin.
+            request.headers.remove(kAuthorization);
+        }
+        if (m_disposed) throw ApiException(kRequestFailed, QStringLiteral("REQUEST_ERROR"));
+    }
+
+    QNetworkRequest networkRequest(url);
+    networkRequest.setRawHeader(wire::kClientHeaderName, wire::kClientHeaderValue);
+    if (request.wantsJson) networkRequest.setRawHeader("Accept", "application/json");
+    if (std::holds_alternative<QByteArray>(request.body)) {
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+    }
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
+        networkRequest.setRawHeader(it.key(), it.value());
+    }
+    if (request.headers.contains(kAuthorization)) {
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
+
+    const QString shownPath = request.absolute ? url.path() : request.path;
+    if (m_debugLogging) {
+        AppLogger::instance().debug(QStringLiteral("HTTP %1 %2%3").arg(QString::fromLatin1(request.method),
+                                                                       request.absolute ? QString() : baseUrl(),
+                                                                       shownPath));
+    }
+    auto* manager = request.client == Client::main ? m_mainClient.get() : m_plainClient.get();
+    HttpResult result =
+        co_await performExchange(manager, networkRequest, request.method, request.body, request.timeouts);
+    if (m_debugLogging) AppLogger::instance().debug(QStringLiteral("HTTP %1 %2").arg(result.status).arg(shownPath));
+    co_return result;
+}
+
+bool ApiClient::shouldRefresh(const Request& request, const HttpResult& result) const {
+    if (result.status != 401) return false;
+    if (authorizationToken(request.headers).isEmpty()) return false;
+    const QString path = urlFor(request).path();
+    return !path.endsWith(QLatin1Char('/') + QString::fromLatin1(wire::kStudioSessionPath)) &&
+           !path.endsWith(QLatin1Char('/') + QString::fromLatin1(wire::kStudioSessionRefreshPath));
+}
+
+QCoro::Task<HttpResult> ApiClient::execute(Request request) {
+    // Requests in flight keep the client alive even when its provider lets go of it.
+    auto self = shared_from_this();
+    HttpResult result = co_await send(request);
+    if (result.isSuccess()) co_return result;
+    if (request.client == Client::main && !request.retried && shouldRefresh(request, result)) {
+        co_await refreshSession(authorizationToken(request.headers));
+        // One renewal-and-retry pass per request; a second 401 ends it.
+        request.retried = true;
+        request.headers.remove(kAuthorization);
+        result = co_await send(request);
+        if (result.isSuccess()) co_return result;
+    }
+    throw exceptionFromFailure(result);
+}
+
+QCoro::Task<> ApiClient::refreshSession(QString failedToken) {
+    if (m_isRefreshing) {
+        auto running = m_refreshCompleter;
+        co_await running->wait();
+        co_return;
+    }
+    // Claimed before the first wait, so that exactly one renewal runs.
+    m_isRefreshing = true;
+    auto completer = std::make_shared<RefreshCompleter>();
+    m_refreshCompleter = completer;
+
+    std::optional<ApiException> failure;
+    try {
+        std::optional<StudioSession> stored;
+        try {
+            stored = co_await m_tokenStorage->readSession();
+        } catch (const DecodingError&) {
+            stored.reset();
+        }
+        if (!stored || stored->token.isEmpty()) throw NoStoredSession{};
+        // Another renewal already replaced the token: just retry with the stored one.
+        if (stored->token == failedToken) co_await renew(stored->token);
+    } catch (const NoStoredSession&) {
+        failure = ApiException(QStringLiteral("本机账户会话已失效，请稍后重试。"), QStringLiteral("SESSION_EXPIRED"));
+    } catch (const ApiException& e) {
+        failure = e;
+    } catch (...) {
+        failure = ApiException(QStringLiteral("刷新本机账户失败。"));
+    }
+
+    completer->complete(failure);
+    if (failure) {
+        try {
+            co_await invalidateSession();
+        } catch (...) {
+            // The failure of the renewal is what the caller needs to see.
+        }
+    }
+    if (m_refreshCompleter == completer) m_refreshCompleter.reset();
+    m_isRefreshing = false;
+    if (failure) throw *failure;
+}
+
+QCoro::Task<> ApiClient::renew(QString token) {
+    const auto deviceId = co_await m_tokenStorage->readStoredDeviceId();
+    Json body = Json::object();
+    body[wire::kStudioTokenKey] = sstr(token);
+    body[wire::kDeviceIdKey] = sstr(deviceId.value_or(QString()));
+    Request request;
+    request.client = Client::plain;
+    request.method = "POST";
+    request.path = QString::fromLatin1(wire::kStudioSessionRefreshPath);
+    request.body = dumpJson(body);
+    const HttpResult result = co_await send(request);
+    if (!result.isSuccess()) throw exceptionFromFailure(result);
+    const Json payload = unwrap(jsonBodyOrThrow(result));
+    co_await m_tokenStorage->saveSession(StudioSession::fromJson(payload));
+}
+
+QCoro::Task<> ApiClient::invalidateSession() {
+    co_await m_tokenStorage->clearSession();
+    m_notifier->notifyListeners();
+}
+
+Json ApiClient::jsonBodyOrThrow(const HttpResult& result) {
+    return Json::parse(result.body.constData(), result.body.constData() + result.body.size(), nullptr, false);
+}
+
+Json ApiClient::unwrapBody(const QByteArray& body) {
+    return unwrap(Json::parse(body.constData(), body.constData() + body.size(), nullptr, false));
+}
+
+Json ApiClient::unwrap(const Json& body) {
+    if (!body.is_object()) throw ApiException(kEmptyAnswer);
+    const auto success = body.find("success");
+    if (success != body.end() && success->is_boolean() && success->get<bool>()) {
+        const auto data = body.find("data");
+        if (data != body.end() && (data->is_object() || data->is_array())) return *data;
+        Json wrapped = Json::object();
+        wrapped["value"] = data != body.end() ? *data : Json(nullptr);
+        return wrapped;
+    }
+    const auto error = body.find("error");
+    const Json empty = Json::object();
+    const Json& errorObject = error != body.end() && error->is_object() ? *error : empty;
+    const QString message = textOr(errorObject, "message", kRequestFailed);
+    std::optional<QString> code;
+    if (auto c = errorObject.find("code"); c != errorObject.end() && c->is_string()) code = qstr(*c);
+    throw ApiException(PublicTextSanitizer::sanitize(message), code);
+}
+
+ApiException ApiClient::exceptionFromFailure(const HttpResult& result) {
+    if (result.status != 0) {
+        const Json body = jsonBodyOrThrow(result);
+        if (body.is_object()) {
+            if (auto error = body.find("error"); error != body.end() && error->is_object()) {
+                std::optional<QString> code;
+                if (auto c = error->find("code"); c != error->end() && c->is_string()) code = qstr(*c);
+                return ApiException(PublicTextSanitizer::sanitize(textOr(*error, "message", kRequestFailed)), code);
+            }
+            const QString detail = textOr(body, "detail", QString());
+            if (!detail.isEmpty()) {
+                return ApiException(PublicTextSanitizer::sanitize(detail), QStringLiteral("ACCOUNT_REQUEST_ERROR"));
+            }
+        }
+    }
+    if (result.isConnectionFailure()) {
+        return ApiException(QStringLiteral("服务连接失败，请稍后重试。"), QStringLiteral("NETWORK_ERROR"));
+    }
+    QString text;
+    if (result.fileUnreadable) text = result.errorText;
+    else if (result.cancelled) text = QStringLiteral("请求已取消。");
+    else if (result.status != 0) text = QStringLiteral("请求失败（HTTP %1）。").arg(result.status);
+    else text = result.errorText;
+    text = PublicTextSanitizer::sanitize(text.trimmed());
+    return ApiException(text.isEmpty() ? kRequestFailed : text, QStringLiteral("REQUEST_ERROR"));
+}
+
+QCoro::Task<Json> ApiClient::getJson(QString path, QUrlQuery queryParameters) {
+    Request request;
+    request.method = "GET";
+    request.path = normalizePath(path);
+    request.query = std::move(queryParameters);
+    const HttpResult result = co_await execute(std::move(request));
+    co_return unwrap(jsonBodyOrThrow(result));
+}
+
+QCoro::Task<Json> ApiClient::postJson(QString path, Json data, RequestOptions options) {
+    Request request;
+    request.method = "POST";
+    request.path = normalizePath(path);
+    request.body = dumpJson(data);
+    request.headers = options.headers;
+    if (options.sendTimeout) request.timeouts.send = *options.sendTimeout;
+    if (options.receiveTimeout) request.timeouts.receive = *options.receiveTimeout;
+    const HttpResult result = co_await execute(std::move(request));
+    co_return unwrap(jsonBodyOrThrow(result));
+}
+
+QCoro::Task<Json> ApiClient::putJson(QString path, Json data) {
+    Request request;
+    request.method = "PUT";
+    request.path = normalizePath(path);
+    request.body = dumpJson(data);
+    const HttpResult result = co_await execute(std::move(request));
+    co_return unwrap(jsonBodyOrThrow(result));
+}
+
+QCoro::Task<Json> ApiClient::deleteJson(QString path) {
+    Request request;
+    request.method = "DELETE";
+    request.path = normalizePath(path);
+    const HttpResult result = co_await execute(std::move(request));
+    co_return unwrap(jsonBodyOrThrow(result));
+}
+
+QCoro::Task<Json> ApiClient::postPublicJson(QString path, QString bearerToken, Json body) {
+    Request request;
+    request.client = Client::plain;
+    request.method = "POST";
+    request.path = normalizePath(path);
+    request.body = dumpJson(body);
+    request.headers.insert(kAuthorization, "Bearer " + bearerToken.toUtf8());
+    const HttpResult result = co_await execute(std::move(request));
+    co_return unwrap(jsonBodyOrThrow(result));
+}
+
+QCoro::Task<Json> ApiClient::postRawJson(QString path, Json body, std::optional<QString> bearerToken) {
+    Request request;
+    request.client = Client::plain;
+    request.method = "POST";
+    request.path = normalizePath(path);
+    request.body = dumpJson(body);
+    if (bearerToken && !bearerToken->isEmpty()) request.headers.insert(kAuthorization, "Bearer " + bearerToken->toUtf8());
+    const HttpResult result = co_await execute(std::move(request));
+    Json answer = jsonBodyOrThrow(result);
+    if (!answer.is_object()) throw ApiException(kEmptyAnswer);
+    co_return answer;
+}
+
+QCoro::Task<RawResponse> ApiClient::upload(QString path, MultipartForm formData) {
+    Request request;
+    request.method = "POST";
+    request.path = normalizePath(path);
+    request.body = std::move(formData);
+    const HttpResult result = co_await execute(std::move(request));
+    co_return RawResponse{result.status, result.body};
+}
+
+QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url) {
+    Request request;
+    request.method = "GET";
+    request.wantsJson = false;
+    const QUrl parsed(url.trimmed());
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isRelative() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        request.absolute = true;
+        request.path = url.trimmed();
+    } else {
+        request.path = normalizePath(url);
+    }
+    const HttpResult result = co_await execute(std::move(request));
+    if (result.body.isEmpty()) throw ApiException(QStringLiteral("下载内容为空，请稍后重试。"));
+    co_return result.body;
+}
+
+}  // namespace kestrova
+
+#include "api_client.moc"

@@ -1,0 +1,106 @@
+#pragma once
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/errors/app_error.h"
+#include "core/json/json.h"
+#include "core/network/http_exchange.h"
+
+namespace kestrova {
+
+struct AppConfig;
+class AppPreferences;
+class SecureTokenStorage;
+class SessionInvalidationNotifier;
+
+// Per-call settings of postJson.
+struct RequestOptions {
+    std::optional<std::chrono::milliseconds> sendTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    QMap<QByteArray, QByteArray> headers;
+};
+
+// The answer of an upload, for the caller to unwrap.
+struct RawResponse {
+    int statusCode = 0;
+    QByteArray body;
+};
+
+// The only road to the content service: base URL, bearer token with single-flight renewal on
+// 401, envelope unwrapping, and one error type (ApiException) with scrubbed messages.
+class ApiClient : public QObject, public std::enable_shared_from_this<ApiClient> {
+    Q_OBJECT
+public:
+    ApiClient(std::shared_ptr<AppConfig> config, std::shared_ptr<AppPreferences> preferences,
+              std::shared_ptr<SecureTokenStorage> tokenStorage,
+              std::shared_ptr<SessionInvalidationNotifier> invalidationNotifier);
+    ~ApiClient() override;
+
+    QCoro::Task<Json> getJson(QString path, QUrlQuery queryParameters = {});
+    QCoro::Task<Json> postJson(QString path, Json data, RequestOptions options = {});
+    QCoro::Task<Json> putJson(QString path, Json data);
+    QCoro::Task<Json> deleteJson(QString path);
+    QCoro::Task<Json> postPublicJson(QString path, QString bearerToken, Json body);
+    QCoro::Task<Json> postRawJson(QString path, Json body, std::optional<QString> bearerToken = std::nullopt);
+    QCoro::Task<RawResponse> upload(QString path, MultipartForm formData);
+    QCoro::Task<QByteArray> downloadBytes(QString url);
+
+    // The effective base URL, always ending in "/".
+    [[nodiscard]] QString baseUrl() const;
+    // Closes both HTTP clients; requests in flight end with an error.
+    void dispose();
+
+    // The payload of an envelope, or the ApiException it carries.
+    [[nodiscard]] static Json unwrap(const Json& body);
+    [[nodiscard]] static Json unwrapBody(const QByteArray& body);
+    [[nodiscard]] static QString normalizePath(const QString& path);
+
+private:
+    enum class Client { main, plain };
+    struct Request {
+        Client client = Client::main;
+        QByteArray method;
+        QString path;  // normalised, or an absolute address for downloads
+        bool absolute = false;
+        QUrlQuery query;
+        RequestBody body;
+        QMap<QByteArray, QByteArray> headers;
+        Timeouts timeouts;
+        bool retried = false;
+        bool wantsJson = true;
+    };
+
+    QCoro::Task<HttpResult> execute(Request request);
+    QCoro::Task<HttpResult> send(Request& request);
+    QCoro::Task<> refreshSession(QString failedToken);
+    QCoro::Task<> renew(QString token);
+    QCoro::Task<> invalidateSession();
+    [[nodiscard]] bool shouldRefresh(const Request& request, const HttpResult& result) const;
+    [[nodiscard]] QUrl urlFor(const Request& request) const;
+    [[nodiscard]] bool sameOriginAsApi(const QUrl& url) const;
+    [[nodiscard]] static ApiException exceptionFromFailure(const HttpResult& result);
+    static Json jsonBodyOrThrow(const HttpResult& result);
+
+    std::shared_ptr<AppConfig> m_config;
+    std::shared_ptr<AppPreferences> m_preferences;
+    std::shared_ptr<SecureTokenStorage> m_tokenStorage;
+    std::shared_ptr<SessionInvalidationNotifier> m_notifier;
+    bool m_debugLogging = false;
+    std::unique_ptr<QNetworkAccessManager> m_mainClient;
+    std::unique_ptr<QNetworkAccessManager> m_plainClient;
+    bool m_disposed = false;
+
+    class RefreshCompleter;
+    bool m_isRefreshing = false;
+    std::shared_ptr<RefreshCompleter> m_refreshCompleter;
+};
+
+}  // namespace kestrova

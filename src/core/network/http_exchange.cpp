@@ -1,0 +1,135 @@
+#include "core/network/http_exchange.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace kestrova {
+
+bool HttpResult::isConnectionFailure() const {
+    if (timedOut) return true;
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            return status == 0;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// Aborts a reply that makes no progress for longer than its current phase allows.
+class Watchdog : public QObject {
+public:
+    Watchdog(QNetworkReply* reply, Timeouts limits) : m_reply(reply), m_limits(limits) {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            fired = true;
+            if (m_reply) m_reply->abort();
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0) m_sending = true;
+            rearm();
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] {
+            m_sent = true;
+            rearm();
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { rearm(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { rearm(); });
+        rearm();
+    }
+    bool fired = false;
+
+private:
+    void rearm() {
+        const auto limit = m_sent ? m_limits.receive : m_sending ? m_limits.send : m_limits.connect;
+        m_timer.start(limit);
+    }
+    QPointer<QNetworkReply> m_reply;
+    Timeouts m_limits;
+    QTimer m_timer;
+    bool m_sending = false;
+    bool m_sent = false;
+};
+
+QHttpMultiPart* buildMultipart(const MultipartForm& form, bool& unreadable) {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& field : form.fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(field.name));
+        part.setBody(field.value.toUtf8());
+        multipart->append(part);
+    }
+    for (const auto& file : form.files) {
+        auto* device = new QFile(file.filePath, multipart);
+        if (!device->open(QIODevice::ReadOnly)) {
+            unreadable = true;
+            continue;
+        }
+        QHttpPart part;
+        // Quotes and line breaks in a name must not break the header.
+        QString safeName = file.fileName;
+        safeName.replace(QLatin1Char('"'), QLatin1Char('_')).replace(QLatin1Char('\r'), QLatin1Char('_'))
+            .replace(QLatin1Char('\n'), QLatin1Char('_'));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, safeName));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, file.mimeType);
+        part.setBodyDevice(device);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+}  // namespace
+
+QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
+                                        RequestBody body, Timeouts timeouts) {
+    HttpResult result;
+    QNetworkReply* reply = nullptr;
+    if (auto* form = std::get_if<MultipartForm>(&body)) {
+        bool unreadable = false;
+        QHttpMultiPart* multipart = buildMultipart(*form, unreadable);
+        if (unreadable) {
+            delete multipart;
+            result.fileUnreadable = true;
+            result.errorText = QStringLiteral("无法读取要上传的文件。");
+            co_return result;
+        }
+        reply = manager->sendCustomRequest(request, method, multipart);
+        multipart->setParent(reply);
+    } else if (auto* bytes = std::get_if<QByteArray>(&body)) {
+        reply = manager->sendCustomRequest(request, method, *bytes);
+    } else {
+        reply = manager->sendCustomRequest(request, method);
+    }
+
+    Watchdog watchdog(reply, timeouts);
+    co_await qCoro(reply).waitForFinished();
+
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.error = reply->error();
+    result.errorText = reply->errorString();
+    result.timedOut = watchdog.fired;
+    result.cancelled = !watchdog.fired && reply->error() == QNetworkReply::OperationCanceledError;
+    reply->deleteLater();
+    co_return result;
+}
+
+}  // namespace kestrova

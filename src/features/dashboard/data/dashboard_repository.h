@@ -1,0 +1,27 @@
+#pragma once
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "core/providers/provider_container.h"
+#include "features/auth/domain/auth_models.h"
+
+namespace kestrova {
+
+class ApiClient;
+
+// The service's health and the home dashboard's figures.
+class DashboardRepository {
+public:
+    explicit DashboardRepository(std::shared_ptr<ApiClient> client);
+
+    // A record means the service is reachable; a field of the wrong type fails the check.
+    QCoro::Task<HealthStatus> fetchHealth();
+
+private:
+    std::shared_ptr<ApiClient> m_client;
+};
+
+extern const Provider<DashboardRepository> dashboardRepositoryProvider;
+
+}  // namespace kestrova

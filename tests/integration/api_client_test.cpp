@@ -1,0 +1,259 @@
+#include <QTest>
+
+#include "core/network/wire_contract.h"
+#include "support/service_harness.h"
+
+namespace kestrova::testkit {
+namespace {
+
+using ApiClientTest = ServiceHarness;
+
+// What the envelope reader makes of a 200 answer's body.
+struct EnvelopeCase {
+    const char* name;
+    const char* body;
+    const char* expectedJson;     // the payload, or nullptr when the call fails
+    const char* expectedMessage;  // the failure's message
+    bool expectCode;
+};
+
+class EnvelopeForms : public ServiceHarness, public ::testing::WithParamInterface<EnvelopeCase> {};
+
+TEST_P(EnvelopeForms, AreUnwrapped) {
+    const auto& c = GetParam();
+    addFault("api/health", std::string("body:") + c.body);
+    if (c.expectedJson) {
+        const Json payload = await(client->getJson(QStringLiteral("health")));
+        EXPECT_EQ(payload, Json::parse(c.expectedJson));
+    } else {
+        const ApiException e = failureOf(client->getJson(QStringLiteral("health")));
+        EXPECT_EQ(e.message().toStdString(), c.expectedMessage);
+        EXPECT_EQ(e.code().has_value(), c.expectCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, EnvelopeForms,
+    ::testing::Values(
+        EnvelopeCase{"object", R"({"success":true,"data":{"a":1}})", R"({"a":1})", nullptr, false},
+        EnvelopeCase{"array", R"({"success":true,"data":[1,2]})", "[1,2]", nullptr, false},
+        EnvelopeCase{"number", R"({"success":true,"data":5})", R"({"value":5})", nullptr, false},
+        EnvelopeCase{"text", R"({"success":true,"data":"ok"})", R"({"value":"ok"})", nullptr, false},
+        EnvelopeCase{"absent", R"({"success":true})", R"({"value":null})", nullptr, false},
+        EnvelopeCase{"success_text_true", R"({"success":"true","data":1})", nullptr, "请求失败，请稍后重试。", false},
+        EnvelopeCase{"false_without_error", R"({"success":false})", nullptr, "请求失败，请稍后重试。", false},
+        EnvelopeCase{"false_with_error", R"({"success":false,"error":{"code":"QUOTA_LOW","message":"额度不足"}})",
+                     nullptr, "额度不足", true},
+        EnvelopeCase{"empty", "", nullptr, "服务端返回为空。", false},
+        EnvelopeCase{"json_array", "[1,2,3]", nullptr, "服务端返回为空。", false},
+        EnvelopeCase{"plain_text", "service is fine", nullptr, "服务端返回为空。", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApiClientTest, BaseUrlOverrideRules) {
+    const QString fallback = config->apiBaseUrl + QLatin1Char('/');
+    EXPECT_EQ(client->baseUrl(), fallback);
+    prefs->setText(QString::fromLatin1(AppPreferences::kServerBaseUrlKey), QStringLiteral("   "));
+    EXPECT_EQ(client->baseUrl(), fallback);
+    prefs->setText(QString::fromLatin1(AppPreferences::kServerBaseUrlKey), QStringLiteral(" https://example.test/api "));
+    EXPECT_EQ(client->baseUrl(), QStringLiteral("https://example.test/api/"));
+    prefs->setText(QString::fromLatin1(AppPreferences::kServerBaseUrlKey), QStringLiteral("https://example.test/api/"));
+    EXPECT_EQ(client->baseUrl(), QStringLiteral("https://example.test/api/"));
+    EXPECT_EQ(ApiClient::normalizePath(QStringLiteral("  /studio/quota ")), QStringLiteral("studio/quota"));
+    EXPECT_EQ(ApiClient::normalizePath(QStringLiteral("  ")), QString());
+}
+
+TEST_F(ApiClientTest, OverrideIsReadBeforeEveryRequest) {
+    config->apiBaseUrl = QStringLiteral("http://127.0.0.1:9/api");
+    auto fresh = std::make_shared<ApiClient>(config, prefs, storage, notifier);
+    EXPECT_EQ(failureOf(fresh->getJson(QStringLiteral("health"))).code(), QStringLiteral("NETWORK_ERROR"));
+    prefs->setText(QString::fromLatin1(AppPreferences::kServerBaseUrlKey), QString::fromStdString(service->baseUrl()));
+    EXPECT_TRUE(await(fresh->getJson(QStringLiteral("/health"))).contains("status"));
+}
+
+int renewalCalls(const LogCapture& log) {
+    int count = 0;
+    for (const auto& line : log.lines()) {
+        if (line.startsWith(QStringLiteral("debug HTTP POST")) && line.endsWith(QStringLiteral("studio/session/refresh"))) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(ApiClientTest, ConcurrentUnauthorizedRequestsShareOneRenewal) {
+    const StudioSession first = signIn();
+    expireServiceTokens();
+    LogCapture log;
+    auto a = client->getJson(QString::fromLatin1(wire::kQuotaPath));
+    auto b = client->getJson(QStringLiteral("dashboard/summary"));
+    auto c = client->getJson(QString::fromLatin1(wire::kQuotaPath));
+    EXPECT_TRUE(await(std::move(a)).contains("items"));
+    EXPECT_TRUE(await(std::move(b)).contains("recommended_templates"));
+    EXPECT_TRUE(await(std::move(c)).contains("items"));
+    EXPECT_EQ(renewalCalls(log), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    const auto renewed = await(storage->readServiceToken());
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(*renewed, first.token);
+    EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(ApiClientTest, UnauthorizedWithoutBearerIsNotRenewed) {
+    LogCapture log;
+    const ApiException e = failureOf(client->getJson(QString::fromLatin1(wire::kQuotaPath)));
+    EXPECT_TRUE(e.code().has_value());
+    EXPECT_NE(e.code(), QStringLiteral("SESSION_EXPIRED"));
+    EXPECT_EQ(renewalCalls(log), 0);
+    EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(ApiClientTest, SecondUnauthorizedAfterRetryEndsTheRequest) {
+    signIn();
+    addFault("api/studio/quota", "status:401");
+    LogCapture log;
+    const ApiException e = failureOf(client->getJson(QString::fromLatin1(wire::kQuotaPath)));
+    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_EQ(renewalCalls(log), 1);
+    // The renewal itself worked; the session stays.
+    EXPECT_TRUE(await(storage->readSession()));
+    EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(ApiClientTest, FailedRenewalClearsTheSessionAndNotifies) {
+    StudioSession bogus = signIn();
+    bogus.token = QStringLiteral("not-a-token-the-service-knows");
+    await(storage->saveSession(bogus));
+    const ApiException e = failureOf(client->getJson(QString::fromLatin1(wire::kQuotaPath)));
+    EXPECT_TRUE(e.code().has_value());
+    EXPECT_FALSE(await(storage->readSession()));
+    EXPECT_EQ(invalidations, 1);
+}
+
+TEST_F(ApiClientTest, RequestsWaitingOnAFailedRenewalFailWithIt) {
+    StudioSession bogus = signIn();
+    bogus.token = QStringLiteral("revoked");
+    await(storage->saveSession(bogus));
+    addFault("api/studio/session/refresh", "delay:300;status:503;times:1");
+    auto a = client->getJson(QString::fromLatin1(wire::kQuotaPath));
+    auto b = client->getJson(QStringLiteral("dashboard/summary"));
+    const ApiException ea = failureOf(std::move(a));
+    const ApiException eb = failureOf(std::move(b));
+    EXPECT_EQ(ea.message(), eb.message());
+    EXPECT_EQ(ea.code(), eb.code());
+    EXPECT_EQ(invalidations, 1);
+}
+
+TEST_F(ApiClientTest, ConnectionRefusedIsANetworkError) {
+    const int port = service->port();
+    service->stop();
+    config->apiBaseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
+    const ApiException e = failureOf(client->getJson(QStringLiteral("health")));
+    EXPECT_EQ(e.code(), QStringLiteral("NETWORK_ERROR"));
+    EXPECT_EQ(e.message(), QStringLiteral("服务连接失败，请稍后重试。"));
+}
+
+TEST_F(ApiClientTest, DroppedConnectionIsANetworkError) {
+    addFault("api/health", "drop");
+    EXPECT_EQ(failureOf(client->getJson(QStringLiteral("health"))).code(), QStringLiteral("NETWORK_ERROR"));
+}
+
+TEST_F(ApiClientTest, ReceiveTimeoutIsANetworkErrorAndPerCallLimitsApply) {
+    addFault("api/wallet/redeem", "delay:1500");
+    signIn();
+    RequestOptions quick;
+    quick.receiveTimeout = std::chrono::milliseconds(300);
+    EXPECT_EQ(failureOf(client->postJson(QString::fromLatin1(wire::kRedeemPath), Json{{"redeem_code", "KESTROVA100"}},
+                                         quick))
+                  .code(),
+              QStringLiteral("NETWORK_ERROR"));
+    RequestOptions patient;
+    patient.receiveTimeout = std::chrono::milliseconds(5000);
+    const Json redeemed =
+        await(client->postJson(QString::fromLatin1(wire::kRedeemPath), Json{{"redeem_code", "KESTROVA100"}}, patient));
+    EXPECT_TRUE(redeemed.is_object());
+}
+
+TEST_F(ApiClientTest, DetailOnlyBodyIsAnAccountRequestError) {
+    await(accounts->sendPhoneCode(QString::fromLatin1(kPhone)));
+    const ApiException e = failureOf(accounts->verifyPhoneCode(QStringLiteral("000000"), QString::fromLatin1(kPhone)));
+    EXPECT_EQ(e.code(), QStringLiteral("ACCOUNT_REQUEST_ERROR"));
+    EXPECT_FALSE(e.message().isEmpty());
+}
+
+TEST_F(ApiClientTest, ServiceMessagesArriveScrubbed) {
+    addFault("api/health",
+             R"(status:502;body:{"success":false,"error":{"code":"UPSTREAM","message":"火山引擎 model=seedream-3 api_key=sk-abcdefgh123 failed"}})");
+    const ApiException e = failureOf(client->getJson(QStringLiteral("health")));
+    EXPECT_EQ(e.code(), QStringLiteral("UPSTREAM"));
+    EXPECT_EQ(e.message(), QStringLiteral("Kestrova 自研算法引擎 engine=[INTERNAL] credential=[REDACTED] failed"));
+}
+
+TEST_F(ApiClientTest, NonJsonErrorBodyIsARequestError) {
+    addFault("api/health", "status:500;body:<html>oops</html>");
+    const ApiException e = failureOf(client->getJson(QStringLiteral("health")));
+    EXPECT_EQ(e.code(), QStringLiteral("REQUEST_ERROR"));
+    EXPECT_EQ(e.message(), QStringLiteral("请求失败（HTTP 500）。"));
+}
+
+// A tiny server on another port that remembers the Authorization header it saw.
+class RecordingServer {
+public:
+    RecordingServer() {
+        m_server.Get("/file.png", [this](const httplib::Request& req, httplib::Response& res) {
+            authorization = req.get_header_value("Authorization");
+            res.set_content("PNGDATA", "image/png");
+        });
+        m_server.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+        m_server.set_keep_alive_max_count(1);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~RecordingServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    [[nodiscard]] QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QString::fromLatin1(path));
+    }
+    std::string authorization = "(none)";
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(ApiClientTest, BearerTokenStaysWithTheApiOrigin) {
+    signIn();
+    RecordingServer other;
+    EXPECT_EQ(await(client->downloadBytes(other.url("/file.png"))), QByteArray("PNGDATA"));
+    EXPECT_EQ(other.authorization, "");
+    EXPECT_EQ(failureOf(client->downloadBytes(other.url("/empty"))).message(), QStringLiteral("下载内容为空，请稍后重试。"));
+}
+
+TEST_F(ApiClientTest, TokensNeverReachTheLog) {
+    LogCapture log;
+    const StudioSession session = signIn();
+    expireServiceTokens();
+    (void)await(client->getJson(QString::fromLatin1(wire::kQuotaPath)));
+    const auto account = await(storage->readAccountSession());
+    const auto renewed = await(storage->readServiceToken());
+    const QString all = log.lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.isEmpty());  // development logs every request
+    for (const QString& secret : {session.token, account->accessToken, account->refreshToken, *renewed,
+                                  QString::fromLatin1(kSmsCode)}) {
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("Bearer")));
+}
+
+TEST_F(ApiClientTest, DisposeEndsRequestsInFlight) {
+    addFault("api/health", "delay:1500");
+    auto pending = client->getJson(QStringLiteral("health"));
+    QTest::qWait(100);
+    client->dispose();
+    const ApiException e = failureOf(std::move(pending));
+    EXPECT_EQ(e.code(), QStringLiteral("REQUEST_ERROR"));
+}
+
+}  // namespace
+}  // namespace kestrova::testkit
