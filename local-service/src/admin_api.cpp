@@ -1,7 +1,9 @@
-// Test knobs: add and clear faults, expire every service token. Plain JSON; never subject to faults.
+// Test knobs: add and clear faults, expire every service token, choose how generations end.
+// Plain JSON; never subject to faults.
 
 #include <stdexcept>
 
+#include "job_engine.h"
 #include "routes.h"
 
 namespace kestrova::local {
@@ -25,6 +27,15 @@ void addAdminRoutes(httplib::Server& server, ServiceContext& ctx) {
     server.Delete("/admin/faults", [&ctx](const httplib::Request&, httplib::Response& res) {
         ctx.faults.clear();
         sendJson(res, Json{{"cleared", true}});
+    });
+
+    // Body {"outcome": "success" | "partial" | "fail"}; applies to jobs started from now on.
+    server.Post("/admin/generation", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        const Json body = parseJsonObject(req, ctx.options.jsonBodyLimit);
+        const auto outcome = parseOutcome(requireText(body, "outcome"));
+        if (!outcome) throw ApiError(400, "INVALID_OUTCOME", "outcome must be success, partial or fail");
+        ctx.engine->setOutcome(*outcome);
+        sendJson(res, Json{{"outcome", outcomeName(*outcome)}});
     });
 
     server.Post("/admin/expire-tokens", [&ctx](const httplib::Request&, httplib::Response& res) {

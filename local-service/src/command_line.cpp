@@ -44,7 +44,12 @@ Options:
   --data-dir DIR           folder for stored files (installer, uploads);
                            default: a fresh temporary folder, removed on exit
   --sms-code CODE          use this fixed code (4 to 8 digits) instead of a random one
-  --job-seconds S          how long a generation runs (default 8; decimals allowed)
+  --job-seconds S          how long an image or poster generation runs (default 8;
+                           decimals allowed); copy jobs take a quarter of it
+  --generation-outcome O   how generations end: success (default), partial (the
+                           last picture of each job is not made; a one-picture job
+                           fails) or fail (nothing is made); nothing is charged for
+                           pictures not made
   --token-seconds S        lifetime of service tokens (default 3600)
   --account-token-seconds S
                            lifetime of account access tokens (default 7200)
@@ -78,12 +83,25 @@ Examples:
   --fault 'api/*=drop;times:1'
 
 Served outside /api/: the payment page /pay/ORDER_NO, the update feed
-/downloads/kestrova/updates/windows-x64.json with its installer, /legal/privacy/.
+/downloads/kestrova/updates/windows-x64.json with its installer, /legal/privacy/,
+and stored pictures /files/NAME (the "public_url" and "thumbnail_url" of assets).
+
+Studio endpoints under /api/ (bearer = service token, envelope answers): products,
+products/selling-point-suggestions, product-copy/contents, product-copy/generate,
+materials, materials/upload, materials/ID, materials/ID/download-url, jobs,
+jobs/ID/cancel, product-images/products[/P[/upload-original|/originals/ID|
+/select-source|/remove-background|/selling-point-suggestions|/generate]],
+scene-templates, poster-editor/templates, poster-editor/drafts[/ID[/generate]],
+poster-editor/copy, batch-generation/runs[/ID/cancel]. A generate call answers
+when its job has ended; meanwhile the job moves PENDING -> PROCESSING with rising
+progress. Jobs can be cancelled through jobs/ID/cancel.
 
 Test knobs (loopback, plain JSON, never affected by faults):
   POST   /admin/faults         {"pattern": "api/health", "spec": "status:503"}
   DELETE /admin/faults         remove every fault
   POST   /admin/expire-tokens  expire every service token now
+  POST   /admin/generation     {"outcome": "partial"}: how jobs started from now on
+                               end (success, partial or fail)
 )";
 }
 
@@ -116,6 +134,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.smsCode = code;
         } else if (option == "--job-seconds") {
             o.jobDuration = std::chrono::milliseconds(std::llround(seconds(option, value()) * 1000));
+        } else if (option == "--generation-outcome") {
+            o.generationOutcome = value();
+            if (o.generationOutcome != "success" && o.generationOutcome != "partial" &&
+                o.generationOutcome != "fail") {
+                throw std::invalid_argument("--generation-outcome needs success, partial or fail");
+            }
         } else if (option == "--token-seconds") {
             o.tokenLifetime = std::chrono::seconds(wholeNumber(option, value(), 0, 86400LL * 365));
         } else if (option == "--account-token-seconds") {

@@ -207,6 +207,10 @@ httplib::Server::HandlerResponse applyFault(FaultSet& faults, const httplib::Req
     }
     if (!fault->status && !fault->body) return Server::HandlerResponse::Unhandled;  // latency only
 
+    // The body was never read; on a kept-alive connection it would be taken for the next request.
+    if (req.get_header_value<std::uint64_t>("Content-Length") > 0 || req.has_header("Transfer-Encoding"))
+        res.set_header("Connection", "close");
+
     if (fault->body) {
         res.status = fault->status.value_or(200);
         res.set_content(*fault->body, "application/json; charset=utf-8");

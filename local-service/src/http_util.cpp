@@ -112,6 +112,48 @@ std::string requireText(const Json& body, const char* key) {
     return value;
 }
 
+namespace {
+
+[[noreturn]] void wrongType(const char* key) {
+    throw ApiError(400, "VALIDATION_ERROR", std::string("参数 ") + key + " 类型不正确。",
+                   Json{{"field", key}});
+}
+
+}  // namespace
+
+std::optional<long long> optionalInt(const Json& body, const char* key) {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return std::nullopt;
+    if (!it->is_number_integer()) wrongType(key);
+    return it->get<long long>();
+}
+
+bool optionalBool(const Json& body, const char* key, bool fallback) {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return fallback;
+    if (!it->is_boolean()) wrongType(key);
+    return it->get<bool>();
+}
+
+std::vector<std::string> optionalTextList(const Json& body, const char* key) {
+    std::vector<std::string> out;
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return out;
+    if (!it->is_array()) wrongType(key);
+    for (const Json& element : *it) {
+        if (!element.is_string()) wrongType(key);
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
+std::string trim(std::string_view text) {
+    constexpr std::string_view space = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
+}
+
 std::string bearerToken(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     constexpr std::string_view scheme = "Bearer ";

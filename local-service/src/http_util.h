@@ -1,9 +1,11 @@
 #pragma once
 // Answer forms, request-body reading and small text helpers shared by every endpoint group.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -41,6 +43,15 @@ Json parseJsonObject(const httplib::Request& req, std::size_t limit);
 std::string requireText(const Json& body, const char* key);
 // An optional text field: "" when missing or null, ApiError when of another type.
 std::string optionalText(const Json& body, const char* key);
+
+// An optional whole number: nullopt when missing or null, ApiError when of another type (2.5 included).
+std::optional<long long> optionalInt(const Json& body, const char* key);
+// An optional flag: `fallback` when missing or null, ApiError when of another type.
+bool optionalBool(const Json& body, const char* key, bool fallback);
+// An optional array of texts: empty when missing or null, ApiError for anything else.
+std::vector<std::string> optionalTextList(const Json& body, const char* key);
+// Leading and trailing white space removed.
+std::string trim(std::string_view text);
 
 // "Bearer xyz" → "xyz"; "" when the header is missing or of another scheme.
 std::string bearerToken(const httplib::Request& req);

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include "faults.h"
+#include "job_engine.h"
 #include "routes.h"
 #include "state.h"
 #include "wire_contract.h"
@@ -61,6 +62,8 @@ void validate(const Options& options) {
     if (options.installerBytes < 1024 || options.installerBytes > (std::size_t{512} << 20)) {
         throw std::invalid_argument("the installer size must be 1 KiB to 512 MiB");
     }
+    if (!parseOutcome(options.generationOutcome))
+        throw std::invalid_argument("the generation outcome must be success, partial or fail");
     if (options.workerThreads < 1) throw std::invalid_argument("at least one worker thread is needed");
     if (options.jsonBodyLimit == 0 || options.uploadBodyLimit < options.jsonBodyLimit) {
         throw std::invalid_argument("bad body limits");
@@ -86,6 +89,7 @@ struct LocalService::Impl {
     Options options;
     ServiceState state;
     FaultSet faults;
+    JobEngine engine;
     std::unique_ptr<ServiceContext> context;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -158,6 +162,15 @@ void LocalService::Impl::configure(httplib::Server& svr, const std::string& inst
     addPaymentPageRoutes(svr, *context);
     addUpdateHostRoutes(svr, *context, installer);
     addAdminRoutes(svr, *context);
+    addFileRoutes(svr, *context);
+    addProductRoutes(svr, *context);
+    addCopyRoutes(svr, *context);
+    addMaterialRoutes(svr, *context);
+    addJobRoutes(svr, *context);
+    addImageWorkspaceRoutes(svr, *context);
+    addTemplateRoutes(svr, *context);
+    addPosterRoutes(svr, *context);
+    addBatchRoutes(svr, *context);
 }
 
 LocalService::LocalService(Options options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
@@ -189,7 +202,8 @@ int LocalService::start() {
     }
 
     const std::string installer = makeInstaller(d.options);
-    d.context = std::make_unique<ServiceContext>(ServiceContext{d.options, d.state, d.faults, tls, 0});
+    d.context =
+        std::make_unique<ServiceContext>(ServiceContext{d.options, d.state, d.faults, tls, 0, &d.engine, {}});
     d.configure(*d.server, installer);
 
     const char* host = "127.0.0.1";
@@ -211,12 +225,15 @@ int LocalService::start() {
             std::ios::binary | std::ios::trunc);
         file.write(installer.data(), static_cast<std::streamsize>(installer.size()));
         if (!file) throw std::runtime_error("cannot write the installer into " + d.dataDir.string());
+        std::filesystem::create_directories(d.dataDir / "files");
+        d.context->dataDir = d.dataDir;
     } catch (...) {
         d.server.reset();
         d.removeOwnedDataDir();
         throw;
     }
 
+    d.engine.start(*parseOutcome(d.options.generationOutcome));
     httplib::Server* server = d.server.get();
     d.thread = std::thread([server] { server->listen_after_bind(); });
     // stop() is a no-op until the accept loop runs, so wait for it (bounded).
@@ -228,6 +245,8 @@ int LocalService::start() {
 void LocalService::stop() {
     Impl& d = *m_impl;
     if (!d.server) return;
+    // Running generations end first: the server waits for its request threads.
+    d.engine.stop();
     d.server->stop();
     if (d.thread.joinable()) d.thread.join();
     d.server.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // What every endpoint group gets, and the functions that add each group to the server.
 
+#include <filesystem>
 #include <string>
 
 #include <httplib.h>
@@ -12,12 +13,16 @@
 
 namespace kestrova::local {
 
+class JobEngine;
+
 struct ServiceContext {
     const Options& options;
     ServiceState& state;
     FaultSet& faults;
     bool tls = false;
     int port = 0;
+    JobEngine* engine = nullptr;    // runs generations; stopped before the server
+    std::filesystem::path dataDir;  // stored files live under dataDir/files/<account id>/
 
     // Our own origin as the client reached it: the Host header when it names this loopback port,
     // otherwise 127.0.0.1, so a forged Host never leaks into the addresses we hand out.
@@ -36,5 +41,14 @@ void addWalletRoutes(httplib::Server& server, ServiceContext& ctx);
 void addPaymentPageRoutes(httplib::Server& server, ServiceContext& ctx);
 void addUpdateHostRoutes(httplib::Server& server, ServiceContext& ctx, const std::string& installerBytes);
 void addAdminRoutes(httplib::Server& server, ServiceContext& ctx);
+void addFileRoutes(httplib::Server& server, ServiceContext& ctx);
+void addProductRoutes(httplib::Server& server, ServiceContext& ctx);
+void addCopyRoutes(httplib::Server& server, ServiceContext& ctx);
+void addMaterialRoutes(httplib::Server& server, ServiceContext& ctx);
+void addJobRoutes(httplib::Server& server, ServiceContext& ctx);
+void addImageWorkspaceRoutes(httplib::Server& server, ServiceContext& ctx);
+void addTemplateRoutes(httplib::Server& server, ServiceContext& ctx);
+void addPosterRoutes(httplib::Server& server, ServiceContext& ctx);
+void addBatchRoutes(httplib::Server& server, ServiceContext& ctx);
 
 }  // namespace kestrova::local

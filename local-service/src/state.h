@@ -1,6 +1,6 @@
 #pragma once
-// In-memory state of the stand-in: accounts with their coins, products and jobs, the sign-in codes,
-// the account and service sessions, and the payment orders. One mutex guards all of it.
+// In-memory state of the stand-in: accounts with their coins, products, jobs and studio work, the sign-in
+// codes, the account and service sessions, and the payment orders. One mutex guards all of it.
 
 #include <chrono>
 #include <functional>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "studio_records.h"
 
 namespace kestrova::local {
 
@@ -40,6 +42,7 @@ namespace job_kind {
 inline constexpr const char* kProductImage = "PRODUCT_IMAGE";
 inline constexpr const char* kProductCopy = "PRODUCT_COPY";
 inline constexpr const char* kPoster = "POSTER";
+inline constexpr const char* kPosterCopy = "POSTER_COPY";
 }  // namespace job_kind
 
 // One coin movement. amount > 0 is a charge, amount < 0 a credit.
@@ -98,8 +101,18 @@ struct Account {
     std::map<std::string, std::size_t> ledgerByKey;  // idempotency key → index into ledger
     std::set<std::string> purchasedPacks;            // packs paid at least once
 
-    std::vector<ProductRecord> products;
-    std::vector<JobRecord> jobs;
+    std::vector<ProductRecord> products;  // oldest first
+    std::vector<JobRecord> jobs;          // oldest first
+
+    std::vector<AssetRecord> assets;                          // oldest first
+    std::map<std::string, ImageProjectRecord> imageProjects;  // by product id
+    std::vector<nlohmann::ordered_json> contents;             // copy plans, oldest first
+    std::vector<PosterDraftRecord> posterDrafts;
+    std::vector<BatchRunRecord> batchRuns;  // oldest first
+    // Idempotency keys of paid studio calls: the job, the batch run or the answer of the first request.
+    std::map<std::string, std::string> jobsByKey;
+    std::map<std::string, std::string> batchRunsByKey;
+    std::map<std::string, nlohmann::ordered_json> suggestionsByKey;
 };
 
 struct SmsChallenge {
@@ -149,6 +162,7 @@ struct ServiceData {
     std::map<std::string, std::string> sessionByRefreshToken;
     std::map<std::string, StudioSession> studioSessions;  // by token
     std::map<std::string, Order> orders;                  // by order number
+    std::map<std::string, StoredFile> files;              // public file name → stored file
 };
 
 // Result of a coin movement.

@@ -19,6 +19,8 @@ TEST(CommandLine, ReadsEveryOption) {
         "123456",
         "--job-seconds",
         "0.5",
+        "--generation-outcome",
+        "partial",
         "--token-seconds",
         "30",
         "--account-token-seconds",
@@ -51,6 +53,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.dataDir, "/tmp/ks");
     EXPECT_EQ(o.smsCode, "123456");
     EXPECT_EQ(o.jobDuration, std::chrono::milliseconds(500));
+    EXPECT_EQ(o.generationOutcome, "partial");
     EXPECT_EQ(o.tokenLifetime, std::chrono::seconds(30));
     EXPECT_EQ(o.accountAccessLifetime, std::chrono::seconds(60));
     EXPECT_EQ(o.tlsCertFile, "c.pem");
@@ -78,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BadCommandLine,
                                            std::vector<std::string>{"--sms-code", "12ab"},
                                            std::vector<std::string>{"--sms-code", "123"},
                                            std::vector<std::string>{"--job-seconds", "-1"},
+                                           std::vector<std::string>{"--generation-outcome", "sometimes"},
                                            std::vector<std::string>{"--fault", "api/x=nope"},
                                            std::vector<std::string>{"--tls-cert", "c"},
                                            std::vector<std::string>{"--redeem-code", "GIFT"},
@@ -91,6 +95,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
                                "--data-dir",
                                "--sms-code",
                                "--job-seconds",
+                               "--generation-outcome",
                                "--token-seconds",
                                "--account-token-seconds",
                                "--tls-cert",
@@ -109,7 +114,8 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
                                "drop",
                                "times:",
                                "/admin/faults",
-                               "/admin/expire-tokens"}) {
+                               "/admin/expire-tokens",
+                               "/admin/generation"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

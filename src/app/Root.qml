@@ -1,10 +1,23 @@
 import QtQuick
 import Kestrova
 
-// The window's content: hosts the routed pages and the update gate.
+// The window's content: the routed frame (sign-in screen, workspace shell or not-found page).
 Rectangle {
     id: root
     objectName: "kestrovaRoot"
     anchors.fill: parent
     color: AppTheme.background
+
+    Loader {
+        id: frameLoader
+        objectName: "frameLoader"
+        anchors.fill: parent
+        source: {
+            switch (AppContext.router.frameName) {
+            case "launch": return "qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml"
+            case "shell": return "qrc:/Kestrova/shared/widgets/AppShell.qml"
+            default: return "qrc:/Kestrova/shared/widgets/NotFoundPage.qml"
+            }
+        }
+    }
 }

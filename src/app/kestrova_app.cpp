@@ -6,7 +6,12 @@
 #include <QQmlContext>
 #include <QQuickStyle>
 
+#include "app/app_context.h"
+#include "app/router/app_router.h"
 #include "core/logging/app_logger.h"
+#include "core/platform/host_info.h"
+#include "core/providers/service_providers.h"
+#include "features/auth/application/auth_controller.h"
 #include "core/security/public_text_sanitizer.h"
 
 namespace kestrova {
@@ -18,6 +23,7 @@ KestrovaApp::~KestrovaApp() {
     // Items go before the engine that created them.
     delete m_root.data();
     m_engine.reset();
+    m_context.reset();
 }
 
 void KestrovaApp::applyPlatformLook() {
@@ -29,6 +35,12 @@ void KestrovaApp::applyPlatformLook() {
 }
 
 bool KestrovaApp::start() {
+    // Reading the router creates the account controller, which starts its start-up check.
+    auto router = m_container.read(appRouterProvider);
+    auto account = m_container.read(accountControllerProvider);
+    m_context = std::make_unique<AppContext>(router.get(), account.get(), m_container.read(hostInfoProvider)->hostName());
+    AppContext::setInstance(m_context.get());
+
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->setOutputWarningsToStandardError(false);

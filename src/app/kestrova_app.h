@@ -10,6 +10,7 @@
 namespace kestrova {
 
 class ProviderContainer;
+class AppContext;
 
 // The root of the user interface: the QML engine and the root page inside the main window.
 class KestrovaApp : public QObject {
@@ -34,6 +35,7 @@ private:
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_root;
+    std::unique_ptr<AppContext> m_context;
 };
 
 }  // namespace kestrova

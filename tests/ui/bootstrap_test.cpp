@@ -21,8 +21,10 @@ namespace {
 TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     testkit::LogCapture log;
     StartedApp started;
-    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(),
-             AppConfig::fromEnvironmentName(QStringLiteral("production"))},
+    AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
+    // Nothing listens there: the start-up check fails fast and nothing leaves this machine.
+    config.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/api");
+    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
             started);
 
     ASSERT_TRUE(started.window && started.container && started.app);

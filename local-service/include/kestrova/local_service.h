@@ -24,7 +24,8 @@ struct Options {
     std::optional<std::string> smsCode;  // fixed code instead of a random one
 
     std::chrono::milliseconds jobDuration{8000};
-    std::chrono::seconds tokenLifetime{3600};  // service (studio) tokens
+    std::string generationOutcome = "success";  // success, partial (last picture of a job missing) or fail
+    std::chrono::seconds tokenLifetime{3600};   // service (studio) tokens
     std::chrono::seconds accountAccessLifetime{7200};
     std::chrono::seconds accountRefreshLifetime{30 * 24 * 3600};
     std::chrono::seconds smsCodeLifetime{300};
@@ -46,7 +47,7 @@ struct Options {
 
     std::size_t jsonBodyLimit = 1024 * 1024;
     std::size_t uploadBodyLimit = 64 * 1024 * 1024;
-    int workerThreads = 16;
+    int workerThreads = 32;  // a long generate holds one while the client keeps polling
 
     // Called with the masked phone and the code each time a code is issued (the executable prints it).
     std::function<void(const std::string& phoneMasked, const std::string& code)> onSmsCode;

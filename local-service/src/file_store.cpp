@@ -1,0 +1,181 @@
+// Stored pictures on disk and the /files/ route that serves them.
+
+#include "file_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "picture_maker.h"
+#include "studio.h"
+#include "wire_contract.h"
+
+namespace kestrova::local {
+
+namespace {
+
+std::string contentTypeOf(const std::string& name) {
+    return name.ends_with(".jpg") ? "image/jpeg" : "image/png";
+}
+
+// Creates the file; refuses to replace one that exists.
+void writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            std::filesystem::remove(path);
+            throw std::runtime_error("cannot write " + path.string());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        std::filesystem::remove(path);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+// The last path segment of an uploaded name, without control characters, at most 120 bytes.
+std::string displayFileName(const std::string& raw) {
+    const auto slash = raw.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? raw : raw.substr(slash + 1);
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    if (name.size() > 120) {
+        std::size_t cut = 120;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+        name.resize(cut);
+    }
+    name = trim(name);
+    return name.empty() || name == "." || name == ".." ? "upload.png" : name;
+}
+
+}  // namespace
+
+std::string formField(const httplib::Request& req, const char* name) {
+    return req.has_file(name) ? req.get_file_value(name).content : std::string();
+}
+
+Upload receiveUpload(const ServiceContext& ctx, const httplib::Request& req, const std::string& accountId,
+                     const char* field) {
+    if (!req.is_multipart_form_data() || !req.has_file(field))
+        throw ApiError(400, "FILE_REQUIRED", "请选择要上传的图片文件。", Json{{"field", field}});
+    const httplib::MultipartFormData part = req.get_file_value(field);
+    if (part.content.empty()) throw ApiError(400, "EMPTY_FILE", "上传的文件为空，请重新选择。");
+    const auto info = picture::inspect(part.content);
+    if (!info) throw ApiError(400, "UNSUPPORTED_FILE", "无法识别的图片文件，请上传 PNG 或 JPEG 图片。");
+
+    Upload upload;
+    upload.assetId = newId("ast_");
+    upload.fileName = displayFileName(part.filename);
+    const std::string bytes = info->reencode ? picture::toPng(part.content) : std::string();
+    upload.files =
+        storePicture(ctx, accountId, upload.assetId, info->reencode ? bytes : part.content, info->extension);
+    return upload;
+}
+
+std::filesystem::path accountFolder(const ServiceContext& ctx, const std::string& accountId) {
+    const std::filesystem::path folder = ctx.dataDir / "files" / accountId;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string fileUrl(const std::string& storedName) {
+    return std::string(wire::kFilesPrefix) + storedName;
+}
+
+StoredPicture storePicture(const ServiceContext& ctx, const std::string& accountId,
+                           const std::string& assetId, std::string_view bytes, const std::string& extension) {
+    StoredPicture stored;
+    stored.storedName = assetId + "." + extension;
+    const std::filesystem::path folder = accountFolder(ctx, accountId);
+    try {
+        writeNewFile(folder / stored.storedName, bytes);
+        stored.paths.push_back(folder / stored.storedName);
+        const std::string thumb = picture::thumbnail(bytes);
+        if (!thumb.empty()) {
+            stored.thumbName = assetId + "_thumb.png";
+            writeNewFile(folder / stored.thumbName, thumb);
+            stored.paths.push_back(folder / stored.thumbName);
+        }
+    } catch (...) {
+        removeFiles(stored.paths);
+        throw;
+    }
+    return stored;
+}
+
+void registerFiles(ServiceData& data, const ServiceContext& ctx, const std::string& accountId,
+                   const AssetRecord& asset) {
+    const std::filesystem::path folder = ctx.dataDir / "files" / accountId;
+    for (const std::string& name : {asset.storedName, asset.thumbName}) {
+        if (!name.empty()) data.files[name] = StoredFile{accountId, folder / name, contentTypeOf(name)};
+    }
+}
+
+std::vector<std::filesystem::path> forgetAsset(ServiceData& data, const ServiceContext& ctx, Account& account,
+                                               const std::string& assetId) {
+    std::vector<std::filesystem::path> paths;
+    const auto it = std::find_if(account.assets.begin(), account.assets.end(),
+                                 [&](const AssetRecord& a) { return a.id == assetId; });
+    if (it == account.assets.end()) return paths;
+    const std::filesystem::path folder = ctx.dataDir / "files" / account.id;
+    for (const std::string& name : {it->storedName, it->thumbName}) {
+        if (name.empty()) continue;
+        data.files.erase(name);
+        paths.push_back(folder / name);
+    }
+    if (const auto found = account.imageProjects.find(it->productId); found != account.imageProjects.end()) {
+        ImageProjectRecord& project = found->second;
+        std::erase(project.originalIds, assetId);
+        std::erase(project.resultIds, assetId);
+        if (project.cutoutId == assetId) project.cutoutId.clear();
+    }
+    account.assets.erase(it);
+    return paths;
+}
+
+void removeFiles(const std::vector<std::filesystem::path>& paths) {
+    for (const std::filesystem::path& path : paths) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+}
+
+std::string readStoredFile(const ServiceContext& ctx, const std::string& accountId,
+                           const std::string& storedName) {
+    std::ifstream file(ctx.dataDir / "files" / accountId / storedName, std::ios::binary);
+    if (!file.is_open()) return {};
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void addFileRoutes(httplib::Server& server, ServiceContext& ctx) {
+    // Only names we registered are served, so a request can never name a path of its own.
+    server.Get(exactPattern(wire::kFilesPrefix) + "([A-Za-z0-9_]+\\.(png|jpg))",
+               [&ctx](const httplib::Request& req, httplib::Response& res) {
+                   const std::string name = req.matches[1];
+                   const auto file = ctx.state.locked([&](ServiceData& data) -> std::optional<StoredFile> {
+                       const auto found = data.files.find(name);
+                       if (found == data.files.end()) return std::nullopt;
+                       return found->second;
+                   });
+                   if (!file) throw ApiError(404, "NOT_FOUND", "文件不存在或已删除。");
+                   std::ifstream in(file->path, std::ios::binary);
+                   if (!in.is_open()) throw ApiError(404, "NOT_FOUND", "文件不存在或已删除。");
+                   std::ostringstream bytes;
+                   bytes << in.rdbuf();
+                   res.set_content(bytes.str(), file->contentType.c_str());
+                   res.set_header("Cache-Control", "private, max-age=3600");
+                   if (req.has_param("download"))
+                       res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+               });
+}
+
+}  // namespace kestrova::local

@@ -1,0 +1,159 @@
+#include "app/router/app_router.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariantMap>
+
+#include "features/auth/application/auth_controller.h"
+#include "shared/models/navigation_item.h"
+
+namespace kestrova {
+
+namespace {
+
+struct PageEntry {
+    QString qmlUrl;
+    PageStateFactory factory;
+};
+
+QHash<QString, PageEntry>& pageRegistry() {
+    static QHash<QString, PageEntry> registry;
+    return registry;
+}
+
+const QString kLaunch = QStringLiteral("/launch");
+const QString kPlaceholderPage = QStringLiteral("qrc:/Kestrova/shared/widgets/PlaceholderPage.qml");
+
+bool isWorkspaceRoute(const QString& path) {
+    for (const auto& item : navigationItems()) {
+        if (item.route == path) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+RouteLocation RouteLocation::parse(const QString& location) {
+    RouteLocation parsed;
+    const QString text = location.trimmed();
+    const auto mark = text.indexOf(QLatin1Char('?'));
+    parsed.path = mark < 0 ? text : text.left(mark);
+    if (parsed.path.isEmpty()) parsed.path = QStringLiteral("/");
+    if (mark >= 0) parsed.query = QUrlQuery(text.mid(mark + 1));
+    return parsed;
+}
+
+QString RouteLocation::toString() const {
+    const QString q = query.toString(QUrl::FullyEncoded);
+    return q.isEmpty() ? path : path + QLatin1Char('?') + q;
+}
+
+std::optional<QString> redirectFor(const QString& path, const RedirectInputs& inputs) {
+    if (path == QLatin1String("/projects")) return QStringLiteral("/products");
+    if (inputs.showLaunchScreen && path != kLaunch) return kLaunch;
+    if (inputs.signedInWithSession && path == kLaunch) return inputs.preferredHomeRoute;
+    return std::nullopt;
+}
+
+void AppRouter::registerPage(const QString& path, const QString& qmlUrl, PageStateFactory factory) {
+    pageRegistry().insert(path, PageEntry{qmlUrl, std::move(factory)});
+}
+
+AppRouter::AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent)
+    : QObject(parent), m_container(container), m_controller(std::move(controller)) {
+    connect(m_controller.get(), &AccountController::changed, this, &AppRouter::onControllerChanged);
+    show(RouteLocation::parse(QString::fromLatin1(kInitialLocation)));
+}
+
+AppRouter::~AppRouter() { delete m_pageState.data(); }
+
+RedirectInputs AppRouter::redirectInputs() const {
+    RedirectInputs inputs;
+    inputs.showLaunchScreen = m_controller->shouldShowLaunchScreen();
+    inputs.signedInWithSession = m_controller->state() == AccountController::AccountState::signedIn &&
+                                 m_controller->hasStudioSession();
+    inputs.preferredHomeRoute = m_controller->preferredHomeRoute();
+    return inputs;
+}
+
+void AppRouter::go(const QString& location) { show(RouteLocation::parse(location)); }
+
+QString AppRouter::queryValue(const QString& name) const {
+    return m_location.query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QString AppRouter::frameName() const {
+    switch (m_frame) {
+        case Frame::launch: return QStringLiteral("launch");
+        case Frame::shell: return QStringLiteral("shell");
+        case Frame::notFound: break;
+    }
+    return QStringLiteral("notFound");
+}
+
+QString AppRouter::pageTitle() const {
+    if (m_frame != Frame::shell) return {};
+    return navigationItemForRoute(m_location.path).label;
+}
+
+QVariantList AppRouter::navigationItemsForQml() const {
+    QVariantList list;
+    for (const auto& item : navigationItems()) {
+        list.append(QVariantMap{{QStringLiteral("label"), item.label},
+                                {QStringLiteral("route"), item.route},
+                                {QStringLiteral("icon"), item.icon}});
+    }
+    return list;
+}
+
+void AppRouter::onControllerChanged() {
+    if (auto target = redirectFor(m_location.path, redirectInputs())) {
+        show(RouteLocation::parse(*target));
+    } else if (m_frame == Frame::shell) {
+        // The shell is rebuilt on every change and remembers where the user is.
+        m_controller->rememberLastRoute(m_location.toString());
+    }
+}
+
+void AppRouter::show(const RouteLocation& requested) {
+    RouteLocation next = requested;
+    // A stored route can itself redirect; a few steps settle every case.
+    for (int step = 0; step < 4; ++step) {
+        const auto target = redirectFor(next.path, redirectInputs());
+        if (!target) break;
+        next = RouteLocation::parse(*target);
+    }
+
+    Frame frame = Frame::notFound;
+    if (next.path == kLaunch) frame = Frame::launch;
+    else if (isWorkspaceRoute(next.path)) frame = Frame::shell;
+
+    QString url;
+    QObject* state = nullptr;
+    if (auto it = pageRegistry().constFind(next.path); it != pageRegistry().constEnd()) {
+        url = it->qmlUrl;
+        if (it->factory) state = it->factory(m_container, next);
+    } else if (frame == Frame::shell) {
+        url = kPlaceholderPage;
+    }
+    if (state) state->setParent(this);
+
+    QPointer<QObject> previous = m_pageState;
+    m_location = next;
+    m_frame = frame;
+    m_pageUrl = url;
+    m_pageState = state;
+    Q_EMIT locationChanged();
+    // The old page is gone: its state goes with it.
+    if (previous) previous->deleteLater();
+    if (frame == Frame::shell) m_controller->rememberLastRoute(m_location.toString());
+}
+
+void registerBuiltInPages();
+
+const Provider<AppRouter> appRouterProvider("appRouterProvider", [](ProviderContainer& c) {
+    registerBuiltInPages();
+    return std::make_shared<AppRouter>(c, c.read(accountControllerProvider));
+});
+
+}  // namespace kestrova

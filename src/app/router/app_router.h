@@ -1,0 +1,99 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrlQuery>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/providers/provider_container.h"
+
+namespace kestrova {
+
+class AccountController;
+
+// A location: a path and its query, as the router and the last-route preference keep it.
+struct RouteLocation {
+    QString path;
+    QUrlQuery query;
+
+    [[nodiscard]] static RouteLocation parse(const QString& location);
+    [[nodiscard]] QString toString() const;
+};
+
+// What the redirect rule needs to know about the account.
+struct RedirectInputs {
+    bool showLaunchScreen = true;
+    bool signedInWithSession = false;
+    QString preferredHomeRoute = QStringLiteral("/dashboard");
+};
+
+// Where a path must go instead, or nothing to stay.
+[[nodiscard]] std::optional<QString> redirectFor(const QString& path, const RedirectInputs& inputs);
+
+// Builds the state object of a routed page; the router owns and destroys it.
+using PageStateFactory = std::function<QObject*(ProviderContainer&, const RouteLocation&)>;
+
+// The program's routes: the full-window sign-in screen and the workspace pages inside the shell.
+// Re-runs the redirect rule whenever the account controller changes; navigation replaces.
+class AppRouter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+    Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+    Q_PROPERTY(QString path READ path NOTIFY locationChanged)
+    Q_PROPERTY(Frame frame READ frame NOTIFY locationChanged)
+    Q_PROPERTY(QString frameName READ frameName NOTIFY locationChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY locationChanged)
+    Q_PROPERTY(QString pageUrl READ pageUrl NOTIFY locationChanged)
+    Q_PROPERTY(QObject* pageState READ pageState NOTIFY locationChanged)
+    Q_PROPERTY(QVariantList navigationItems READ navigationItemsForQml CONSTANT)
+
+public:
+    enum class Frame { launch, shell, notFound };
+    Q_ENUM(Frame)
+
+    AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent = nullptr);
+    ~AppRouter() override;
+
+    static constexpr const char* kInitialLocation = "/launch";
+
+    // Goes to a location (replacing the current one) after the redirect rule.
+    Q_INVOKABLE void go(const QString& location);
+    Q_INVOKABLE QString queryValue(const QString& name) const;
+
+    [[nodiscard]] QString location() const { return m_location.toString(); }
+    [[nodiscard]] QString path() const { return m_location.path; }
+    [[nodiscard]] Frame frame() const { return m_frame; }
+    // "launch", "shell" or "notFound", for the views.
+    [[nodiscard]] QString frameName() const;
+    [[nodiscard]] QString pageTitle() const;
+    [[nodiscard]] QString pageUrl() const { return m_pageUrl; }
+    [[nodiscard]] QObject* pageState() const { return m_pageState; }
+    [[nodiscard]] QVariantList navigationItemsForQml() const;
+
+    // Pages register their view and state; routes without a page show their title in the shell.
+    static void registerPage(const QString& path, const QString& qmlUrl, PageStateFactory factory);
+
+Q_SIGNALS:
+    void locationChanged();
+
+private:
+    void onControllerChanged();
+    void show(const RouteLocation& location);
+    [[nodiscard]] RedirectInputs redirectInputs() const;
+
+    ProviderContainer& m_container;
+    std::shared_ptr<AccountController> m_controller;
+    RouteLocation m_location;
+    Frame m_frame = Frame::launch;
+    QString m_pageUrl;
+    QPointer<QObject> m_pageState;
+};
+
+extern const Provider<AppRouter> appRouterProvider;
+
+}  // namespace kestrova

@@ -1,0 +1,20 @@
+// The pages the router knows how to build. Routes of the workspace without an entry here show
+// their title inside the shell.
+#include "app/router/app_router.h"
+#include "core/config/app_config.h"
+#include "core/providers/root_providers.h"
+#include "core/providers/service_providers.h"
+#include "features/auth/presentation/pages/launch_page_state.h"
+
+namespace kestrova {
+
+void registerBuiltInPages() {
+    AppRouter::registerPage(
+        QStringLiteral("/launch"), QStringLiteral("qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml"),
+        [](ProviderContainer& c, const RouteLocation&) -> QObject* {
+            return new LaunchPageState(c.read(accountControllerProvider), c.read(urlOpenerProvider),
+                                       QUrl(c.read(appConfigProvider)->privacyPolicyUrl));
+        });
+}
+
+}  // namespace kestrova

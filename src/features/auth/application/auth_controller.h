@@ -1,0 +1,150 @@
+#pragma once
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/providers/provider_container.h"
+#include "features/auth/domain/auth_models.h"
+
+namespace kestrova {
+
+class AppPreferences;
+class Clock;
+class SessionInvalidationNotifier;
+
+// The coin balance: the "Z_COIN" row's remaining and total.
+struct QuotaOverview {
+    std::int64_t remaining = 0;
+    std::int64_t total = 0;
+    friend bool operator==(const QuotaOverview&, const QuotaOverview&) = default;
+};
+
+// Knows whether the program can work: service health, the account and service sessions and the
+// coin balance. Drives start-up restore, sign-in, recovery from a rejected session and logout.
+// Notifies `changed` after every change.
+class AccountController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+    Q_PROPERTY(AccountState state READ state NOTIFY changed)
+    Q_PROPERTY(ServiceStatus serviceStatus READ serviceStatus NOTIFY changed)
+    Q_PROPERTY(QString serviceStatusName READ serviceStatusName NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString message READ messageText NOTIFY changed)
+    Q_PROPERTY(QString serviceError READ serviceErrorText NOTIFY changed)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
+    Q_PROPERTY(bool codeSent READ codeSent NOTIFY changed)
+    Q_PROPERTY(QString pendingPhone READ pendingPhone NOTIFY changed)
+    Q_PROPERTY(bool privacyPolicyAccepted READ privacyPolicyAccepted NOTIFY changed)
+    Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY changed)
+    Q_PROPERTY(qint64 quotaTotal READ quotaTotal NOTIFY changed)
+    Q_PROPERTY(bool hasStudioSession READ hasStudioSession NOTIFY changed)
+    Q_PROPERTY(bool hasAccountSession READ hasAccountSession NOTIFY changed)
+    Q_PROPERTY(QString phoneMasked READ phoneMasked NOTIFY changed)
+    Q_PROPERTY(QString workflowEngineName READ workflowEngineName NOTIFY changed)
+    Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY changed)
+
+public:
+    enum class AccountState { unknown, refreshing, signedIn, unavailable, sendingCode, verifyingCode, accountRequired };
+    Q_ENUM(AccountState)
+    enum class ServiceStatus { checking, connected, failed };
+    Q_ENUM(ServiceStatus)
+
+    AccountController(ProviderContainer& container, std::shared_ptr<AppPreferences> preferences,
+                      std::shared_ptr<SessionInvalidationNotifier> notifier, std::shared_ptr<Clock> clock,
+                      QObject* parent = nullptr);
+    ~AccountController() override;
+
+    // Starts the start-up check without waiting for it (what the provider does on creation).
+    void start();
+
+    QCoro::Task<> initialize();
+    QCoro::Task<> retryInitialization();
+    QCoro::Task<bool> sendPhoneCode(QString phone);
+    QCoro::Task<bool> verifyPhoneCode(QString code, QString phone);
+    QCoro::Task<> setPrivacyPolicyAccepted(bool accepted);
+    QCoro::Task<> logoutAccount();
+    // Re-reads the quota rows; a failure reaches the caller and changes nothing.
+    QCoro::Task<> refreshQuotaState();
+    QCoro::Task<> handleUnauthorizedSession();
+    void rememberLastRoute(const QString& location);
+    [[nodiscard]] QString preferredHomeRoute() const;
+    [[nodiscard]] bool shouldShowLaunchScreen() const;
+    [[nodiscard]] int phoneCodeResendSeconds() const;
+    void dispose();
+
+    // Fire-and-forget forms for the screens.
+    Q_INVOKABLE void requestRetryInitialization();
+    Q_INVOKABLE void requestLogout();
+    Q_INVOKABLE void requestPrivacyPolicyAccepted(bool accepted);
+
+    [[nodiscard]] AccountState state() const { return m_state; }
+    [[nodiscard]] ServiceStatus serviceStatus() const { return m_serviceStatus; }
+    // "checking", "connected" or "failed", for the views.
+    [[nodiscard]] QString serviceStatusName() const;
+    [[nodiscard]] QString statusText() const { return m_statusText; }
+    [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
+    [[nodiscard]] QString messageText() const { return m_message.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& serviceError() const { return m_serviceError; }
+    [[nodiscard]] QString serviceErrorText() const { return m_serviceError.value_or(QString()); }
+    [[nodiscard]] bool initialized() const { return m_initialized; }
+    [[nodiscard]] bool handlingInvalidSession() const { return m_handlingInvalidSession; }
+    [[nodiscard]] bool codeSent() const { return m_codeSent; }
+    [[nodiscard]] QString pendingPhone() const { return m_pendingPhone; }
+    [[nodiscard]] const std::optional<QDateTime>& resendAvailableAt() const { return m_resendAvailableAt; }
+    [[nodiscard]] bool privacyPolicyAccepted() const { return m_privacyPolicyAccepted; }
+    [[nodiscard]] QuotaOverview quotaOverview() const { return m_quotaOverview; }
+    [[nodiscard]] qint64 quotaRemaining() const { return m_quotaOverview.remaining; }
+    [[nodiscard]] qint64 quotaTotal() const { return m_quotaOverview.total; }
+    [[nodiscard]] const std::optional<UnifiedAccountSession>& accountSession() const { return m_accountSession; }
+    [[nodiscard]] const std::optional<StudioSession>& studioSession() const { return m_studioSession; }
+    [[nodiscard]] bool hasStudioSession() const { return m_studioSession.has_value(); }
+    [[nodiscard]] bool hasAccountSession() const { return m_accountSession.has_value(); }
+    [[nodiscard]] QString phoneMasked() const;
+    [[nodiscard]] QString workflowEngineName() const;
+    [[nodiscard]] QString engineStatus() const;
+
+    // The text shown for a failure: an ApiException's message (scrubbed), else a generic text.
+    [[nodiscard]] static QString messageFromError(const std::exception_ptr& error);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> handleInvalidSession();
+    QCoro::Task<bool> checkHealth();
+    void showAccountRequired(std::optional<QString> message = std::nullopt);
+    void syncQuotaOverview(const QList<QuotaBalance>& rows);
+    void notify() { Q_EMIT changed(); }
+
+    ProviderContainer& m_container;
+    std::shared_ptr<AppPreferences> m_preferences;
+    std::shared_ptr<SessionInvalidationNotifier> m_notifier;
+    std::shared_ptr<Clock> m_clock;
+    QMetaObject::Connection m_invalidationConnection;
+
+    AccountState m_state = AccountState::unknown;
+    ServiceStatus m_serviceStatus = ServiceStatus::checking;
+    QString m_statusText = QStringLiteral("正在连接服务端...");
+    std::optional<QString> m_message;
+    std::optional<QString> m_serviceError;
+    std::optional<UnifiedAccountSession> m_accountSession;
+    std::optional<StudioSession> m_studioSession;
+    QuotaOverview m_quotaOverview;
+    bool m_initialized = false;
+    bool m_handlingInvalidSession = false;
+    bool m_codeSent = false;
+    QString m_pendingPhone;
+    std::optional<QDateTime> m_resendAvailableAt;
+    bool m_privacyPolicyAccepted = false;
+};
+
+extern const Provider<AccountController> accountControllerProvider;
+
+}  // namespace kestrova

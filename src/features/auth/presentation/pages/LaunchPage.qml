@@ -1,0 +1,543 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Kestrova
+
+// The full-window sign-in screen: loading, service error, or the phone and code form.
+Rectangle {
+    id: page
+    objectName: "launchPage"
+    color: "#050711"
+    readonly property var pageState: AppContext.router.pageState
+    readonly property bool wide: width - 80 >= 880
+
+    // Background: diagonal gradient, two glow discs, a faint 64 px grid.
+    LinearGradient {
+        anchors.fill: parent
+        start: Qt.point(0, 0)
+        end: Qt.point(width, height)
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#070A12" }
+            GradientStop { position: 0.5; color: "#10182D" }
+            GradientStop { position: 1.0; color: "#17345E" }
+        }
+    }
+    RadialGradient {
+        width: 470; height: 470
+        x: page.width - width + 110
+        y: -180
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.10) }
+            GradientStop { position: 0.5; color: "transparent" }
+        }
+    }
+    RadialGradient {
+        width: 520; height: 520
+        x: -130
+        y: page.height - height + 220
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.13) }
+            GradientStop { position: 0.5; color: "transparent" }
+        }
+    }
+    Canvas {
+        id: grid
+        anchors.fill: parent
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.025)
+            ctx.lineWidth = 1
+            ctx.beginPath()
+            for (let x = 0; x <= width; x += 64) { ctx.moveTo(x + 0.5, 0); ctx.lineTo(x + 0.5, height) }
+            for (let y = 0; y <= height; y += 64) { ctx.moveTo(0, y + 0.5); ctx.lineTo(width, y + 0.5) }
+            ctx.stroke()
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: content.height + 56
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        GridLayout {
+            id: content
+            y: 28
+            x: (scroller.width - width) / 2
+            width: Math.min(1120, scroller.width - (page.wide ? 80 : 44))
+            columns: page.wide ? 2 : 1
+            columnSpacing: 24
+            rowSpacing: 18
+
+            BrandPanel {
+                compact: !page.wide
+                Layout.fillWidth: true
+                Layout.fillHeight: page.wide
+                Layout.preferredWidth: page.wide ? 11 : 1
+            }
+            Rectangle {
+                id: formPanel
+                objectName: "formPanel"
+                Layout.fillWidth: true
+                Layout.fillHeight: page.wide
+                Layout.preferredWidth: page.wide ? 9 : 1
+                Layout.minimumHeight: formLoader.implicitHeight + 80
+                implicitHeight: formLoader.implicitHeight + 80
+                radius: 30
+                color: Qt.rgba(0x0B / 255, 0x10 / 255, 0x20 / 255, 0.9)
+                border.color: Qt.rgba(1, 1, 1, 0.10)
+                layer.enabled: true
+                layer.effect: DropShadow {
+                    radius: 24
+                    samples: 33
+                    color: Qt.rgba(0, 0, 0, 0.35)
+                    verticalOffset: 12
+                }
+
+                Loader {
+                    id: formLoader
+                    anchors.fill: parent
+                    anchors.margins: 40
+                    sourceComponent: !page.pageState ? null
+                                     : page.pageState.panelName === "serviceError" ? serviceError
+                                     : page.pageState.panelName === "form" ? loginForm : loading
+                }
+            }
+        }
+    }
+
+    component BrandPanel: Rectangle {
+        id: brand
+        property bool compact: false
+        radius: 30
+        color: Qt.rgba(1, 1, 1, 0.035)
+        border.color: Qt.rgba(1, 1, 1, 0.09)
+        implicitHeight: brandColumn.implicitHeight + (compact ? 48 : 84)
+
+        ColumnLayout {
+            id: brandColumn
+            anchors.fill: parent
+            anchors.margins: brand.compact ? 24 : 42
+            spacing: 0
+
+            RowLayout {
+                spacing: 14
+                Rectangle {
+                    implicitWidth: 54; implicitHeight: 54
+                    radius: 16
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: "#7C48FF" }
+                        GradientStop { position: 1.0; color: "#22D3EE" }
+                    }
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        source: "qrc:/Kestrova/assets/icons/kestrova-logo.png"
+                        sourceSize: Qt.size(104, 104)
+                        smooth: true
+                        mipmap: true
+                    }
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Text { text: "Kestrova Studio"; color: "#FFFFFF"; font.pixelSize: 22; font.weight: 800 }
+                    Text { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+                }
+            }
+
+            Item { visible: !brand.compact; Layout.preferredHeight: 48 }
+            Text {
+                visible: !brand.compact
+                text: "让商品表达\n更清晰，更高效"
+                color: "#FFFFFF"
+                font.pixelSize: 43
+                font.weight: 800
+                lineHeight: 1.15
+            }
+            Item { visible: !brand.compact; Layout.preferredHeight: 18 }
+            Text {
+                visible: !brand.compact
+                text: "面向商品视觉与内容创作的一体化桌面工作台，\n以自研算法连接创意、排版与高清导出。"
+                color: AppTheme.bodyText
+                font.pixelSize: 15
+                lineHeight: 1.5
+            }
+            Item { visible: !brand.compact; Layout.preferredHeight: 26 }
+            Flow {
+                visible: !brand.compact
+                Layout.fillWidth: true
+                spacing: 10
+                FeatureChip { iconName: "devices"; label: "跨设备恢复" }
+                FeatureChip { iconName: "wallet"; label: "额度随账户保存" }
+                FeatureChip { iconName: "shield"; label: "安全验证" }
+            }
+            Item { visible: !brand.compact; Layout.fillHeight: true; Layout.minimumHeight: 40 }
+            RowLayout {
+                visible: !brand.compact
+                spacing: 8
+                Icon { name: "sparkle"; size: 16; color: "#22D3EE" }
+                Text {
+                    text: "ZORLET CREATIVE SYSTEM"
+                    color: "#8D9ABB"
+                    font.pixelSize: 11
+                    font.weight: 700
+                    font.letterSpacing: 1.8
+                }
+            }
+        }
+    }
+
+    component FeatureChip: Rectangle {
+        id: chip
+        property string iconName
+        property string label
+        implicitWidth: chipRow.implicitWidth + 28
+        implicitHeight: 36
+        radius: 18
+        color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.08)
+        border.color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.22)
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 8
+            Icon { name: chip.iconName; size: 16; color: "#22D3EE"; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: chip.label; color: "#CFFAFE"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    Component {
+        id: loading
+        ColumnLayout {
+            spacing: 14
+            Item { Layout.fillHeight: true }
+            Text {
+                text: page.pageState.statusText
+                color: "#FFFFFF"
+                font.pixelSize: 28
+                font.weight: 800
+            }
+            Text { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: 14 }
+            ProgressBar {
+                objectName: "loadingProgress"
+                indeterminate: true
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                background: Rectangle { implicitHeight: 6; radius: 3; color: "#10182D" }
+                contentItem: Item {
+                    implicitHeight: 6
+                    clip: true
+                    Rectangle {
+                        id: runner
+                        width: parent.width * 0.35; height: 6; radius: 3
+                        color: "#22D3EE"
+                        NumberAnimation on x {
+                            from: -runner.width; to: runner.parent.width
+                            duration: 1200; loops: Animation.Infinite; running: true
+                        }
+                    }
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Component {
+        id: serviceError
+        ColumnLayout {
+            spacing: 14
+            Item { Layout.fillHeight: true }
+            Icon { name: "cloud-off"; size: 44; color: "#FF7B86" }
+            Text { text: "服务连接失败"; color: "#FFFFFF"; font.pixelSize: 28; font.weight: 800 }
+            Text {
+                objectName: "serviceErrorText"
+                text: page.pageState.serviceErrorText
+                color: AppTheme.bodyText
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            HeroFilledButton {
+                objectName: "reconnectButton"
+                text: "重新连接"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                onClicked: page.pageState.retryConnection()
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Component {
+        id: loginForm
+        ColumnLayout {
+            id: form
+            spacing: 0
+            readonly property var s: page.pageState
+
+            RowLayout {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 4
+                    Text { text: "欢迎回来"; color: "#FFFFFF"; font.pixelSize: 29; font.weight: 800 }
+                    Text { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: 14 }
+                }
+                Item { Layout.fillWidth: true }
+                Rectangle {
+                    implicitWidth: badgeRow.implicitWidth + 24
+                    implicitHeight: 30
+                    radius: 15
+                    color: Qt.rgba(0x22 / 255, 0xC5 / 255, 0x5E / 255, 0.12)
+                    Row {
+                        id: badgeRow
+                        anchors.centerIn: parent
+                        spacing: 8
+                        Rectangle { width: 8; height: 8; radius: 4; color: "#22C55E"; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: "服务已连接"; color: "#86EFAC"; font.pixelSize: 12; font.weight: 600 }
+                    }
+                }
+            }
+
+            AppTextField {
+                id: phoneField
+                objectName: "phoneField"
+                Layout.fillWidth: true
+                Layout.topMargin: 28
+                label: "手机号"
+                placeholderText: "请输入 11 位手机号"
+                iconName: "phone"
+                maximumLength: 11
+                inputMethodHints: Qt.ImhDialableCharactersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,11}/ }
+                enabled: !form.s.busy
+                text: form.s.phone
+                onTextEdited: form.s.phone = text
+                Keys.onReturnPressed: codeField.forceActiveFocus()
+                Keys.onEnterPressed: codeField.forceActiveFocus()
+                KeyNavigation.tab: codeField
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                Layout.preferredHeight: 58
+                spacing: 12
+                AppTextField {
+                    id: codeField
+                    objectName: "codeField"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    label: "短信验证码"
+                    placeholderText: "请输入验证码"
+                    iconName: "shield"
+                    maximumLength: 8
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,8}/ }
+                    enabled: !form.s.busy
+                    text: form.s.code
+                    onTextEdited: form.s.code = text
+                    Keys.onReturnPressed: form.s.verify()
+                    Keys.onEnterPressed: form.s.verify()
+                }
+                Button {
+                    id: sendButton
+                    objectName: "sendCodeButton"
+                    Layout.preferredWidth: 124
+                    Layout.fillHeight: true
+                    text: form.s.sendButtonText
+                    enabled: form.s.sendEnabled
+                    Accessible.name: text
+                    onClicked: form.s.sendCode()
+                    contentItem: Text {
+                        text: sendButton.text
+                        color: "#22D3EE"
+                        opacity: sendButton.enabled ? 1 : 0.45
+                        font.pixelSize: 14
+                        font.weight: 600
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: AppTheme.buttonRadius
+                        color: sendButton.hovered && sendButton.enabled ? Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.08) : "transparent"
+                        border.width: 1
+                        border.color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, sendButton.enabled ? 0.48 : 0.2)
+                    }
+                }
+            }
+
+            Rectangle {
+                id: banner
+                objectName: "messageBanner"
+                visible: form.s.bannerName !== "none"
+                readonly property bool isError: form.s.bannerName === "error"
+                readonly property color tint: isError ? "#FF7B86" : "#5EEAD4"
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                implicitHeight: bannerText.implicitHeight + 24
+                radius: 14
+                color: Qt.rgba(tint.r, tint.g, tint.b, 0.10)
+                border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.28)
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: form.s.bannerText
+                Icon {
+                    id: bannerIcon
+                    name: banner.isError ? "error" : "mail-read"
+                    color: banner.tint
+                    size: 18
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    id: bannerText
+                    text: form.s.bannerText
+                    color: banner.tint
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                    anchors.left: bannerIcon.right
+                    anchors.leftMargin: 10
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            RowLayout {
+                id: consentRow
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                spacing: 4
+                CheckBox {
+                    id: consentBox
+                    objectName: "consentCheckBox"
+                    checked: form.s.consentGiven
+                    enabled: !form.s.busy
+                    text: "我已阅读并同意"
+                    Accessible.name: text
+                    onToggled: form.s.setConsent(checked)
+                    indicator: Rectangle {
+                        implicitWidth: 20; implicitHeight: 20
+                        x: consentBox.leftPadding
+                        y: (consentBox.height - height) / 2
+                        radius: 6
+                        color: consentBox.checked ? AppTheme.primary : "transparent"
+                        border.color: consentBox.checked ? AppTheme.primary : "#5B6A8A"
+                        border.width: 1.5
+                        Text {
+                            anchors.centerIn: parent
+                            visible: consentBox.checked
+                            text: "✓"
+                            color: "#FFFFFF"
+                            font.pixelSize: 13
+                            font.weight: 800
+                        }
+                    }
+                    contentItem: Text {
+                        text: consentBox.text
+                        color: AppTheme.bodyText
+                        font.pixelSize: 13
+                        leftPadding: consentBox.indicator.width + 8
+                        verticalAlignment: Text.AlignVCenter
+                        opacity: consentBox.enabled ? 1 : 0.6
+                    }
+                }
+                Button {
+                    id: privacyButton
+                    objectName: "privacyPolicyButton"
+                    text: "隐私政策"
+                    flat: true
+                    Accessible.name: text
+                    onClicked: form.s.openPrivacyPolicy()
+                    contentItem: Text {
+                        text: privacyButton.text
+                        color: "#B9A2FF"
+                        font.pixelSize: 13
+                        font.weight: 600
+                        font.underline: privacyButton.hovered
+                    }
+                    background: Item {}
+                }
+                // The rest of the row toggles the consent too.
+                MouseArea {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 32
+                    enabled: !form.s.busy
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: form.s.toggleConsent()
+                }
+            }
+
+            Button {
+                id: submitButton
+                objectName: "submitButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 18
+                Layout.preferredHeight: 56
+                text: "登录并进入工作台"
+                enabled: form.s.submitEnabled
+                Accessible.name: text
+                onClicked: form.s.verify()
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        visible: !form.s.busy
+                        Text {
+                            text: submitButton.text
+                            color: submitButton.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+                            font.pixelSize: 15
+                            font.weight: 700
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Icon {
+                            name: "arrow-right"
+                            size: 18
+                            color: submitButton.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 22; height: 22
+                        visible: form.s.busy
+                        running: form.s.busy
+                    }
+                }
+                background: Rectangle {
+                    radius: 18
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                    gradient: submitButton.enabled ? enabledGradient : null
+                    Gradient {
+                        id: enabledGradient
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: "#7C48FF" }
+                        GradientStop { position: 1.0; color: "#22D3EE" }
+                    }
+                    layer.enabled: submitButton.enabled
+                    layer.effect: Glow {
+                        radius: 16
+                        samples: 25
+                        color: Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.45)
+                        spread: 0.1
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 18
+                spacing: 6
+                Icon { name: "lock"; size: 14; color: "#8D9ABB" }
+                Text { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: "#8D9ABB"; font.pixelSize: 12 }
+            }
+        }
+    }
+}

@@ -1,0 +1,148 @@
+#include "features/auth/presentation/pages/launch_page_state.h"
+
+#include "core/async/guarded.h"
+#include "core/platform/url_opener.h"
+
+namespace kestrova {
+
+namespace {
+QString digitsOnly(const QString& text, int maxLength) {
+    QString digits;
+    for (const QChar ch : text) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits.append(ch);
+        if (digits.size() == maxLength) break;
+    }
+    return digits;
+}
+
+QCoro::Task<> sendCodeTask(std::shared_ptr<AccountController> controller, QString phone) {
+    (void)co_await controller->sendPhoneCode(phone);
+}
+QCoro::Task<> verifyTask(std::shared_ptr<AccountController> controller, QString code, QString phone) {
+    (void)co_await controller->verifyPhoneCode(code, phone);
+}
+}  // namespace
+
+LaunchPageState::LaunchPageState(std::shared_ptr<AccountController> controller, std::shared_ptr<UrlOpener> urlOpener,
+                                 QUrl privacyPolicyUrl, QObject* parent)
+    : QObject(parent),
+      m_controller(std::move(controller)),
+      m_urlOpener(std::move(urlOpener)),
+      m_privacyPolicyUrl(std::move(privacyPolicyUrl)) {
+    connect(m_controller.get(), &AccountController::changed, this, [this] {
+        restorePendingPhone();
+        Q_EMIT refreshed();
+    });
+    m_ticker.setInterval(1000);
+    connect(&m_ticker, &QTimer::timeout, this, &LaunchPageState::tick);
+    m_ticker.start();
+    restorePendingPhone();
+}
+
+void LaunchPageState::setPhone(const QString& text) {
+    const QString filtered = digitsOnly(text, kPhoneLength);
+    if (filtered == m_phone) return;
+    m_phone = filtered;
+    Q_EMIT phoneChanged();
+}
+
+void LaunchPageState::setCode(const QString& text) {
+    const QString filtered = digitsOnly(text, kCodeLength);
+    if (filtered == m_code) return;
+    m_code = filtered;
+    Q_EMIT codeChanged();
+}
+
+void LaunchPageState::tick() {
+    restorePendingPhone();
+    Q_EMIT refreshed();
+}
+
+void LaunchPageState::restorePendingPhone() {
+    if (!m_controller->pendingPhone().isEmpty() && m_phone.isEmpty()) setPhone(m_controller->pendingPhone());
+}
+
+bool LaunchPageState::busy() const {
+    const auto state = m_controller->state();
+    return state == AccountController::AccountState::sendingCode ||
+           state == AccountController::AccountState::verifyingCode;
+}
+
+LaunchPageState::Panel LaunchPageState::panel() const {
+    using S = AccountController::AccountState;
+    if (m_controller->serviceStatus() == AccountController::ServiceStatus::failed) return Panel::serviceError;
+    const auto state = m_controller->state();
+    if (state == S::accountRequired || state == S::sendingCode || state == S::verifyingCode) return Panel::form;
+    return Panel::loading;
+}
+
+QString LaunchPageState::panelName() const {
+    switch (panel()) {
+        case Panel::serviceError: return QStringLiteral("serviceError");
+        case Panel::form: return QStringLiteral("form");
+        case Panel::loading: break;
+    }
+    return QStringLiteral("loading");
+}
+
+QString LaunchPageState::bannerName() const {
+    switch (banner()) {
+        case Banner::error: return QStringLiteral("error");
+        case Banner::codeSent: return QStringLiteral("codeSent");
+        case Banner::none: break;
+    }
+    return QStringLiteral("none");
+}
+
+QString LaunchPageState::sendButtonText() const {
+    const int seconds = m_controller->phoneCodeResendSeconds();
+    if (seconds >= 1) return QString::number(seconds) + QStringLiteral("s 后重试");
+    return m_controller->codeSent() ? QStringLiteral("重新发送") : QStringLiteral("获取验证码");
+}
+
+bool LaunchPageState::sendEnabled() const { return !busy() && m_controller->phoneCodeResendSeconds() == 0; }
+
+LaunchPageState::Banner LaunchPageState::banner() const {
+    if (m_controller->message()) return Banner::error;
+    if (m_controller->codeSent()) return Banner::codeSent;
+    return Banner::none;
+}
+
+QString LaunchPageState::bannerText() const {
+    switch (banner()) {
+        case Banner::error: return m_controller->messageText();
+        case Banner::codeSent: return QStringLiteral("验证码已发送，请查看短信。验证码在有效期内可直接登录。");
+        case Banner::none: break;
+    }
+    return {};
+}
+
+bool LaunchPageState::submitEnabled() const { return !busy() && m_controller->privacyPolicyAccepted(); }
+
+QString LaunchPageState::serviceErrorText() const {
+    const auto& error = m_controller->serviceError();
+    return error ? *error : QStringLiteral("请稍后重试。");
+}
+
+void LaunchPageState::sendCode() {
+    if (!sendEnabled()) return;
+    runDetached(sendCodeTask(m_controller, m_phone));
+}
+
+void LaunchPageState::verify() {
+    if (!m_controller->privacyPolicyAccepted() || busy()) return;
+    runDetached(verifyTask(m_controller, m_code, m_phone));
+}
+
+void LaunchPageState::setConsent(bool accepted) {
+    if (busy()) return;
+    m_controller->requestPrivacyPolicyAccepted(accepted);
+}
+
+void LaunchPageState::toggleConsent() { setConsent(!m_controller->privacyPolicyAccepted()); }
+
+bool LaunchPageState::openPrivacyPolicy() { return m_urlOpener->open(m_privacyPolicyUrl); }
+
+void LaunchPageState::retryConnection() { m_controller->requestRetryInitialization(); }
+
+}  // namespace kestrova

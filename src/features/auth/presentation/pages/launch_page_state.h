@@ -1,0 +1,96 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+#include "features/auth/application/auth_controller.h"
+
+namespace kestrova {
+
+class UrlOpener;
+
+// Everything the sign-in screen shows and does; the view only lays it out.
+class LaunchPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(AccountController* account READ account CONSTANT)
+    Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
+    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+    Q_PROPERTY(Panel panel READ panel NOTIFY refreshed)
+    Q_PROPERTY(QString panelName READ panelName NOTIFY refreshed)
+    Q_PROPERTY(bool busy READ busy NOTIFY refreshed)
+    Q_PROPERTY(QString sendButtonText READ sendButtonText NOTIFY refreshed)
+    Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY refreshed)
+    Q_PROPERTY(Banner banner READ banner NOTIFY refreshed)
+    Q_PROPERTY(QString bannerName READ bannerName NOTIFY refreshed)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY refreshed)
+    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY refreshed)
+    Q_PROPERTY(QString serviceErrorText READ serviceErrorText NOTIFY refreshed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY refreshed)
+    Q_PROPERTY(bool consentGiven READ consentGiven NOTIFY refreshed)
+
+public:
+    enum class Panel { loading, serviceError, form };
+    Q_ENUM(Panel)
+    enum class Banner { none, error, codeSent };
+    Q_ENUM(Banner)
+
+    LaunchPageState(std::shared_ptr<AccountController> controller, std::shared_ptr<UrlOpener> urlOpener,
+                    QUrl privacyPolicyUrl, QObject* parent = nullptr);
+
+    static constexpr int kPhoneLength = 11;
+    static constexpr int kCodeLength = 8;
+
+    [[nodiscard]] AccountController* account() const { return m_controller.get(); }
+    [[nodiscard]] QString phone() const { return m_phone; }
+    // Keeps digits only, at most 11.
+    void setPhone(const QString& text);
+    [[nodiscard]] QString code() const { return m_code; }
+    // Keeps digits only, at most 8.
+    void setCode(const QString& text);
+
+    [[nodiscard]] Panel panel() const;
+    [[nodiscard]] QString panelName() const;
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] QString bannerName() const;
+    [[nodiscard]] QString sendButtonText() const;
+    [[nodiscard]] bool sendEnabled() const;
+    [[nodiscard]] Banner banner() const;
+    [[nodiscard]] QString bannerText() const;
+    [[nodiscard]] bool submitEnabled() const;
+    [[nodiscard]] QString serviceErrorText() const;
+    [[nodiscard]] QString statusText() const { return m_controller->statusText(); }
+    [[nodiscard]] bool consentGiven() const { return m_controller->privacyPolicyAccepted(); }
+
+    Q_INVOKABLE void sendCode();
+    // Signs in when the consent is given; does nothing otherwise.
+    Q_INVOKABLE void verify();
+    Q_INVOKABLE void setConsent(bool accepted);
+    Q_INVOKABLE void toggleConsent();
+    // Opens the privacy policy in the system browser; false when it could not.
+    Q_INVOKABLE bool openPrivacyPolicy();
+    Q_INVOKABLE void retryConnection();
+    // What the once-a-second tick does: refill the phone field, redraw the countdown.
+    void tick();
+
+Q_SIGNALS:
+    void phoneChanged();
+    void codeChanged();
+    void refreshed();
+
+private:
+    void restorePendingPhone();
+
+    std::shared_ptr<AccountController> m_controller;
+    std::shared_ptr<UrlOpener> m_urlOpener;
+    QUrl m_privacyPolicyUrl;
+    QString m_phone;
+    QString m_code;
+    QTimer m_ticker;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,223 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// The workspace frame: sidebar, top bar with the account's status, and the routed page.
+Rectangle {
+    id: shell
+    objectName: "appShell"
+    color: AppTheme.background
+    readonly property var router: AppContext.router
+    readonly property var account: AppContext.account
+
+    KestrovaSidebar {
+        id: sidebar
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+    }
+
+    Rectangle {
+        id: topBar
+        objectName: "topBar"
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Math.max(92, topRow.implicitHeight + 24)
+        color: AppTheme.topBar
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.06) }
+
+        RowLayout {
+            id: topRow
+            anchors.fill: parent
+            anchors.leftMargin: 28
+            anchors.rightMargin: 24
+            spacing: 20
+
+            ColumnLayout {
+                spacing: 4
+                Text {
+                    objectName: "pageTitle"
+                    text: shell.router.pageTitle
+                    color: "#FFFFFF"
+                    font.pixelSize: AppTheme.titleLarge.size
+                    font.weight: AppTheme.titleLarge.weight
+                }
+                Text { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+            }
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.preferredHeight: statusRow.implicitHeight
+                contentWidth: statusRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                interactive: contentWidth > width
+
+                Row {
+                    id: statusRow
+                    x: Math.max(0, parent.width - implicitWidth)
+                    spacing: 12
+
+                    // Looks like a search field; does not react to input.
+                    Rectangle {
+                        width: 280; height: 44
+                        radius: 22
+                        color: AppTheme.surface
+                        border.color: AppTheme.border
+                        anchors.verticalCenter: parent.verticalCenter
+                        Row {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            Icon { name: "search"; size: 18; color: "#8D9ABB"; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: "搜索商品、模板、任务"; color: "#5B6A8A"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    StatusBadge {
+                        objectName: "serviceBadge"
+                        label: shell.account.serviceStatusName === "connected" ? "服务正常" : "服务异常"
+                        foreground: shell.account.serviceStatusName === "connected" ? "#86EFAC" : "#FCD34D"
+                        background: shell.account.serviceStatusName === "connected" ? Qt.rgba(0x22 / 255, 0xC5 / 255, 0x5E / 255, 0.10)
+                                                                                     : Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    StatusBadge {
+                        objectName: "coinBadge"
+                        label: shell.account.quotaRemaining + " 点"
+                        foreground: "#D8B4FE"
+                        background: Qt.rgba(0xA8 / 255, 0x55 / 255, 0xF7 / 255, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    StatusBadge {
+                        objectName: "engineBadge"
+                        label: shell.account.workflowEngineName
+                        foreground: "#67E8F9"
+                        background: Qt.rgba(0x06 / 255, 0xB6 / 255, 0xD4 / 255, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+
+                    Button {
+                        id: accountChip
+                        objectName: "accountChip"
+                        height: 52
+                        anchors.verticalCenter: parent.verticalCenter
+                        readonly property string accountLine: shell.account.hasAccountSession ? shell.account.phoneMasked : "Zorlet 账户"
+                        text: accountLine
+                        Accessible.name: accountLine
+                        onClicked: accountMenu.open()
+                        contentItem: Row {
+                            spacing: 10
+                            Rectangle {
+                                width: 34; height: 34; radius: 17
+                                color: "#7C48FF"
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text { anchors.centerIn: parent; text: "Z"; color: "#FFFFFF"; font.pixelSize: 15; font.weight: 800 }
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text { text: accountChip.accountLine; color: "#FFFFFF"; font.pixelSize: 13; font.weight: 600 }
+                                Text {
+                                    objectName: "deviceName"
+                                    text: shell.account.hasStudioSession ? AppContext.deviceName : "当前设备"
+                                    color: "#8D9ABB"
+                                    font.pixelSize: 11
+                                }
+                            }
+                            Icon { name: "chevron-down"; size: 16; color: "#8D9ABB"; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        background: Rectangle {
+                            radius: 26
+                            color: accountChip.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0.03)
+                            border.color: AppTheme.border
+                        }
+
+                        Menu {
+                            id: accountMenu
+                            objectName: "accountMenu"
+                            y: accountChip.height + 6
+                            width: 240
+                            background: Rectangle {
+                                radius: 16
+                                color: AppTheme.surface
+                                border.color: AppTheme.border
+                            }
+                            MenuItem {
+                                enabled: false
+                                contentItem: Column {
+                                    spacing: 2
+                                    Text { text: accountChip.accountLine; color: "#FFFFFF"; font.pixelSize: 13; font.weight: 600 }
+                                    Text { text: shell.account.quotaRemaining + " 点可用"; color: "#D8B4FE"; font.pixelSize: 12 }
+                                }
+                                background: Item {}
+                            }
+                            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: AppTheme.divider } }
+                            ShellMenuItem { text: "设置"; objectName: "menu:settings"; onTriggered: shell.router.go("/settings") }
+                            ShellMenuItem { text: "服务额度"; objectName: "menu:billing"; onTriggered: shell.router.go("/billing") }
+                            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: AppTheme.divider } }
+                            ShellMenuItem { text: "退出登录"; objectName: "menu:logout"; onTriggered: shell.account.requestLogout() }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component ShellMenuItem: MenuItem {
+        id: menuItem
+        Accessible.name: text
+        contentItem: Text {
+            text: menuItem.text
+            color: "#F4F7FF"
+            font.pixelSize: 14
+            leftPadding: 4
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 10
+            color: menuItem.highlighted ? Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.18) : "transparent"
+        }
+    }
+
+    // The routed page: 24 px around it, at most 1560 wide, centred at the top.
+    Rectangle {
+        id: pageArea
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: topBar.bottom
+        anchors.bottom: parent.bottom
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#0A0F1E" }
+            GradientStop { position: 1.0; color: "#070A12" }
+        }
+        clip: true
+
+        Flickable {
+            id: pageScroller
+            anchors.fill: parent
+            contentHeight: pageLoader.height + 48
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Loader {
+                id: pageLoader
+                objectName: "pageLoader"
+                y: 24
+                x: (pageScroller.width - width) / 2
+                width: Math.min(1560, pageScroller.width - 48)
+                height: Math.max(item ? item.implicitHeight : 0, pageScroller.height - 48)
+                source: shell.router.pageUrl
+            }
+            Binding {
+                target: pageLoader.item
+                property: "pageState"
+                value: shell.router.pageState
+                when: pageLoader.item !== null
+            }
+        }
+    }
+}

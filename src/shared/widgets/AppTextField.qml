@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrova
+
+// A filled text field with its label, hint and leading icon; the label names it for screen readers.
+TextField {
+    id: field
+    property string label
+    property string iconName
+    leftPadding: iconName.length > 0 ? 48 : 18
+    rightPadding: 18
+    topPadding: 22
+    bottomPadding: 8
+    implicitHeight: 58
+    color: AppTheme.surfaceText
+    placeholderTextColor: "#5B6A8A"
+    selectionColor: AppTheme.primary
+    font.pixelSize: 15
+    Accessible.name: label
+
+    background: Rectangle {
+        radius: AppTheme.fieldRadius
+        color: AppTheme.surface
+        border.width: field.activeFocus ? AppTheme.fieldFocusBorderWidth : AppTheme.fieldBorderWidth
+        border.color: field.activeFocus ? AppTheme.primary : AppTheme.border
+        opacity: field.enabled ? 1 : 0.6
+
+        Icon {
+            visible: field.iconName.length > 0
+            name: field.iconName
+            color: field.activeFocus ? "#B9A2FF" : "#8D9ABB"
+            size: 18
+            anchors.left: parent.left
+            anchors.leftMargin: 18
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: field.label
+            color: field.activeFocus ? "#B9A2FF" : "#8D9ABB"
+            font.pixelSize: 11
+            anchors.left: parent.left
+            anchors.leftMargin: field.leftPadding
+            anchors.top: parent.top
+            anchors.topMargin: 7
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrova
+
+// Shown for a location that matches no route.
+Rectangle {
+    color: AppTheme.background
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 16
+        Icon { name: "compass"; size: 48; color: "#8D9ABB"; Layout.alignment: Qt.AlignHCenter }
+        Text {
+            text: "页面不存在"
+            color: AppTheme.titleLarge.color
+            font.pixelSize: AppTheme.headlineMedium.size
+            font.weight: AppTheme.headlineMedium.weight
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Text {
+            text: AppContext.router.location
+            color: AppTheme.bodyText
+            font.pixelSize: 14
+            Layout.alignment: Qt.AlignHCenter
+        }
+        HeroFilledButton {
+            text: "返回工作台"
+            Layout.preferredWidth: 220
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: AppContext.router.go("/dashboard")
+        }
+    }
+}

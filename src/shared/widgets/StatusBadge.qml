@@ -1,0 +1,26 @@
+import QtQuick
+import Kestrova
+
+// A small label on a fully rounded pill.
+Rectangle {
+    id: badge
+    property string label
+    property color foreground: "#FFFFFF"
+    property color background: Qt.rgba(1, 1, 1, 0.1)
+    implicitWidth: text.implicitWidth + 24
+    implicitHeight: text.implicitHeight + 16
+    radius: height / 2
+    color: badge.background
+    Accessible.role: Accessible.StaticText
+    Accessible.name: badge.label
+
+    Text {
+        id: text
+        anchors.centerIn: parent
+        text: badge.label
+        color: badge.foreground
+        font.pixelSize: AppTheme.labelMedium.size
+        font.weight: 600
+        font.letterSpacing: AppTheme.labelMedium.letterSpacing
+    }
+}

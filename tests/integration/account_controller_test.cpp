@@ -1,0 +1,216 @@
+#include "core/network/wire_contract.h"
+#include "features/dashboard/application/dashboard_provider.h"
+#include "support/controller_harness.h"
+
+namespace kestrova::testkit {
+namespace {
+
+using S = AccountController::AccountState;
+using Status = AccountController::ServiceStatus;
+using AccountControllerTest = ControllerHarness;
+
+int serviceSessionCalls(const LogCapture& log) {
+    int count = 0;
+    for (const auto& line : log.lines()) {
+        if (line.startsWith(QStringLiteral("debug HTTP POST")) && line.endsWith(QStringLiteral("/studio/session"))) ++count;
+    }
+    return count;
+}
+
+TEST_F(AccountControllerTest, StartWithoutStoredSessionAsksForSignIn) {
+    auto& c = startController();
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_EQ(c.serviceStatus(), Status::connected);
+    EXPECT_EQ(c.statusText(), QStringLiteral("手机号登录"));
+    EXPECT_FALSE(c.message());
+    EXPECT_TRUE(c.shouldShowLaunchScreen());
+    EXPECT_EQ(c.quotaOverview(), (QuotaOverview{0, 0}));
+}
+
+TEST_F(AccountControllerTest, StartWithStoredSessionRestoresIt) {
+    signIn();
+    auto& c = startController();
+    EXPECT_EQ(c.state(), S::signedIn);
+    EXPECT_EQ(c.statusText(), QStringLiteral("账户已连接"));
+    EXPECT_FALSE(c.shouldShowLaunchScreen());
+    EXPECT_EQ(c.quotaOverview(), (QuotaOverview{200, 200}));
+    EXPECT_TRUE(c.phoneMasked().contains(QStringLiteral("****")));
+}
+
+TEST_F(AccountControllerTest, ServiceDownThenReconnectWithAFreshClient) {
+    addFault("api/health", "status:503;times:1");
+    auto& c = startController();
+    EXPECT_EQ(c.state(), S::unavailable);
+    EXPECT_EQ(c.serviceStatus(), Status::failed);
+    EXPECT_EQ(c.statusText(), QStringLiteral("服务端连接失败"));
+    EXPECT_TRUE(c.serviceError().has_value());
+    EXPECT_TRUE(c.shouldShowLaunchScreen());
+
+    const auto before = container->read(apiClientProvider);
+    await(c.retryInitialization());
+    EXPECT_NE(container->read(apiClientProvider), before);
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_EQ(c.serviceStatus(), Status::connected);
+    EXPECT_FALSE(c.serviceError());
+}
+
+TEST_F(AccountControllerTest, DamagedStoredSessionIsAFailedRestore) {
+    prefs->setStoredAccountSession(QStringLiteral("{broken"));
+    auto& c = startController();
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_TRUE(c.message().has_value());
+}
+
+TEST_F(AccountControllerTest, RejectedRestoreKeepsTheAccountSessionForNextStart) {
+    signIn();
+    addFault("api/studio/session", "status:500;times:1");
+    auto& c = startController();
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_TRUE(c.message().has_value());
+    EXPECT_FALSE(await(storage->readSession()));
+    EXPECT_TRUE(await(storage->readAccountSession()));
+}
+
+struct PhoneCase {
+    const char* phone;
+    bool valid;
+};
+class PhoneValidation : public ControllerHarness, public ::testing::WithParamInterface<PhoneCase> {};
+TEST_P(PhoneValidation, RefusesAllButElevenDigitsStartingWithOne) {
+    auto& c = startController();
+    const bool sent = await(c.sendPhoneCode(QString::fromUtf8(GetParam().phone)));
+    EXPECT_EQ(sent, GetParam().valid);
+    EXPECT_EQ(c.messageText() == QStringLiteral("请输入正确的 11 位手机号。"), !GetParam().valid);
+}
+INSTANTIATE_TEST_SUITE_P(Phones, PhoneValidation,
+                         ::testing::Values(PhoneCase{" 13800001234 ", true}, PhoneCase{"13800001234", true},
+                                           PhoneCase{"23800001234", false}, PhoneCase{"1380000123", false},
+                                           PhoneCase{"138000012345", false}, PhoneCase{"1380000123a", false},
+                                           PhoneCase{"", false}));
+
+struct CodeCase {
+    const char* code;
+    bool passesCheck;
+};
+class CodeValidation : public ControllerHarness, public ::testing::WithParamInterface<CodeCase> {};
+TEST_P(CodeValidation, NeedsFourToEightDigits) {
+    auto& c = startController();
+    (void)await(c.verifyPhoneCode(QString::fromUtf8(GetParam().code), QString::fromLatin1(kPhone)));
+    EXPECT_EQ(c.messageText() != QStringLiteral("请输入短信验证码。"), GetParam().passesCheck) << c.messageText().toStdString();
+    EXPECT_EQ(c.state(), S::accountRequired);
+}
+INSTANTIATE_TEST_SUITE_P(Codes, CodeValidation,
+                         ::testing::Values(CodeCase{"123", false}, CodeCase{"123456789", false},
+                                           CodeCase{"12a4", false}, CodeCase{"1234", true},
+                                           CodeCase{" 12345678 ", true}));
+
+TEST_F(AccountControllerTest, ResendCountdownFollowsTheClock) {
+    auto& c = startController();
+    EXPECT_EQ(c.phoneCodeResendSeconds(), 0);
+    ASSERT_TRUE(await(c.sendPhoneCode(QString::fromLatin1(kPhone))));
+    EXPECT_EQ(c.statusText(), QStringLiteral("验证码已发送"));
+    EXPECT_TRUE(c.codeSent());
+    EXPECT_EQ(c.pendingPhone(), QString::fromLatin1(kPhone));
+    EXPECT_EQ(c.phoneCodeResendSeconds(), 60);
+    clock->advance(std::chrono::milliseconds(59'200));
+    EXPECT_EQ(c.phoneCodeResendSeconds(), 1);
+    clock->advance(std::chrono::milliseconds(800));
+    EXPECT_EQ(c.phoneCodeResendSeconds(), 0);
+}
+
+TEST_F(AccountControllerTest, FailedSendStartsNoCooldown) {
+    addFault("api/account/auth/phone/start", "status:500;times:1");
+    auto& c = startController();
+    EXPECT_FALSE(await(c.sendPhoneCode(QString::fromLatin1(kPhone))));
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_TRUE(c.message().has_value());
+    EXPECT_FALSE(c.codeSent());
+    EXPECT_EQ(c.phoneCodeResendSeconds(), 0);
+}
+
+TEST_F(AccountControllerTest, SignInWithCodeHoldsBothSessions) {
+    auto& c = startController();
+    ASSERT_TRUE(await(c.sendPhoneCode(QString::fromLatin1(kPhone))));
+    ASSERT_TRUE(await(c.verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
+    EXPECT_EQ(c.state(), S::signedIn);
+    EXPECT_FALSE(c.codeSent());
+    EXPECT_TRUE(c.pendingPhone().isEmpty());
+    EXPECT_FALSE(c.resendAvailableAt());
+    EXPECT_EQ(c.quotaOverview(), (QuotaOverview{200, 200}));
+    EXPECT_FALSE(c.shouldShowLaunchScreen());
+}
+
+TEST_F(AccountControllerTest, OverviewWithoutCoinRowIsZero) {
+    addFault("api/studio/session",
+             R"(body:{"success":true,"data":{"studio_token":"t-1","quota_balances":[{"quota_type":"OTHER","total":9,"remaining":9}]}})");
+    auto& c = startController();
+    await(c.sendPhoneCode(QString::fromLatin1(kPhone)));
+    ASSERT_TRUE(await(c.verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
+    EXPECT_EQ(c.quotaOverview(), (QuotaOverview{0, 0}));
+}
+
+TEST_F(AccountControllerTest, RejectedServiceSessionIsReplacedOnce) {
+    signIn();
+    auto& c = startController();
+    const QString first = c.studioSession()->token;
+    LogCapture log;
+    // The renewal fails, so the client gives the session up and the controller recovers.
+    expireServiceTokens();
+    addFault("api/studio/session/refresh", "status:401;times:1");
+    (void)failureOf(container->read(apiClientProvider)->getJson(QString::fromLatin1(wire::kQuotaPath)));
+    notifier->notifyListeners();  // a second rejection while recovering is ignored
+    waitUntil([&] { return c.state() == S::signedIn && c.hasStudioSession() && !c.handlingInvalidSession(); });
+    EXPECT_NE(c.studioSession()->token, first);
+    EXPECT_EQ(serviceSessionCalls(log), 1);
+    EXPECT_EQ(c.quotaOverview().remaining, 200);
+}
+
+TEST_F(AccountControllerTest, RejectedSessionWithoutAccountAsksForSignIn) {
+    auto& c = startController();
+    await(c.handleUnauthorizedSession());
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_EQ(c.messageText(), QStringLiteral("登录已失效，请重新验证手机号。"));
+}
+
+TEST_F(AccountControllerTest, LogoutWhileServiceDownStillClearsEverything) {
+    signIn();
+    auto& c = startController();
+    service->stop();
+    await(c.logoutAccount());
+    EXPECT_EQ(c.state(), S::accountRequired);
+    EXPECT_FALSE(c.accountSession());
+    EXPECT_FALSE(c.studioSession());
+    EXPECT_FALSE(await(storage->readSession()));
+    EXPECT_FALSE(await(storage->readAccountSession()));
+    EXPECT_TRUE(c.shouldShowLaunchScreen());
+}
+
+TEST_F(AccountControllerTest, QuotaRefreshUpdatesOverviewAndReloadsDashboard) {
+    signIn();
+    auto& c = startController();
+    (void)container->read(dashboardSummaryProvider);
+    (void)await(container->read(apiClientProvider)->postJson(QString::fromLatin1(wire::kRedeemPath),
+                                                             Json{{"redeem_code", "KESTROVA100"}}));
+    await(c.refreshQuotaState());
+    EXPECT_EQ(c.quotaOverview().remaining, 300);
+    EXPECT_FALSE(container->contains(dashboardSummaryProvider));
+    EXPECT_EQ(await(storage->readSession())->quotaBalances.value(0).remaining, 300);
+}
+
+TEST_F(AccountControllerTest, LastRouteNeverStoresLaunch) {
+    auto& c = startController();
+    EXPECT_EQ(c.preferredHomeRoute(), QStringLiteral("/dashboard"));
+    c.rememberLastRoute(QStringLiteral("/product-images?productId=p-1"));
+    c.rememberLastRoute(QStringLiteral("/launch"));
+    EXPECT_EQ(c.preferredHomeRoute(), QStringLiteral("/product-images?productId=p-1"));
+}
+
+TEST_F(AccountControllerTest, PrivacyConsentIsStored) {
+    auto& c = startController();
+    EXPECT_FALSE(c.privacyPolicyAccepted());
+    await(c.setPrivacyPolicyAccepted(true));
+    EXPECT_TRUE(prefs->isPrivacyPolicyAccepted());
+}
+
+}  // namespace
+}  // namespace kestrova::testkit

@@ -1,0 +1,178 @@
+#include "app/router/app_router.h"
+#include "core/platform/url_opener.h"
+#include "features/auth/presentation/pages/launch_page_state.h"
+#include "support/controller_harness.h"
+
+namespace kestrova::testkit {
+namespace {
+
+using S = AccountController::AccountState;
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return isWebAddress(url);
+    }
+    QList<QUrl> opened;
+};
+
+class RouterTest : public ControllerHarness {
+protected:
+    AppRouter& startRouter() {
+        router = container->read(appRouterProvider);
+        controller = container->read(accountControllerProvider);
+        waitUntil([this] { return controller->initialized(); });
+        return *router;
+    }
+    void TearDown() override {
+        router.reset();
+        ControllerHarness::TearDown();
+    }
+    std::shared_ptr<AppRouter> router;
+};
+
+TEST_F(RouterTest, SignedOutStaysOnLaunchWhateverIsAsked) {
+    auto& r = startRouter();
+    EXPECT_EQ(r.location(), QStringLiteral("/launch"));
+    EXPECT_EQ(r.frame(), AppRouter::Frame::launch);
+    EXPECT_NE(qobject_cast<LaunchPageState*>(r.pageState()), nullptr);
+    r.go(QStringLiteral("/billing"));
+    EXPECT_EQ(r.location(), QStringLiteral("/launch"));
+}
+
+TEST_F(RouterTest, SignInLandsOnDashboardAndNavigationReplaces) {
+    auto& r = startRouter();
+    QPointer<QObject> launchState = r.pageState();
+    await(controller->sendPhoneCode(QString::fromLatin1(kPhone)));
+    ASSERT_TRUE(await(controller->verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
+    EXPECT_EQ(r.location(), QStringLiteral("/dashboard"));
+    EXPECT_EQ(r.frame(), AppRouter::Frame::shell);
+    EXPECT_EQ(r.pageTitle(), QStringLiteral("工作台"));
+    QTest::qWait(10);
+    EXPECT_TRUE(launchState.isNull());  // the sign-in screen's state went with it
+
+    r.go(QStringLiteral("/projects"));
+    EXPECT_EQ(r.location(), QStringLiteral("/products"));
+    r.go(QStringLiteral("/product-images?productId=p%2F1"));
+    EXPECT_EQ(r.pageTitle(), QStringLiteral("算法生成商品图"));
+    EXPECT_EQ(r.queryValue(QStringLiteral("productId")), QStringLiteral("p/1"));
+    EXPECT_EQ(prefs->getLastRoute(), QStringLiteral("/product-images?productId=p%2F1"));
+    r.go(QStringLiteral("/nowhere"));
+    EXPECT_EQ(r.frame(), AppRouter::Frame::notFound);
+    EXPECT_EQ(prefs->getLastRoute(), QStringLiteral("/product-images?productId=p%2F1"));
+}
+
+TEST_F(RouterTest, RestoredSessionReopensTheLastRouteAndLogoutReturnsToLaunch) {
+    signIn();
+    prefs->setLastRoute(QStringLiteral("/jobs"));
+    auto& r = startRouter();
+    EXPECT_EQ(r.location(), QStringLiteral("/jobs"));
+    await(controller->logoutAccount());
+    EXPECT_EQ(r.location(), QStringLiteral("/launch"));
+    EXPECT_EQ(prefs->getLastRoute(), QStringLiteral("/jobs"));
+}
+
+class LaunchPageTest : public ControllerHarness {
+protected:
+    LaunchPageState& startPage() {
+        startController();
+        opener = std::make_shared<RecordingUrlOpener>();
+        page = std::make_unique<LaunchPageState>(controller, opener, QUrl(QStringLiteral("https://www.zorlet.example/legal/privacy/")));
+        return *page;
+    }
+    void TearDown() override {
+        page.reset();
+        ControllerHarness::TearDown();
+    }
+    std::shared_ptr<RecordingUrlOpener> opener;
+    std::unique_ptr<LaunchPageState> page;
+};
+
+TEST_F(LaunchPageTest, FieldsKeepDigitsOnlyUpToTheirLength) {
+    auto& p = startPage();
+    p.setPhone(QStringLiteral("138abc0000123499"));
+    EXPECT_EQ(p.phone(), QStringLiteral("13800001234"));
+    p.setCode(QStringLiteral("12345678 9"));
+    EXPECT_EQ(p.code(), QStringLiteral("12345678"));
+}
+
+TEST_F(LaunchPageTest, SendButtonCountsDownThenOffersResend) {
+    auto& p = startPage();
+    EXPECT_EQ(p.panel(), LaunchPageState::Panel::form);
+    EXPECT_EQ(p.sendButtonText(), QStringLiteral("获取验证码"));
+    EXPECT_TRUE(p.sendEnabled());
+    EXPECT_EQ(p.banner(), LaunchPageState::Banner::none);
+    p.setPhone(QString::fromLatin1(kPhone));
+    p.sendCode();
+    EXPECT_TRUE(p.busy());
+    EXPECT_FALSE(p.sendEnabled());
+    waitUntil([&] { return controller->codeSent(); });
+    EXPECT_EQ(p.sendButtonText(), QStringLiteral("60s 后重试"));
+    EXPECT_FALSE(p.sendEnabled());
+    EXPECT_EQ(p.banner(), LaunchPageState::Banner::codeSent);
+    EXPECT_EQ(p.bannerText(), QStringLiteral("验证码已发送，请查看短信。验证码在有效期内可直接登录。"));
+    clock->advance(std::chrono::seconds(59));
+    EXPECT_EQ(p.sendButtonText(), QStringLiteral("1s 后重试"));
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(p.sendButtonText(), QStringLiteral("重新发送"));
+    EXPECT_TRUE(p.sendEnabled());
+}
+
+TEST_F(LaunchPageTest, EmptiedPhoneIsRefilledOnTheNextTick) {
+    auto& p = startPage();
+    p.setPhone(QString::fromLatin1(kPhone));
+    p.sendCode();
+    waitUntil([&] { return controller->codeSent(); });
+    p.setPhone(QString());
+    p.tick();
+    EXPECT_EQ(p.phone(), QString::fromLatin1(kPhone));
+}
+
+TEST_F(LaunchPageTest, SubmitNeedsConsentAndWrongCodeShowsTheServiceMessage) {
+    auto& p = startPage();
+    p.setPhone(QString::fromLatin1(kPhone));
+    p.sendCode();
+    waitUntil([&] { return controller->codeSent(); });
+    p.setCode(QStringLiteral("000000"));
+    EXPECT_FALSE(p.submitEnabled());
+    p.verify();  // without consent nothing happens
+    EXPECT_EQ(controller->state(), S::accountRequired);
+    EXPECT_FALSE(p.busy());
+
+    p.toggleConsent();
+    waitUntil([&] { return controller->privacyPolicyAccepted(); });
+    EXPECT_TRUE(p.submitEnabled());
+    p.verify();
+    EXPECT_FALSE(p.submitEnabled());  // busy
+    waitUntil([&] { return !p.busy(); });
+    EXPECT_EQ(p.banner(), LaunchPageState::Banner::error);
+    EXPECT_FALSE(p.bannerText().isEmpty());
+    EXPECT_EQ(p.code(), QStringLiteral("000000"));
+    EXPECT_EQ(p.phone(), QString::fromLatin1(kPhone));
+}
+
+TEST_F(LaunchPageTest, ServiceErrorPanelAndPrivacyLink) {
+    addFault("api/health", "status:503;times:1");
+    auto& p = startPage();
+    EXPECT_EQ(p.panel(), LaunchPageState::Panel::serviceError);
+    EXPECT_FALSE(p.serviceErrorText().isEmpty());
+    EXPECT_TRUE(p.openPrivacyPolicy());
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened.first().toString(), QStringLiteral("https://www.zorlet.example/legal/privacy/"));
+    p.retryConnection();
+    waitUntil([&] { return p.panel() == LaunchPageState::Panel::form; });
+}
+
+TEST(UrlOpener, OnlyWebAddressesReachTheBrowser) {
+    EXPECT_TRUE(isWebAddress(QUrl(QStringLiteral("https://www.zorlet.example/legal/privacy/"))));
+    EXPECT_TRUE(isWebAddress(QUrl(QStringLiteral("http://127.0.0.1:8787/pay/1"))));
+    EXPECT_FALSE(isWebAddress(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_FALSE(isWebAddress(QUrl(QStringLiteral("javascript:alert(1)"))));
+    EXPECT_FALSE(isWebAddress(QUrl(QStringLiteral("https://"))));
+    DesktopUrlOpener opener;
+    EXPECT_FALSE(opener.open(QUrl(QStringLiteral("file:///etc/passwd"))));
+}
+
+}  // namespace
+}  // namespace kestrova::testkit
