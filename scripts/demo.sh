@@ -29,4 +29,15 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 
-build/local/src/kestrova-studio
+program=build/local/src/kestrova-studio
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    "$program"
+else
+    # No desktop session (a bare X server): keep the secrets in a keyring of the demo's own,
+    # unlocked in a private D-Bus session, instead of prompting for a new keyring.
+    export XDG_DATA_HOME="$PWD/build/local/demo-data"
+    mkdir -p "$XDG_DATA_HOME"
+    dbus-run-session -- bash -c \
+        'eval "$(printf kestrova-demo | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"; "$1"' \
+        _ "$program"
+fi

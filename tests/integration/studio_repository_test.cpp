@@ -49,7 +49,8 @@ protected:
         in.sellingPoints = QStringLiteral("12 小时保温、316 不锈钢");
         in.brand = QStringLiteral("  ");
         in.targetAudience = QStringLiteral(" 通勤上班族 ");
-        in.rawData = Json::parse(R"({"product_story":"三代手艺","material_or_ingredient":"316 不锈钢","brand_extra":[]})");
+        in.rawData = Json::parse(
+            R"({"product_story":"三代手艺","material_or_ingredient":"316 不锈钢","brand_extra":[]})");
         return await(repo->createProject(in));
     }
 
@@ -70,7 +71,8 @@ protected:
         in.aspectRatio = QStringLiteral("3:4");
         in.generationMode = QStringLiteral("BACKGROUND_FIRST");
         in.outputCount = 2;
-        in.outputCounts = {{QStringLiteral("WHITE_BACKGROUND"), 1}, {QStringLiteral("LIFESTYLE_SCENE"), 0},
+        in.outputCounts = {{QStringLiteral("WHITE_BACKGROUND"), 1},
+                           {QStringLiteral("LIFESTYLE_SCENE"), 0},
                            {QStringLiteral("MAIN_VISUAL"), 1}};
         in.sellingPointMode = QStringLiteral("AUTO");
         in.creativePackage = QStringLiteral("NONE");
@@ -159,7 +161,8 @@ TEST_F(StudioStandIn, ImageWorkspaceFromUploadToGeneratedPictures) {
     const QStringList texts = await(repo->suggestSellingPoints(p.id, QStringLiteral("selling-points-x-1")));
     EXPECT_EQ(texts.size(), 4);
 
-    const StudioImageJob job = await(repo->generateImages(generation(p.id, QStringLiteral("image-1765000000001"))));
+    const StudioImageJob job =
+        await(repo->generateImages(generation(p.id, QStringLiteral("image-1765000000001"))));
     EXPECT_EQ(job.status, QStringLiteral("SUCCESS"));
     EXPECT_FALSE(job.isRunning());
     EXPECT_EQ(job.output_count, 2);
@@ -223,7 +226,8 @@ TEST_F(StudioStandIn, PosterDraftsCopyAndGeneration) {
     PosterDraftInput draft;
     draft.templateId = templates[0].id;
     draft.name = QStringLiteral("保温杯海报");
-    draft.canvasSchema = Json::parse(R"({"title":"夏日上新","subtitle":"清凉一夏","visual_direction":"fresh"})");
+    draft.canvasSchema =
+        Json::parse(R"({"title":"夏日上新","subtitle":"清凉一夏","visual_direction":"fresh"})");
     const StudioPosterDraft created = await(repo->createPosterDraft(p.id, draft));
     EXPECT_FALSE(created.id.isEmpty());
     EXPECT_EQ(created.canvas_schema, draft.canvasSchema);
@@ -245,7 +249,8 @@ TEST_F(StudioStandIn, PosterDraftsCopyAndGeneration) {
     EXPECT_EQ(updated.source_content_id, plan.id);
     EXPECT_EQ(updated.canvas_schema.dump(), draft.canvasSchema.dump());
 
-    const StudioAsset source = await(repo->uploadMaterial(picture(QStringLiteral("ref.png")), QStringLiteral("original"), p.id));
+    const StudioAsset source =
+        await(repo->uploadMaterial(picture(QStringLiteral("ref.png")), QStringLiteral("original"), p.id));
     const QString key = QStringLiteral("poster-ai-%1-1").arg(created.id);
     const StudioPosterGeneration first = await(repo->generateAiPoster(created.id, source.id, key));
     EXPECT_EQ(first.poster.id, created.id);

@@ -47,7 +47,9 @@ struct Received {
 class Recorder {
 public:
     Recorder() {
-        const auto plain = [this](const httplib::Request& req, httplib::Response& res) { handle(req, req.body, {}, res); };
+        const auto plain = [this](const httplib::Request& req, httplib::Response& res) {
+            handle(req, req.body, {}, res);
+        };
         const auto reading = [this](const httplib::Request& req, httplib::Response& res,
                                     const httplib::ContentReader& reader) {
             std::string raw;
@@ -104,11 +106,13 @@ public:
     }
 
 private:
-    void handle(const httplib::Request& req, const std::string& body, std::vector<Part> parts, httplib::Response& res) {
+    void handle(const httplib::Request& req, const std::string& body, std::vector<Part> parts,
+                httplib::Response& res) {
         std::pair<std::string, std::string> answer{R"({"success":true,"data":{}})", "application/json"};
         {
             std::lock_guard lock(m_mutex);
-            m_received.push_back({req.method, req.target, req.path, req.params, req.headers, body, std::move(parts)});
+            m_received.push_back(
+                {req.method, req.target, req.path, req.params, req.headers, body, std::move(parts)});
             if (auto it = m_answers.find(req.path); it != m_answers.end()) answer = it->second;
         }
         if (m_delay.count() > 0) std::this_thread::sleep_for(m_delay);
@@ -136,7 +140,8 @@ protected:
         config->apiBaseUrl = recorder.origin() + QStringLiteral("/api");
         prefs = std::make_shared<AppPreferences>(std::make_shared<MemoryKeyValueStore>());
         storage = std::make_shared<SecureTokenStorage>(std::make_shared<MemorySecureStore>(), prefs);
-        client = std::make_shared<ApiClient>(config, prefs, storage, std::make_shared<SessionInvalidationNotifier>());
+        client = std::make_shared<ApiClient>(config, prefs, storage,
+                                             std::make_shared<SessionInvalidationNotifier>());
         repo = std::make_shared<StudioRepository>(client);
     }
     void TearDown() override {
@@ -196,13 +201,14 @@ ImageGenerationInput fullGeneration() {
     in.aspectRatio = QStringLiteral("3:4");
     in.generationMode = QStringLiteral("BACKGROUND_FIRST");
     in.outputCount = 3;
-    in.outputCounts = {{QStringLiteral("WHITE_BACKGROUND"), 2}, {QStringLiteral("LIFESTYLE_SCENE"), 0},
+    in.outputCounts = {{QStringLiteral("WHITE_BACKGROUND"), 2},
+                       {QStringLiteral("LIFESTYLE_SCENE"), 0},
                        {QStringLiteral("MAIN_VISUAL"), 1}};
     in.sceneTemplateId = QStringLiteral("scene_kitchen");
     in.autoCompleteDetails = true;
     in.brandLogoAssetId = QStringLiteral("ast_logo");
-    in.compositionAssetIds = {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c4"),
-                              QStringLiteral("c5")};
+    in.compositionAssetIds = {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
+                              QStringLiteral("c4"), QStringLiteral("c5")};
     in.sellingPointMode = QStringLiteral("CUSTOM");
     in.sellingPoints = {QStringLiteral("316 不锈钢"), QStringLiteral("12 小时保温")};
     in.creativePackage = QStringLiteral("MAIN_SET");
@@ -292,20 +298,23 @@ const RequestCase kRequestCases[] = {
      "{}", "POST", "/api/product-copy/generate",
      R"({"product_id":"prd_1","platform":"xiaohongshu","idempotency_key":"copy-1","style":"种草"})"},
     {"list_contents_without_product_sends_no_query",
-     [](StudioRepository& r) { return discard(r.listContents()); }, "[]", "GET", "/api/product-copy/contents", nullptr},
+     [](StudioRepository& r) { return discard(r.listContents()); }, "[]", "GET", "/api/product-copy/contents",
+     nullptr},
     {"list_contents_of_a_product",
      [](StudioRepository& r) { return discard(r.listContents(QStringLiteral("prd_1"))); }, "[]", "GET",
      "/api/product-copy/contents?product_id=prd_1", nullptr},
     {"list_materials_of_a_product",
      [](StudioRepository& r) { return discard(r.listMaterials(QStringLiteral("prd_1"))); }, "[]", "GET",
      "/api/materials?product_id=prd_1", nullptr},
-    {"delete_material", [](StudioRepository& r) { return r.deleteMaterial(QStringLiteral("ast_1")); }, "{}", "DELETE",
-     "/api/materials/ast_1", nullptr},
+    {"delete_material", [](StudioRepository& r) { return r.deleteMaterial(QStringLiteral("ast_1")); }, "{}",
+     "DELETE", "/api/materials/ast_1", nullptr},
     {"cancel_job", [](StudioRepository& r) { return r.cancelJob(QStringLiteral("job_1")); }, "{}", "POST",
      "/api/jobs/job_1/cancel", nullptr},
-    {"list_jobs", [](StudioRepository& r) { return discard(r.listJobs()); }, "[]", "GET", "/api/jobs", nullptr},
-    {"get_image_project", [](StudioRepository& r) { return discard(r.getImageProject(QStringLiteral("prd_1"))); },
-     "{}", "GET", "/api/product-images/products/prd_1", nullptr},
+    {"list_jobs", [](StudioRepository& r) { return discard(r.listJobs()); }, "[]", "GET", "/api/jobs",
+     nullptr},
+    {"get_image_project",
+     [](StudioRepository& r) { return discard(r.getImageProject(QStringLiteral("prd_1"))); }, "{}", "GET",
+     "/api/product-images/products/prd_1", nullptr},
     {"create_image_project_with_scene",
      [](StudioRepository& r) {
          ImageProjectInput in;
@@ -332,25 +341,29 @@ const RequestCase kRequestCases[] = {
      "{}", "POST", "/api/product-images/products",
      R"({"product_id":"prd_1","platform":"general","aspect_ratio":"1:1","generation_mode":"WHITE_FIRST","output_count":2})"},
     {"delete_original",
-     [](StudioRepository& r) { return discard(r.deleteOriginal(QStringLiteral("prd_1"), QStringLiteral("ast_2"))); },
+     [](StudioRepository& r) {
+         return discard(r.deleteOriginal(QStringLiteral("prd_1"), QStringLiteral("ast_2")));
+     },
      "{}", "DELETE", "/api/product-images/products/prd_1/originals/ast_2", nullptr},
     {"select_front_reference",
      [](StudioRepository& r) {
          return discard(r.selectFrontReference(QStringLiteral("prd_1"), QStringLiteral("ast_2")));
      },
      "{}", "POST", "/api/product-images/products/prd_1/select-source", R"({"asset_id":"ast_2"})"},
-    {"remove_background", [](StudioRepository& r) { return discard(r.removeBackground(QStringLiteral("prd_1"))); },
-     "{}", "POST", "/api/product-images/products/prd_1/remove-background", nullptr},
+    {"remove_background",
+     [](StudioRepository& r) { return discard(r.removeBackground(QStringLiteral("prd_1"))); }, "{}", "POST",
+     "/api/product-images/products/prd_1/remove-background", nullptr},
     {"suggest_selling_points",
      [](StudioRepository& r) {
-         return discard(r.suggestSellingPoints(QStringLiteral("prd_1"), QStringLiteral("selling-points-prd_1-7")));
+         return discard(
+             r.suggestSellingPoints(QStringLiteral("prd_1"), QStringLiteral("selling-points-prd_1-7")));
      },
      "[]", "GET",
-     "/api/product-images/products/prd_1/selling-point-suggestions?count=4&idempotency_key=selling-points-prd_1-7",
+     "/api/product-images/products/prd_1/"
+     "selling-point-suggestions?count=4&idempotency_key=selling-points-prd_1-7",
      nullptr},
-    {"generate_images_full",
-     [](StudioRepository& r) { return discard(r.generateImages(fullGeneration())); }, "{}", "POST",
-     "/api/product-images/products/prd_1/generate",
+    {"generate_images_full", [](StudioRepository& r) { return discard(r.generateImages(fullGeneration())); },
+     "{}", "POST", "/api/product-images/products/prd_1/generate",
      R"({"platform":"taobao","aspect_ratio":"3:4","generation_mode":"BACKGROUND_FIRST","output_count":3,)"
      R"("output_specs":[{"image_type":"WHITE_BACKGROUND","count":2},{"image_type":"MAIN_VISUAL","count":1}],)"
      R"("scene_template_id":"scene_kitchen","auto_complete_details":true,"brand_logo_asset_id":"ast_logo",)"
@@ -375,14 +388,16 @@ const RequestCase kRequestCases[] = {
      R"("text_mode":"NONE","white_background_mode":true,"idempotency_key":"image-1"})"},
     {"list_scene_templates", [](StudioRepository& r) { return discard(r.listSceneTemplates()); }, "[]", "GET",
      "/api/scene-templates?featured=true", nullptr},
-    {"list_poster_templates", [](StudioRepository& r) { return discard(r.listPosterTemplates()); }, "[]", "GET",
-     "/api/poster-editor/templates", nullptr},
-    {"list_poster_drafts", [](StudioRepository& r) { return discard(r.listPosterDrafts(QStringLiteral("prd_1"))); },
-     "[]", "GET", "/api/poster-editor/drafts?product_id=prd_1", nullptr},
+    {"list_poster_templates", [](StudioRepository& r) { return discard(r.listPosterTemplates()); }, "[]",
+     "GET", "/api/poster-editor/templates", nullptr},
+    {"list_poster_drafts",
+     [](StudioRepository& r) { return discard(r.listPosterDrafts(QStringLiteral("prd_1"))); }, "[]", "GET",
+     "/api/poster-editor/drafts?product_id=prd_1", nullptr},
     {"create_poster_draft",
      [](StudioRepository& r) {
-         return discard(r.createPosterDraft(QStringLiteral("prd_1"),
-                                            draftInput(Json::parse(R"({"title":"夏日","b":1,"a":2})"), std::nullopt)));
+         return discard(
+             r.createPosterDraft(QStringLiteral("prd_1"),
+                                 draftInput(Json::parse(R"({"title":"夏日","b":1,"a":2})"), std::nullopt)));
      },
      "{}", "POST", "/api/poster-editor/drafts",
      R"({"product_id":"prd_1","template_id":"tpl_promo","name":"保温杯海报","canvas_schema":{"title":"夏日","b":1,"a":2}})"},
@@ -396,8 +411,8 @@ const RequestCase kRequestCases[] = {
      R"({"template_id":"tpl_promo","name":"保温杯海报","canvas_schema":{"subtitle":"清凉","title":"夏日上新"},"poster_copy":"夏日上新","source_content_id":"cnt_1"})"},
     {"update_poster_draft_without_title",
      [](StudioRepository& r) {
-         return discard(
-             r.updatePosterDraft(QStringLiteral("drf_1"), draftInput(Json::parse(R"({"title":null})"), std::nullopt)));
+         return discard(r.updatePosterDraft(QStringLiteral("drf_1"),
+                                            draftInput(Json::parse(R"({"title":null})"), std::nullopt)));
      },
      "{}", "PUT", "/api/poster-editor/drafts/drf_1",
      R"({"template_id":"tpl_promo","name":"保温杯海报","canvas_schema":{"title":null},"poster_copy":""})"},
@@ -414,8 +429,8 @@ const RequestCase kRequestCases[] = {
      R"({"product_id":"prd_1","poster_type":"promotion","visual_direction":"清爽蓝白","idempotency_key":"poster-copy-prd_1-5"})"},
     {"generate_ai_poster",
      [](StudioRepository& r) {
-         return discard(
-             r.generateAiPoster(QStringLiteral("drf_1"), QStringLiteral("ast_9"), QStringLiteral("poster-ai-drf_1-5")));
+         return discard(r.generateAiPoster(QStringLiteral("drf_1"), QStringLiteral("ast_9"),
+                                           QStringLiteral("poster-ai-drf_1-5")));
      },
      "{}", "POST", "/api/poster-editor/drafts/drf_1/generate",
      R"({"source_asset_id":"ast_9","idempotency_key":"poster-ai-drf_1-5"})"},
@@ -444,8 +459,9 @@ const RequestCase kRequestCases[] = {
      },
      "{}", "POST", "/api/batch-generation/runs",
      R"({"operation":"COPY","product_ids":["prd_1"],"platform":"taobao","aspect_ratio":"3:4","idempotency_key":"batch-2","copy_style":"专业","keywords":"保温,轻便"})"},
-    {"cancel_batch_run", [](StudioRepository& r) { return discard(r.cancelBatchRun(QStringLiteral("run_1"))); }, "{}",
-     "POST", "/api/batch-generation/runs/run_1/cancel", nullptr},
+    {"cancel_batch_run",
+     [](StudioRepository& r) { return discard(r.cancelBatchRun(QStringLiteral("run_1"))); }, "{}", "POST",
+     "/api/batch-generation/runs/run_1/cancel", nullptr},
     {"ids_are_one_path_segment",
      [](StudioRepository& r) { return r.deleteMaterial(QStringLiteral("../a/b?c#d%e 商")); }, "{}", "DELETE",
      "/api/materials/..%2Fa%2Fb%3Fc%23d%25e%20%E5%95%86", nullptr},
@@ -456,20 +472,23 @@ INSTANTIATE_TEST_SUITE_P(Operations, StudioRequests, ::testing::ValuesIn(kReques
 
 TEST_F(StudioWire, QueryValuesStayWhole) {
     recorder.answer("/api/materials", R"({"success":true,"data":[]})");
-    recorder.answer("/api/product-images/products/prd_1/selling-point-suggestions", R"({"success":true,"data":[]})");
+    recorder.answer("/api/product-images/products/prd_1/selling-point-suggestions",
+                    R"({"success":true,"data":[]})");
     const QString odd = QStringLiteral("p&x=1+2 #商");
     await(discard(repo->listMaterials(odd)));
     EXPECT_EQ(recorder.last().params.size(), 1u);
     EXPECT_EQ(recorder.last().params.find("product_id")->second, odd.toStdString());
-    await(discard(repo->suggestSellingPoints(QStringLiteral("prd_1"), QStringLiteral("selling-points-a+b&c-1"))));
+    await(discard(
+        repo->suggestSellingPoints(QStringLiteral("prd_1"), QStringLiteral("selling-points-a+b&c-1"))));
     EXPECT_EQ(recorder.last().params.find("idempotency_key")->second, "selling-points-a+b&c-1");
     EXPECT_EQ(recorder.last().params.find("count")->second, "4");
 }
 
 TEST_F(StudioWire, PosterTitleOfAnotherTypeSendsNothing) {
-    EXPECT_THROW(await(discard(repo->updatePosterDraft(QStringLiteral("drf_1"),
-                                                      draftInput(Json::parse(R"({"title":["夏日"]})"), std::nullopt)))),
-                 DecodingError);
+    EXPECT_THROW(
+        await(discard(repo->updatePosterDraft(
+            QStringLiteral("drf_1"), draftInput(Json::parse(R"({"title":["夏日"]})"), std::nullopt)))),
+        DecodingError);
     EXPECT_TRUE(recorder.received().empty());
 }
 
@@ -478,7 +497,8 @@ TEST_F(StudioWire, PosterTitleOfAnotherTypeSendsNothing) {
 TEST_F(StudioWire, AnswersOfTheWrongShapeFailWithATypeError) {
     recorder.answer("/api/jobs", R"({"success":true,"data":{"items":[]}})");
     EXPECT_THROW(await(discard(repo->listJobs())), DecodingError);
-    recorder.answer("/api/product-images/products/prd_1", R"({"success":true,"data":[{"aspect_ratio":"3:4"}]})");
+    recorder.answer("/api/product-images/products/prd_1",
+                    R"({"success":true,"data":[{"aspect_ratio":"3:4"}]})");
     EXPECT_THROW(await(discard(repo->getImageProject(QStringLiteral("prd_1")))), DecodingError);
     recorder.answer("/api/batch-generation/runs", R"({"success":true,"data":[{"id":"r1","progress":33.3}]})");
     EXPECT_THROW(await(discard(repo->listBatchRuns())), DecodingError);
@@ -492,13 +512,16 @@ TEST_F(StudioWire, SuggestionsAreTexts) {
     in.name = QStringLiteral("杯");
     EXPECT_EQ(await(repo->suggestDraftSellingPoints(in)),
               (QStringList{QStringLiteral("轻便"), QStringLiteral("12"), QStringLiteral("1.5")}));
-    recorder.answer("/api/product-images/products/prd_1/selling-point-suggestions", R"({"success":true,"data":"轻便"})");
-    EXPECT_THROW(await(discard(repo->suggestSellingPoints(QStringLiteral("prd_1"), QStringLiteral("k")))), DecodingError);
+    recorder.answer("/api/product-images/products/prd_1/selling-point-suggestions",
+                    R"({"success":true,"data":"轻便"})");
+    EXPECT_THROW(await(discard(repo->suggestSellingPoints(QStringLiteral("prd_1"), QStringLiteral("k")))),
+                 DecodingError);
 }
 
 // ---- uploads ----
 
 struct MimeCase {
+    const char* name;
     const char* fileName;
     const char* contentType;
 };
@@ -506,7 +529,8 @@ struct MimeCase {
 class UploadTypes : public StudioWire, public ::testing::WithParamInterface<MimeCase> {};
 
 TEST_P(UploadTypes, FollowTheExtension) {
-    const QString path = file(QString::fromUtf8(GetParam().fileName), QByteArrayLiteral("\x89PNG\r\n-bytes-"));
+    const QString path =
+        file(QString::fromUtf8(GetParam().fileName), QByteArrayLiteral("\x89PNG\r\n-bytes-"));
     await(discard(repo->uploadOriginal(path, QStringLiteral("prd_1"))));
     const Received r = recorder.last();
     EXPECT_EQ(r.target, "/api/product-images/products/prd_1/upload-original");
@@ -519,10 +543,14 @@ TEST_P(UploadTypes, FollowTheExtension) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UploadTypes,
-                         ::testing::Values(MimeCase{"front.png", "image/png"}, MimeCase{"侧面.JPG", "image/jpeg"},
-                                           MimeCase{"detail.jpeg", "image/jpeg"}, MimeCase{"look.webp", "image/webp"},
-                                           MimeCase{"notes.kvx9", "application/octet-stream"},
-                                           MimeCase{"README", "application/octet-stream"}));
+                         ::testing::Values(MimeCase{"png", "front.png", "image/png"},
+                                           MimeCase{"upper_case_jpg", "侧面.JPG", "image/jpeg"},
+                                           MimeCase{"jpeg", "detail.jpeg", "image/jpeg"},
+                                           MimeCase{"webp", "look.webp", "image/webp"},
+                                           MimeCase{"unknown_extension", "notes.kvx9",
+                                                    "application/octet-stream"},
+                                           MimeCase{"no_extension", "README", "application/octet-stream"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StudioWire, MaterialUploadSendsItsFieldsInOrder) {
     const QString path = file(QStringLiteral("logo.png"), QByteArrayLiteral("LOGO"));
@@ -574,9 +602,11 @@ TEST_P(UploadAnswers, AreUnwrappedByTheRepository) {
 INSTANTIATE_TEST_SUITE_P(
     Bodies, UploadAnswers,
     ::testing::Values(
-        UploadAnswerCase{"envelope", R"({"success":true,"data":{"id":"ast_1","asset_type":"original"}})", "ast_1", nullptr},
+        UploadAnswerCase{"envelope", R"({"success":true,"data":{"id":"ast_1","asset_type":"original"}})",
+                         "ast_1", nullptr},
         UploadAnswerCase{"bare_asset", R"({"id":"ast_2","asset_type":"original"})", "ast_2", nullptr},
-        UploadAnswerCase{"reported_failure", R"({"success":false,"error":{"code":"UPLOAD_REJECTED","message":"文件损坏"}})",
+        UploadAnswerCase{"reported_failure",
+                         R"({"success":false,"error":{"code":"UPLOAD_REJECTED","message":"文件损坏"}})",
                          nullptr, "UPLOAD_REJECTED"},
         UploadAnswerCase{"data_not_an_object", R"({"success":true,"data":"ast_1"})", nullptr, "type"},
         UploadAnswerCase{"not_json", "stored", nullptr, "type"}),
@@ -585,7 +615,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StudioWire, UnreadableFileIsReportedWithoutUploading) {
     const ApiException e = [&] {
         try {
-            await(discard(repo->uploadOriginal(folder.filePath(QStringLiteral("missing.png")), QStringLiteral("prd_1"))));
+            await(discard(repo->uploadOriginal(folder.filePath(QStringLiteral("missing.png")),
+                                               QStringLiteral("prd_1"))));
         } catch (const ApiException& e) {
             return e;
         }
@@ -628,6 +659,7 @@ TEST_F(StudioWire, DownloadFetchesTheResolvedAddress) {
 // ---- addresses ----
 
 struct AddressCase {
+    const char* name;
     const char* base;
     std::optional<const char*> address;
     const char* expected;
@@ -636,24 +668,36 @@ struct AddressCase {
 class AssetAddresses : public StudioWire, public ::testing::WithParamInterface<AddressCase> {};
 
 TEST_P(AssetAddresses, Resolve) {
-    prefs->setText(QString::fromLatin1(AppPreferences::kServerBaseUrlKey), QString::fromUtf8(GetParam().base));
-    const auto address = GetParam().address ? std::optional<QString>(QString::fromUtf8(*GetParam().address)) : std::nullopt;
+    prefs->setText(QString::fromLatin1(AppPreferences::kServerBaseUrlKey),
+                   QString::fromUtf8(GetParam().base));
+    const auto address =
+        GetParam().address ? std::optional<QString>(QString::fromUtf8(*GetParam().address)) : std::nullopt;
     EXPECT_EQ(repo->resolveAssetUrl(address), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssetAddresses,
-    ::testing::Values(AddressCase{"https://shop.example/api/", "/files/a.png", "https://shop.example/files/a.png"},
-                      AddressCase{"https://shop.example/api", "/files/a.png", "https://shop.example/files/a.png"},
-                      AddressCase{"https://shop.example/api/", "https://cdn.example/a.png", "https://cdn.example/a.png"},
-                      AddressCase{"https://shop.example/api/", "http://cdn.example/a.png", "http://cdn.example/a.png"},
-                      AddressCase{"https://shop.example/api/", "", ""},
-                      AddressCase{"https://shop.example/api/", std::nullopt, ""},
-                      AddressCase{"https://shop.example/", "/files/a.png", "https://shop.example/files/a.png"},
-                      AddressCase{"https://shop.example/gw/api/v2/", "/files/a.png", "https://shop.example/gw/files/a.png"},
-                      AddressCase{"https://shop.example/api/", "files/a.png", "https://shop.example/files/a.png"},
-                      AddressCase{"https://api.shop.example/", "/files/a.png", "https://api.shop.example/files/a.png"},
-                      AddressCase{"https://api.shop.example/api/", "/files/a.png", "https://api.shop.example/files/a.png"}));
+    ::testing::Values(AddressCase{"relative", "https://shop.example/api/", "/files/a.png",
+                                  "https://shop.example/files/a.png"},
+                      AddressCase{"base_without_slash", "https://shop.example/api", "/files/a.png",
+                                  "https://shop.example/files/a.png"},
+                      AddressCase{"https_unchanged", "https://shop.example/api/", "https://cdn.example/a.png",
+                                  "https://cdn.example/a.png"},
+                      AddressCase{"http_unchanged", "https://shop.example/api/", "http://cdn.example/a.png",
+                                  "http://cdn.example/a.png"},
+                      AddressCase{"empty", "https://shop.example/api/", "", ""},
+                      AddressCase{"missing", "https://shop.example/api/", std::nullopt, ""},
+                      AddressCase{"base_without_api", "https://shop.example/", "/files/a.png",
+                                  "https://shop.example/files/a.png"},
+                      AddressCase{"api_deeper_in_path", "https://shop.example/gw/api/v2/", "/files/a.png",
+                                  "https://shop.example/gw/files/a.png"},
+                      AddressCase{"relative_without_slash", "https://shop.example/api/", "files/a.png",
+                                  "https://shop.example/files/a.png"},
+                      AddressCase{"api_host", "https://api.shop.example/", "/files/a.png",
+                                  "https://api.shop.example/files/a.png"},
+                      AddressCase{"api_host_and_path", "https://api.shop.example/api/", "/files/a.png",
+                                  "https://api.shop.example/files/a.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- time limits ----
 
@@ -681,7 +725,8 @@ TEST_F(StudioWire, OnlyTheLongCallsUseTheirLimits) {
         return QStringLiteral("(none)");
     };
     EXPECT_EQ(codeOf(discard(impatient.generateImages(bareGeneration({})))), QStringLiteral("NETWORK_ERROR"));
-    EXPECT_EQ(codeOf(discard(impatient.generateAiPoster(QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("k")))),
+    EXPECT_EQ(codeOf(discard(
+                  impatient.generateAiPoster(QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("k")))),
               QStringLiteral("NETWORK_ERROR"));
     // Every other call keeps the client's own limits.
     EXPECT_EQ(codeOf(discard(impatient.getImageProject(QStringLiteral("prd_1")))), QStringLiteral("(none)"));

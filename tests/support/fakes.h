@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "core/platform/clock.h"
+#include "core/platform/file_dialogs.h"
+#include "core/platform/process_launcher.h"
 #include "core/platform/key_value_store.h"
 #include "core/platform/secure_store.h"
 
@@ -74,6 +76,37 @@ public:
 
 private:
     std::chrono::microseconds m_now;
+};
+
+// Dialogs that answer what the test chose, without a window.
+class FakeFileDialogs : public FileDialogs {
+public:
+    QCoro::Task<QStringList> openImages(QString, bool multiple) override {
+        co_return multiple ? QStringList(images) : QStringList(images.mid(0, 1));
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(QString) override { co_return std::optional<QString>(folder); }
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString suggestedName, QStringList) override {
+        lastSuggestedName = suggestedName;
+        co_return std::optional<QString>(savePath);
+    }
+    QStringList images;
+    std::optional<QString> folder;
+    std::optional<QString> savePath;
+    QString lastSuggestedName;
+};
+
+// Records the programs it was asked to start and the exit it was asked for.
+class FakeProcessLauncher : public ProcessLauncher {
+public:
+    [[nodiscard]] qint64 currentProcessId() const override { return 4242; }
+    [[nodiscard]] bool startDetached(const QString& program, const QStringList& arguments) override {
+        started.append({program, arguments});
+        return startSucceeds;
+    }
+    void exit(int code) override { exitCode = code; }
+    QList<std::pair<QString, QStringList>> started;
+    bool startSucceeds = true;
+    std::optional<int> exitCode;
 };
 
 }  // namespace kestrova::testkit

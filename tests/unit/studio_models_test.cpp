@@ -22,7 +22,8 @@ QDateTime utc(int hour, int minute = 0, int second = 0, int ms = 0) {
 }
 
 // A date-time in the machine's zone: the instant `expectedUtc`, shown at `localHour`:`localMinute` here.
-void expectLocal(const std::optional<QDateTime>& value, const QDateTime& expectedUtc, int localHour, int localMinute = 0) {
+void expectLocal(const std::optional<QDateTime>& value, const QDateTime& expectedUtc, int localHour,
+                 int localMinute = 0) {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->offsetFromUtc(), 8 * 3600);
     EXPECT_EQ(value->toUTC(), expectedUtc);
@@ -110,10 +111,12 @@ const RecordCase kRecordCases[] = {
      [](const Json& j) { EXPECT_EQ(StudioProject::fromJson(j).brand, QStringLiteral("顶层")); }},
     {"raw_data_keeps_key_order", R"({"product":{"raw_data":{"zeta":1,"alpha":[2],"mid":{"b":1,"a":2}}}})",
      [](const Json& j) {
-         EXPECT_EQ(StudioProject::fromJson(j).raw_data.dump(), R"({"zeta":1,"alpha":[2],"mid":{"b":1,"a":2}})");
+         EXPECT_EQ(StudioProject::fromJson(j).raw_data.dump(),
+                   R"({"zeta":1,"alpha":[2],"mid":{"b":1,"a":2}})");
      }},
     {"product_as_text_fails", R"({"product":"p1"})", fails<StudioProject>()},
-    {"nested_detail_of_wrong_type_fails", R"({"brand":"顶层","product":{"brand":7}})", fails<StudioProject>()},
+    {"nested_detail_of_wrong_type_fails", R"({"brand":"顶层","product":{"brand":7}})",
+     fails<StudioProject>()},
     {"price_must_be_a_number", R"({"product":{"price":"12.5"}})", fails<StudioProject>()},
     {"fractional_price_is_fine", R"({"price":12.5})",
      [](const Json& j) { EXPECT_NO_THROW((void)StudioProject::fromJson(j)); }},
@@ -123,8 +126,7 @@ const RecordCase kRecordCases[] = {
      [](const Json& j) { expectLocal(StudioImageJob::fromJson(j).started_at, utc(0), 8); }},
     {"offset_without_colon_and_fraction", R"({"started_at":"2024-05-01T10:30:15.123456-0130"})",
      [](const Json& j) { expectLocal(StudioImageJob::fromJson(j).started_at, utc(12, 0, 15, 123), 20); }},
-    {"z_and_date_alone",
-     R"({"started_at":"2024-05-01T08:00Z","finished_at":"2024-05-01"})",
+    {"z_and_date_alone", R"({"started_at":"2024-05-01T08:00Z","finished_at":"2024-05-01"})",
      [](const Json& j) {
          const auto job = StudioUnifiedJob::fromJson(j);
          expectLocal(job.started_at, utc(8), 16);
@@ -191,12 +193,14 @@ const RecordCase kRecordCases[] = {
     {"unkept_keys_are_type_checked",
      R"([{"detail_total":"3"},{"product_id":null,"project_id":5},{"product_id":1}])",
      [](const Json& rows) {
-         for (const Json& row : rows) EXPECT_THROW((void)StudioAsset::fromJson(row), DecodingError) << row.dump();
+         for (const Json& row : rows)
+             EXPECT_THROW((void)StudioAsset::fromJson(row), DecodingError) << row.dump();
      }},
     {"unkept_product_of_image_project_is_checked",
      R"([{"product":"p1"},{"project":{"brand":3}},{"product":{"price":"9"}},{"output_count":2.5}])",
      [](const Json& rows) {
-         for (const Json& row : rows) EXPECT_THROW((void)StudioImageProject::fromJson(row), DecodingError) << row.dump();
+         for (const Json& row : rows)
+             EXPECT_THROW((void)StudioImageProject::fromJson(row), DecodingError) << row.dump();
      }},
     {"copy_job_content_if_object", R"([{"content":"c1"},{"content":{"id":"c1","title":"标题"}}])",
      [](const Json& rows) {
@@ -220,7 +224,8 @@ TEST(JobStatus, RunningAndFinished) {
     for (const char* status : {"PENDING", "PROCESSING"}) {
         EXPECT_TRUE(isRunningJobStatus(QString::fromLatin1(status))) << status;
     }
-    for (const char* status : {"SUCCESS", "PARTIAL_SUCCESS", "FAILED", "CANCELLED", "", "pending", "QUEUED"}) {
+    for (const char* status :
+         {"SUCCESS", "PARTIAL_SUCCESS", "FAILED", "CANCELLED", "", "pending", "QUEUED"}) {
         EXPECT_TRUE(isFinishedJobStatus(QString::fromLatin1(status))) << status;
     }
     EXPECT_EQ(jobStatusLabel(QStringLiteral("PARTIAL_SUCCESS")), QStringLiteral("部分完成"));
@@ -228,6 +233,7 @@ TEST(JobStatus, RunningAndFinished) {
 }
 
 struct KeyCase {
+    const char* name;
     PaidOperation operation;
     const char* objectId;
     const char* expected;
@@ -238,18 +244,24 @@ class IdempotencyKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(IdempotencyKeys, FollowTheClock) {
     const FakeClock clock(std::chrono::microseconds{1'765'000'000'123'456});
     const auto& c = GetParam();
-    EXPECT_EQ(idempotencyKey(clock, c.operation, QString::fromLatin1(c.objectId)), QString::fromLatin1(c.expected));
+    EXPECT_EQ(idempotencyKey(clock, c.operation, QString::fromLatin1(c.objectId)),
+              QString::fromLatin1(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, IdempotencyKeys,
-    ::testing::Values(KeyCase{PaidOperation::generateImages, "", "image-1765000000123"},
-                      KeyCase{PaidOperation::suggestSellingPoints, "prd_1", "selling-points-prd_1-1765000000123456"},
-                      KeyCase{PaidOperation::suggestDraftSellingPoints, "", "draft-selling-points-1765000000123456"},
-                      KeyCase{PaidOperation::generateCopy, "", "copy-1765000000123456"},
-                      KeyCase{PaidOperation::createBatchRun, "", "batch-1765000000123456"},
-                      KeyCase{PaidOperation::generatePosterCopy, "prd_1", "poster-copy-prd_1-1765000000123456"},
-                      KeyCase{PaidOperation::generateAiPoster, "drf_9", "poster-ai-drf_9-1765000000123456"}));
+    ::testing::Values(KeyCase{"image", PaidOperation::generateImages, "", "image-1765000000123"},
+                      KeyCase{"selling_points", PaidOperation::suggestSellingPoints, "prd_1",
+                              "selling-points-prd_1-1765000000123456"},
+                      KeyCase{"draft_selling_points", PaidOperation::suggestDraftSellingPoints, "",
+                              "draft-selling-points-1765000000123456"},
+                      KeyCase{"copy", PaidOperation::generateCopy, "", "copy-1765000000123456"},
+                      KeyCase{"batch", PaidOperation::createBatchRun, "", "batch-1765000000123456"},
+                      KeyCase{"poster_copy", PaidOperation::generatePosterCopy, "prd_1",
+                              "poster-copy-prd_1-1765000000123456"},
+                      KeyCase{"poster_ai", PaidOperation::generateAiPoster, "drf_9",
+                              "poster-ai-drf_9-1765000000123456"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrova::testkit

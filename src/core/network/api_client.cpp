@@ -305,7 +305,8 @@ QCoro::Task<Json> ApiClient::postJson(QString path, Json data, RequestOptions op
     Request request;
     request.method = "POST";
     request.path = normalizePath(path);
-    request.body = dumpJson(data);
+    // A call without data sends no body at all, not the text "null".
+    if (!data.is_null()) request.body = dumpJson(data);
     request.headers = options.headers;
     if (options.sendTimeout) request.timeouts.send = *options.sendTimeout;
     if (options.receiveTimeout) request.timeouts.receive = *options.receiveTimeout;

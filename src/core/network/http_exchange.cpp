@@ -115,6 +115,9 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
         multipart->setParent(reply);
     } else if (auto* bytes = std::get_if<QByteArray>(&body)) {
         reply = manager->sendCustomRequest(request, method, *bytes);
+    } else if (method == "POST" || method == "PUT") {
+        // An empty body still carries its length, as servers expect of these methods.
+        reply = manager->sendCustomRequest(request, method, QByteArray());
     } else {
         reply = manager->sendCustomRequest(request, method);
     }

@@ -48,6 +48,7 @@ Rectangle {
             }
 
             Flickable {
+                id: statusScroller
                 Layout.fillWidth: true
                 Layout.preferredHeight: statusRow.implicitHeight
                 contentWidth: statusRow.implicitWidth
@@ -58,7 +59,7 @@ Rectangle {
 
                 Row {
                     id: statusRow
-                    x: Math.max(0, parent.width - implicitWidth)
+                    x: Math.max(0, statusScroller.width - implicitWidth)
                     spacing: 12
 
                     // Looks like a search field; does not react to input.

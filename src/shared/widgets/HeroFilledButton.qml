@@ -17,6 +17,7 @@ Button {
             visible: control.busy
             running: control.busy
             width: 18; height: 18
+            palette.dark: "#FFFFFF"
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

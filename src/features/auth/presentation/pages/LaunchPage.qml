@@ -67,7 +67,7 @@ Rectangle {
 
         GridLayout {
             id: content
-            y: 28
+            y: Math.max(28, (scroller.height - height) / 2)
             x: (scroller.width - width) / 2
             width: Math.min(1120, scroller.width - (page.wide ? 80 : 44))
             columns: page.wide ? 2 : 1
@@ -326,6 +326,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 14
                 Layout.preferredHeight: 58
+                Layout.maximumHeight: 58
                 spacing: 12
                 AppTextField {
                     id: codeField
@@ -507,6 +508,7 @@ Rectangle {
                     BusyIndicator {
                         anchors.centerIn: parent
                         width: 22; height: 22
+                        palette.dark: "#FFFFFF"
                         visible: form.s.busy
                         running: form.s.busy
                     }
@@ -538,6 +540,8 @@ Rectangle {
                 Icon { name: "lock"; size: 14; color: "#8D9ABB" }
                 Text { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: "#8D9ABB"; font.pixelSize: 12 }
             }
+            // Extra height of the panel goes below the form.
+            Item { Layout.fillHeight: true }
         }
     }
 }

@@ -1,0 +1,12 @@
+# Studio records and rules: no service needed. Dates are checked eight hours east of UTC.
+kestrova_add_test_binary(studio_unit_tests
+    unit/studio_models_test.cpp)
+gtest_discover_tests(studio_unit_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai")
+
+# The studio repository against the in-process stand-in and a recording server, over loopback.
+kestrova_add_test_binary(studio_integration_tests
+    integration/studio_repository_test.cpp
+    integration/studio_wire_test.cpp)
+target_link_libraries(studio_integration_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(studio_integration_tests DISCOVERY_MODE PRE_TEST)
