@@ -140,4 +140,25 @@ TEST_F(ProviderContainerTest, DisposesOnDestruction) {
     EXPECT_EQ(g_disposed, 1);
 }
 
+// An object that, like a page state, lets go of a provider from its destructor.
+struct CallsBackOnDestruction {
+    ProviderContainer* container;
+    ~CallsBackOnDestruction() {
+        container->invalidate(testClientProvider);
+        container->unlisten(container->listen(testClientProvider, [] {}));
+    }
+};
+const Provider<CallsBackOnDestruction> callsBackProvider("callsBackProvider", [](ProviderContainer& c) {
+    (void)c.read(testClientProvider);
+    return std::make_shared<CallsBackOnDestruction>(CallsBackOnDestruction{&c});
+});
+
+TEST_F(ProviderContainerTest, ObjectsMayCallBackWhileTheContainerGoesAway) {
+    auto local = std::make_unique<ProviderContainer>();
+    local->override(appConfigProvider, std::make_shared<AppConfig>());
+    (void)local->read(callsBackProvider);
+    local.reset();
+    EXPECT_EQ(g_disposed, 1);
+}
+
 }  // namespace

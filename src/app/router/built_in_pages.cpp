@@ -5,6 +5,7 @@
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/presentation/pages/launch_page_state.h"
+#include "features/dashboard/presentation/pages/dashboard_page_state.h"
 
 namespace kestrova {
 
@@ -14,6 +15,12 @@ void registerBuiltInPages() {
         [](ProviderContainer& c, const RouteLocation&) -> QObject* {
             return new LaunchPageState(c.read(accountControllerProvider), c.read(urlOpenerProvider),
                                        QUrl(c.read(appConfigProvider)->privacyPolicyUrl));
+        });
+    AppRouter::registerPage(
+        QStringLiteral("/dashboard"),
+        QStringLiteral("qrc:/Kestrova/features/dashboard/presentation/pages/DashboardPage.qml"),
+        [](ProviderContainer& c, const RouteLocation&) -> QObject* {
+            return new DashboardPageState(c, c.read(accountControllerProvider));
         });
 }
 

@@ -5,9 +5,15 @@
 namespace kestrova {
 
 ProviderContainer::~ProviderContainer() {
+    // Objects that go away with the container may still call back into it; those calls do nothing.
+    m_destroying = true;
     for (auto& [provider, entry] : m_entries) {
         if (entry.dispose && entry.value) entry.dispose();
     }
+    auto entries = std::move(m_entries);
+    m_entries.clear();
+    m_listeners.clear();
+    entries.clear();
 }
 
 bool ProviderContainer::contains(const ProviderBase& provider) const {
@@ -30,6 +36,7 @@ void ProviderContainer::beginBuild(const ProviderBase& provider) {
 void ProviderContainer::endBuild() { m_building.pop_back(); }
 
 void ProviderContainer::invalidate(const ProviderBase& provider) {
+    if (m_destroying) return;
     // Collect the provider and everything that watched it, then discard them in that order.
     std::vector<const ProviderBase*> order;
     std::vector<const ProviderBase*> pending{&provider};
@@ -61,12 +68,14 @@ void ProviderContainer::invalidate(const ProviderBase& provider) {
 }
 
 int ProviderContainer::listen(const ProviderBase& provider, std::function<void()> onInvalidated) {
+    if (m_destroying) return 0;
     const int id = m_nextListener++;
     m_listeners.emplace(&provider, std::make_pair(id, std::move(onInvalidated)));
     return id;
 }
 
 void ProviderContainer::unlisten(int id) {
+    if (m_destroying) return;
     for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
         if (it->second.first == id) {
             m_listeners.erase(it);

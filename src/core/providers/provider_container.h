@@ -93,6 +93,7 @@ private:
 
     template <class T>
     std::shared_ptr<void> obtain(const Provider<T>& provider, bool watching) {
+        if (m_destroying) throw AppError(QStringLiteral("The provider container is shutting down."));
         recordDependency(provider, watching);
         if (auto it = m_entries.find(&provider); it != m_entries.end() && it->second.value) return it->second.value;
         if (!provider.factory()) throw UnimplementedError(QString::fromUtf8(provider.missingOverrideMessage()));
@@ -121,6 +122,7 @@ private:
     std::vector<const ProviderBase*> m_building;
     std::multimap<const ProviderBase*, std::pair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
+    bool m_destroying = false;
 };
 
 }  // namespace kestrova

@@ -10,21 +10,26 @@ Button {
     font.pixelSize: 14
     font.weight: 700
     Accessible.name: text
-    contentItem: Row {
-        spacing: 8
-        anchors.centerIn: parent
-        BusyIndicator {
-            visible: control.busy
-            running: control.busy
-            width: 18; height: 18
-            palette.dark: "#FFFFFF"
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            text: control.text
-            font: control.font
-            color: control.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
-            anchors.verticalCenter: parent.verticalCenter
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: content.implicitHeight
+        Row {
+            id: content
+            spacing: 8
+            anchors.centerIn: parent
+            BusyIndicator {
+                visible: control.busy
+                running: control.busy
+                width: 18; height: 18
+                palette.dark: "#FFFFFF"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: control.text
+                font: control.font
+                color: control.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
     background: Rectangle {

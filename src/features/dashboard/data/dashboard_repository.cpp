@@ -13,6 +13,11 @@ QCoro::Task<HealthStatus> DashboardRepository::fetchHealth() {
     co_return HealthStatus::fromJson(payload);
 }
 
+QCoro::Task<DashboardSummary> DashboardRepository::fetchSummary() {
+    const Json payload = co_await m_client->getJson(QString::fromLatin1(wire::kDashboardSummaryPath));
+    co_return DashboardSummary::fromJson(payload);
+}
+
 const Provider<DashboardRepository> dashboardRepositoryProvider(
     "dashboardRepositoryProvider",
     [](ProviderContainer& c) { return std::make_shared<DashboardRepository>(c.watch(apiClientProvider)); });

@@ -5,6 +5,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/auth/domain/auth_models.h"
+#include "features/dashboard/domain/dashboard_models.h"
 
 namespace kestrova {
 
@@ -17,6 +18,8 @@ public:
 
     // A record means the service is reachable; a field of the wrong type fails the check.
     QCoro::Task<HealthStatus> fetchHealth();
+    // GET "dashboard/summary"; a required key missing or of the wrong type fails the whole read.
+    QCoro::Task<DashboardSummary> fetchSummary();
 
 private:
     std::shared_ptr<ApiClient> m_client;

@@ -1,0 +1,129 @@
+#include "features/dashboard/presentation/pages/dashboard_page_state.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+#include "features/auth/application/auth_controller.h"
+#include "features/dashboard/application/dashboard_provider.h"
+
+namespace kestrova {
+
+DashboardPageState::DashboardPageState(ProviderContainer& container, std::shared_ptr<AccountController> account,
+                                       QObject* parent)
+    : QObject(parent), m_container(container), m_account(std::move(account)) {
+    connect(m_account.get(), &AccountController::changed, this, &DashboardPageState::changed);
+    // A quota refresh discards the summary; pick up the fresh one at once.
+    m_listener = m_container.listen(dashboardSummaryProvider, [this] { attach(); });
+    attach();
+}
+
+DashboardPageState::~DashboardPageState() {
+    m_container.unlisten(m_listener);
+    m_cache.reset();
+    // Nobody shows the summary any more: the next visit fetches it again.
+    m_container.invalidate(dashboardSummaryProvider);
+}
+
+void DashboardPageState::attach() {
+    if (m_cache) disconnect(m_cache.get(), nullptr, this, nullptr);
+    m_cache = m_container.read(dashboardSummaryProvider);
+    connect(m_cache.get(), &DashboardSummaryCache::changed, this, &DashboardPageState::changed);
+    Q_EMIT changed();
+}
+
+void DashboardPageState::reload() { m_cache->refresh(); }
+
+QString DashboardPageState::viewState() const {
+    if (m_cache->loading()) return QStringLiteral("loading");
+    if (!m_cache->summary()) return QStringLiteral("error");
+    return m_cache->summary()->isEmpty() ? QStringLiteral("empty") : QStringLiteral("view");
+}
+
+QString DashboardPageState::errorText() const { return m_cache->error(); }
+
+QVariantList DashboardPageState::metrics() const {
+    const DashboardSummary summary = m_cache->summary().value_or(DashboardSummary{});
+    auto metric = [](const QString& title, const QString& value, const QString& caption) {
+        return QVariantMap{{QStringLiteral("title"), title},
+                           {QStringLiteral("value"), value},
+                           {QStringLiteral("caption"), caption}};
+    };
+    return {
+        metric(QStringLiteral("本月商品图生成"), QString::number(summary.monthlyImageCount), QStringLiteral("场景图与商品图")),
+        metric(QStringLiteral("本月文案生成"), QString::number(summary.monthlyCopyCount), QStringLiteral("标题、卖点与口播")),
+        metric(QStringLiteral("本月海报导出"), QString::number(summary.monthlyPosterExportCount),
+               QStringLiteral("已导出成品海报")),
+        metric(QStringLiteral("商品数量"), QString::number(summary.completedProjectCount), QStringLiteral("商品内容工作区")),
+        metric(QStringLiteral("节省工时"), QString::number(summary.savedHours) + QStringLiteral("h"),
+               QStringLiteral("按月估算运营时间")),
+        metric(QStringLiteral("服务额度"), QString::number(m_account->quotaRemaining()), QStringLiteral("按实际成功任务扣减")),
+    };
+}
+
+QVariantList DashboardPageState::recentProjects() const {
+    QVariantList rows;
+    if (!m_cache->summary()) return rows;
+    for (const auto& project : m_cache->summary()->recentProjects) {
+        // A cover colour we cannot read is drawn in the default colour.
+        const QColor cover = parseProjectHex(project.coverColor).value_or(QColor(0xDC, 0xE8, 0xFF));
+        rows.append(QVariantMap{{QStringLiteral("name"), project.name},
+                                {QStringLiteral("line"), project.platform + QStringLiteral(" · ") + project.status},
+                                {QStringLiteral("updatedAt"), project.updatedAt},
+                                {QStringLiteral("coverColor"), cover}});
+    }
+    return rows;
+}
+
+namespace {
+QVariantMap line(const QString& title, const QString& detail) {
+    return {{QStringLiteral("title"), title}, {QStringLiteral("detail"), detail}};
+}
+}  // namespace
+
+QVariantList DashboardPageState::recentJobs() const {
+    QVariantList rows;
+    if (!m_cache->summary()) return rows;
+    for (const auto& job : m_cache->summary()->recentJobs) {
+        rows.append(line(job.name, job.status + QStringLiteral(" · ") + QString::number(job.progress) +
+                                       QStringLiteral("% · ") + job.timestamp));
+    }
+    return rows;
+}
+
+QVariantList DashboardPageState::recommendedTemplates() const {
+    QVariantList rows;
+    if (!m_cache->summary()) return rows;
+    for (const auto& item : m_cache->summary()->recommendedTemplates) {
+        rows.append(line(item.name, item.platform + QStringLiteral(" · ") + item.type));
+    }
+    return rows;
+}
+
+QVariantList DashboardPageState::valueAddedServices() const {
+    QVariantList rows;
+    if (!m_cache->summary()) return rows;
+    for (const auto& item : m_cache->summary()->valueAddedServices) rows.append(line(item.title, item.description));
+    return rows;
+}
+
+QString DashboardPageState::engineName() const { return m_account->workflowEngineName(); }
+
+QString DashboardPageState::engineStatusText() const {
+    return m_account->hasStudioSession() ? m_account->engineStatus() : QStringLiteral("引擎状态正常");
+}
+
+qint64 DashboardPageState::quotaRemaining() const { return m_account->quotaRemaining(); }
+qint64 DashboardPageState::quotaTotal() const { return m_account->quotaTotal(); }
+
+double DashboardPageState::quotaUsedShare() const {
+    const qint64 total = m_account->quotaTotal();
+    if (total <= 0) return 0;
+    return std::clamp(double(total - m_account->quotaRemaining()) / double(total), 0.0, 1.0);
+}
+
+int DashboardPageState::metricColumns(double width) const { return dashboardMetricColumns(width); }
+int DashboardPageState::quotaColumns(double width) const { return dashboardQuotaColumns(width); }
+bool DashboardPageState::listsSideBySide(double width) const { return dashboardListsSideBySide(width); }
+
+}  // namespace kestrova
