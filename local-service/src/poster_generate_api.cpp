@@ -165,10 +165,7 @@ void addPosterGenerateRoutes(httplib::Server& server, ServiceContext& ctx) {
 
             const Json answer = ctx.state.locked([&](ServiceData& data) {
                 Account& account = data.accounts.at(accountId);
-                const JobRecord* job = findJob(account, jobId);
-                if (!job || isRunning(job->status))
-                    throw ApiError(503, "SERVICE_STOPPING", "服务正在停止，请稍后重试。");
-                if (job->status != "SUCCESS") throwJobEnd(*job);
+                const JobRecord* job = &succeededJob(account, jobId);
                 const AssetRecord* asset = findAsset(account, job->details.value("asset_id", ""));
                 return Json{{"poster", posterDraftJson(requireDraft(account, draftId))},
                             {"asset", asset ? assetJson(*asset) : Json::object()},

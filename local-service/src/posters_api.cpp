@@ -159,12 +159,7 @@ void addPosterRoutes(httplib::Server& server, ServiceContext& ctx) {
         const std::string jobId = ctx.state.locked([&](ServiceData& data) {
             Account& account = ctx.requireStudioAccount(data, req);
             accountId = account.id;
-            if (const auto known = account.jobsByKey.find(key); known != account.jobsByKey.end()) {
-                const JobRecord* earlier = findJob(account, known->second);
-                if (!earlier || earlier->kind != job_kind::kPosterCopy)
-                    throw ApiError(409, "IDEMPOTENCY_CONFLICT", "该幂等键已用于其他操作。");
-                return known->second;
-            }
+            if (auto earlier = jobForKey(account, key, job_kind::kPosterCopy)) return *earlier;
             requireFreshKey(account, key);
             const ProductRecord& product = requireProduct(account, productId);
             requireBalance(account, price::kPosterCopy);
@@ -204,10 +199,7 @@ void addPosterRoutes(httplib::Server& server, ServiceContext& ctx) {
 
         const Json content = ctx.state.locked([&](ServiceData& data) {
             Account& account = data.accounts.at(accountId);
-            const JobRecord* job = findJob(account, jobId);
-            if (!job || isRunning(job->status))
-                throw ApiError(503, "SERVICE_STOPPING", "服务正在停止，请稍后重试。");
-            if (job->status != "SUCCESS") throwJobEnd(*job);
+            const JobRecord* job = &succeededJob(account, jobId);
             const Json* found = findContent(account, job->details.value("content_id", ""));
             if (!found) throw ApiError(404, "CONTENT_NOT_FOUND", "文案方案不存在或已删除。");
             return *found;

@@ -269,4 +269,21 @@ void throwJobEnd(const JobRecord& job) {
     throw ApiError(status, code, message);
 }
 
+std::optional<std::string> jobForKey(Account& account, const std::string& key, const char* kind,
+                                     const std::function<bool(const JobRecord&)>& sameCall) {
+    const auto known = account.jobsByKey.find(key);
+    if (known == account.jobsByKey.end()) return std::nullopt;
+    const JobRecord* earlier = findJob(account, known->second);
+    if (!earlier || earlier->kind != kind || (sameCall && !sameCall(*earlier)))
+        throw ApiError(409, "IDEMPOTENCY_CONFLICT", "该幂等键已用于其他操作。");
+    return known->second;
+}
+
+const JobRecord& succeededJob(Account& account, const std::string& jobId) {
+    const JobRecord* job = findJob(account, jobId);
+    if (!job || isRunning(job->status)) throw ApiError(503, "SERVICE_STOPPING", "服务正在停止，请稍后重试。");
+    if (job->status != "SUCCESS") throwJobEnd(*job);
+    return *job;
+}
+
 }  // namespace kestrova::local

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 // What the studio endpoints share: prices, lookups that answer 404 in the service's voice, and the
 // JSON forms of products, pictures, image workspaces and jobs exactly as the client reads them.
 // Every function that takes an Account or ServiceData expects the caller to hold the state lock.
@@ -63,5 +65,13 @@ void requireFreshKey(const Account& account, const std::string& key);
 
 // The error answer of a job that did not end well, in the service's voice.
 [[noreturn]] void throwJobEnd(const JobRecord& job);
+
+// The job an idempotency key already started; 409 when the key served another kind of call, or a
+// call that `sameCall` does not accept. Nothing when the key is new.
+std::optional<std::string> jobForKey(Account& account, const std::string& key, const char* kind,
+                                     const std::function<bool(const JobRecord&)>& sameCall = {});
+
+// A job that ended successfully; 503 while it still runs (the service is stopping), its error otherwise.
+const JobRecord& succeededJob(Account& account, const std::string& jobId);
 
 }  // namespace kestrova::local
