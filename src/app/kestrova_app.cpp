@@ -9,6 +9,7 @@
 #include "app/app_context.h"
 #include "app/router/app_router.h"
 #include "core/logging/app_logger.h"
+#include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
@@ -16,8 +17,6 @@
 
 namespace kestrova {
 
-KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
-    : QObject(parent), m_container(container), m_window(window) {}
 
 KestrovaApp::~KestrovaApp() {
     // Items go before the engine that created them.
@@ -34,6 +33,9 @@ void KestrovaApp::applyPlatformLook() {
     QGuiApplication::setFont(font);
 }
 
+KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
+    : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {}
+
 bool KestrovaApp::start() {
     // Reading the router creates the account controller, which starts its start-up check.
     auto router = m_container.read(appRouterProvider);
@@ -43,6 +45,7 @@ bool KestrovaApp::start() {
 
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->setNetworkAccessManagerFactory(m_imageNetwork.get());
     m_engine->setOutputWarningsToStandardError(false);
     connect(m_engine.get(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
         for (const auto& warning : warnings) {

@@ -11,6 +11,7 @@ namespace kestrova {
 
 class ProviderContainer;
 class AppContext;
+class ImageNetworkFactory;
 
 // The root of the user interface: the QML engine and the root page inside the main window.
 class KestrovaApp : public QObject {
@@ -33,6 +34,8 @@ public:
 private:
     ProviderContainer& m_container;
     QPointer<QQuickWindow> m_window;
+    // Outlives the engine that uses it.
+    std::unique_ptr<ImageNetworkFactory> m_imageNetwork;
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_root;
     std::unique_ptr<AppContext> m_context;
