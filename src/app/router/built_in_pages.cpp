@@ -6,6 +6,8 @@
 #include "core/providers/service_providers.h"
 #include "features/auth/presentation/pages/launch_page_state.h"
 #include "features/dashboard/presentation/pages/dashboard_page_state.h"
+#include "features/projects/presentation/pages/projects_page_state.h"
+#include "features/studio/data/studio_repository.h"
 
 namespace kestrova {
 
@@ -21,6 +23,12 @@ void registerBuiltInPages() {
         QStringLiteral("qrc:/Kestrova/features/dashboard/presentation/pages/DashboardPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> QObject* {
             return new DashboardPageState(c, c.read(accountControllerProvider));
+        });
+    AppRouter::registerPage(
+        QStringLiteral("/products"), QStringLiteral("qrc:/Kestrova/features/projects/presentation/pages/ProjectsPage.qml"),
+        [](ProviderContainer& c, const RouteLocation&) -> QObject* {
+            return new ProjectsPageState(c.read(studioRepositoryProvider), c.read(accountControllerProvider),
+                                         c.read(clockProvider));
         });
 }
 

@@ -211,13 +211,16 @@ Rectangle {
                 x: (pageScroller.width - width) / 2
                 width: Math.min(1560, pageScroller.width - 48)
                 height: Math.max(item ? item.implicitHeight : 0, pageScroller.height - 48)
-                source: shell.router.pageUrl
-            }
-            Binding {
-                target: pageLoader.item
-                property: "pageState"
-                value: shell.router.pageState
-                when: pageLoader.item !== null
+                // The page and its state arrive together, so an old page never sees a new state.
+                function showCurrent() {
+                    source = ""
+                    setSource(shell.router.pageUrl, { "pageState": shell.router.pageState })
+                }
+                Component.onCompleted: showCurrent()
+                Connections {
+                    target: shell.router
+                    function onLocationChanged() { pageLoader.showCurrent() }
+                }
             }
         }
     }

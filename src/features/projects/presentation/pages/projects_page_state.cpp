@@ -1,0 +1,346 @@
+#include "features/projects/presentation/pages/projects_page_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "core/async/guarded.h"
+#include "core/platform/clock.h"
+#include "core/security/public_text_sanitizer.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/studio/data/studio_repository.h"
+#include "features/studio/domain/idempotency_keys.h"
+
+namespace kestrova {
+
+const QList<ProductExtraField>& productExtraFields() {
+    static const QList<ProductExtraField> fields{
+        {QStringLiteral("brand_logo"), QStringLiteral("Logo 展示要求"),
+         QStringLiteral("例如：右下角保留上传的品牌标识；需要精确图形时请将 Logo 随商品原图上传"), {}},
+        {QStringLiteral("standard_colors"), QStringLiteral("品牌标准色"), QStringLiteral("例如：松石绿 #0F766E"), {}},
+        {QStringLiteral("visual_tones"), QStringLiteral("品牌视觉调性"), QStringLiteral("例如：高端"),
+         {QStringLiteral("国潮"), QStringLiteral("自然"), QStringLiteral("高端")}},
+        {QStringLiteral("origin_traceability"), QStringLiteral("产地/溯源信息"),
+         QStringLiteral("例如：内蒙古乌兰察布；仅填写已确认的产地或来源信息"), {}},
+        {QStringLiteral("production_process"), QStringLiteral("工艺/生产流程"),
+         QStringLiteral("例如：低温物理压榨；仅填写已确认的制作或加工信息"), {}},
+        {QStringLiteral("packaging_contents"), QStringLiteral("包装/到手信息"),
+         QStringLiteral("例如：500ml 深色玻璃瓶；仅填写实际包装和随附内容"), {}},
+        {QStringLiteral("certificates"), QStringLiteral("证书信息"), QStringLiteral("例如：有机认证（仅填写已确认资料）"), {}},
+        {QStringLiteral("test_reports"), QStringLiteral("检测信息"), QStringLiteral("例如：第三方检测合格（仅填写已确认资料）"), {}},
+        {QStringLiteral("awards"), QStringLiteral("奖项信息"), QStringLiteral("例如：年度设计奖（仅填写已确认资料）"), {}},
+        {QStringLiteral("authorization_marks"), QStringLiteral("授权标志"),
+         QStringLiteral("例如：官方授权标志（仅填写已确认资料）"), {}},
+    };
+    return fields;
+}
+
+namespace {
+const QList<std::pair<QString, QStringList>>& categoryTable() {
+    static const QList<std::pair<QString, QStringList>> table{
+        {QStringLiteral("食品饮料"), {QStringLiteral("休闲食品"), QStringLiteral("烘焙糕点"), QStringLiteral("粮油调味"),
+                                  QStringLiteral("生鲜食品"), QStringLiteral("水果蔬菜"), QStringLiteral("茶咖饮品"),
+                                  QStringLiteral("营养滋补")}},
+        {QStringLiteral("家用电器"), {QStringLiteral("厨房电器"), QStringLiteral("生活电器"), QStringLiteral("大家电"),
+                                  QStringLiteral("个护健康"), QStringLiteral("智能家居")}},
+        {QStringLiteral("数码办公"), {QStringLiteral("手机通讯"), QStringLiteral("电脑办公"), QStringLiteral("数码配件"),
+                                  QStringLiteral("摄影摄像"), QStringLiteral("影音娱乐")}},
+        {QStringLiteral("美妆个护"), {QStringLiteral("护肤"), QStringLiteral("彩妆"), QStringLiteral("洗护发"),
+                                  QStringLiteral("香水香氛"), QStringLiteral("个人护理")}},
+        {QStringLiteral("服饰鞋包"), {QStringLiteral("女装"), QStringLiteral("男装"), QStringLiteral("内衣家居服"),
+                                  QStringLiteral("女鞋"), QStringLiteral("男鞋"), QStringLiteral("箱包配件")}},
+        {QStringLiteral("母婴玩具"), {QStringLiteral("婴童服饰"), QStringLiteral("喂养洗护"), QStringLiteral("玩具乐器"),
+                                  QStringLiteral("童车童床"), QStringLiteral("孕产用品")}},
+        {QStringLiteral("家居家装"), {QStringLiteral("家具"), QStringLiteral("家纺"), QStringLiteral("厨具餐具"),
+                                  QStringLiteral("灯具"), QStringLiteral("收纳清洁"), QStringLiteral("装修建材")}},
+        {QStringLiteral("运动户外"), {QStringLiteral("运动服饰"), QStringLiteral("运动鞋包"), QStringLiteral("健身器材"),
+                                  QStringLiteral("骑行装备"), QStringLiteral("露营户外")}},
+        {QStringLiteral("汽车用品"), {QStringLiteral("车载电器"), QStringLiteral("美容清洗"), QStringLiteral("汽车内饰"),
+                                  QStringLiteral("汽车改装"), QStringLiteral("摩托装备")}},
+        {QStringLiteral("宠物生活"), {QStringLiteral("宠物主粮"), QStringLiteral("宠物零食"), QStringLiteral("宠物用品"),
+                                  QStringLiteral("宠物护理")}},
+        {QStringLiteral("珠宝礼品"), {QStringLiteral("珠宝饰品"), QStringLiteral("钟表"), QStringLiteral("礼品文创"),
+                                  QStringLiteral("鲜花绿植")}},
+        {QStringLiteral("图书文具"), {QStringLiteral("图书音像"), QStringLiteral("文具用品"), QStringLiteral("乐器配件")}},
+    };
+    return table;
+}
+
+// Replaces one entry, then keeps the first of any duplicates and at most `max` entries.
+void replaceEntry(QStringList& list, int index, const QString& text, int max) {
+    if (index < 0 || index >= list.size()) return;
+    list[index] = text;
+    list.removeDuplicates();
+    while (list.size() > max) list.removeLast();
+}
+}  // namespace
+
+const QStringList& primaryProductCategories() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const auto& [primary, secondary] : categoryTable()) list << primary;
+        return list;
+    }();
+    return names;
+}
+
+QStringList secondaryProductCategories(const QString& primary) {
+    for (const auto& [name, secondary] : categoryTable()) {
+        if (name == primary) return secondary;
+    }
+    return {};
+}
+
+ProjectsPageState::ProjectsPageState(std::shared_ptr<StudioRepository> repository,
+                                     std::shared_ptr<AccountController> account, std::shared_ptr<Clock> clock,
+                                     QObject* parent)
+    : QObject(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
+    for (const auto& field : productExtraFields()) m_extra.insert(field.key, {});
+    reload();
+}
+
+QStringList ProjectsPageState::secondaryCategories() const {
+    return m_primary ? secondaryProductCategories(*m_primary) : QStringList{};
+}
+
+QVariantList ProjectsPageState::extraFieldsForView() const {
+    QVariantList fields;
+    for (const auto& field : productExtraFields()) {
+        fields.append(QVariantMap{{QStringLiteral("key"), field.key},
+                                  {QStringLiteral("label"), field.label},
+                                  {QStringLiteral("hint"), field.hint},
+                                  {QStringLiteral("suggestions"), field.suggestions},
+                                  {QStringLiteral("entries"), m_extra.value(field.key)},
+                                  {QStringLiteral("input"), m_extraInputs.value(field.key)}});
+    }
+    return fields;
+}
+
+QVariantList ProjectsPageState::productsForView() const {
+    QVariantList rows;
+    for (const auto& product : m_products) {
+        const QString category = product.category.value_or(QString());
+        rows.append(QVariantMap{{QStringLiteral("id"), product.id},
+                                {QStringLiteral("name"), product.name},
+                                {QStringLiteral("category"), category.isEmpty() ? QStringLiteral("未分类") : category}});
+    }
+    return rows;
+}
+
+void ProjectsPageState::setPrimaryCategory(const QString& category) {
+    m_primary = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
+    m_secondary.reset();
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::setSecondaryCategory(const QString& category) {
+    if (!m_primary) return;
+    m_secondary = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::setExtraInput(const QString& key, const QString& text) {
+    m_extraInputs.insert(key, text);
+    Q_EMIT changed();
+}
+
+QString ProjectsPageState::categoryText() const {
+    return m_primary.value_or(QString()) + QStringLiteral(" / ") + m_secondary.value_or(QString());
+}
+
+void ProjectsPageState::reload() { runDetached(load()); }
+void ProjectsPageState::create() { runDetached(createProduct()); }
+void ProjectsPageState::suggestSellingPoints() { runDetached(suggest()); }
+
+QCoro::Task<> ProjectsPageState::load() {
+    QPointer self = this;
+    m_loading = true;
+    m_listError.clear();
+    Q_EMIT changed();
+    QList<StudioProject> products;
+    QString error;
+    try {
+        products = co_await m_repository->listProjects();
+    } catch (...) {
+        error = PublicTextSanitizer::sanitizeObject(std::current_exception());
+    }
+    if (!self) co_return;
+    // A failed load shows its error with a retry, instead of spinning for ever.
+    if (error.isEmpty()) m_products = products;
+    m_listError = error;
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectsPageState::createProduct() {
+    QPointer self = this;
+    const QString name = m_name.trimmed();
+    if (name.isEmpty()) {
+        m_errorMessage = QStringLiteral("请先填写商品名称。");
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!m_primary || !m_secondary) {
+        m_errorMessage = QStringLiteral("请选择一级类目和细分类目。");
+        Q_EMIT changed();
+        co_return;
+    }
+    m_errorMessage.reset();
+    m_creating = true;
+    Q_EMIT changed();
+
+    ProjectInput input;
+    input.name = name;
+    input.category = categoryText();
+    input.sellingPoints = m_sellingPoints.join(QStringLiteral("、"));
+    input.brand = m_brand;
+    input.targetAudience = m_audience;
+    input.usageScenario = m_scenario;
+    Json raw = Json::object();
+    if (const QString material = m_material.trimmed(); !material.isEmpty()) raw["material_or_ingredient"] = sstr(material);
+    if (const QString story = m_story.trimmed(); !story.isEmpty()) raw["product_story"] = sstr(story);
+    for (const auto& field : productExtraFields()) {
+        const QStringList entries = m_extra.value(field.key);
+        if (entries.isEmpty()) continue;
+        Json list = Json::array();
+        for (const auto& entry : entries) list.push_back(sstr(entry));
+        raw[sstr(field.key)] = std::move(list);
+    }
+    input.rawData = std::move(raw);
+
+    QString failure;
+    try {
+        co_await m_repository->createProject(input);
+        if (!self) co_return;
+        m_name.clear();
+        m_sellingPointInput.clear();
+        m_brand.clear();
+        m_material.clear();
+        m_audience.clear();
+        m_scenario.clear();
+        m_story.clear();
+        m_extraInputs.clear();
+        m_primary.reset();
+        m_secondary.reset();
+        m_sellingPoints.clear();
+        for (auto it = m_extra.begin(); it != m_extra.end(); ++it) it->clear();
+        Q_EMIT inputsChanged();
+        Q_EMIT changed();
+        showMessage(QStringLiteral("商品已创建。"));
+        co_await load();
+        if (self && !m_listError.isEmpty()) failure = m_listError;
+    } catch (...) {
+        failure = PublicTextSanitizer::sanitizeObject(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        m_errorMessage = failure;
+        showMessage(failure);
+    }
+    m_creating = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectsPageState::suggest() {
+    QPointer self = this;
+    const QString name = m_name.trimmed();
+    if (name.isEmpty() || !m_primary || !m_secondary) {
+        m_errorMessage = QStringLiteral("请先填写商品名称并选择类目，再生成卖点。");
+        Q_EMIT changed();
+        co_return;
+    }
+    if (m_suggesting) co_return;
+    if (m_account->quotaRemaining() < kSuggestionCost) {
+        m_errorMessage = QStringLiteral("服务额度不足，算法生成卖点需要 3 点。");
+        Q_EMIT changed();
+        co_return;
+    }
+    m_errorMessage.reset();
+    m_suggesting = true;
+    Q_EMIT changed();
+
+    DraftSellingPointsInput input;
+    input.brand = m_brand;
+    input.materialOrIngredient = m_material;
+    input.targetAudience = m_audience;
+    input.usageScenario = m_scenario;
+    input.productStory = m_story;
+    input.category = categoryText();
+    input.name = name;
+    input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::suggestDraftSellingPoints);
+    QString failure;
+    try {
+        const QStringList suggestions = co_await m_repository->suggestDraftSellingPoints(input);
+        if (!self) co_return;
+        QStringList merged = m_sellingPoints;
+        for (const auto& suggestion : suggestions) {
+            if (!m_sellingPoints.contains(suggestion)) merged << suggestion;
+        }
+        m_sellingPoints = merged.mid(0, kMaxEntries);
+        Q_EMIT changed();
+        co_await m_account->refreshQuotaState();
+    } catch (...) {
+        failure = PublicTextSanitizer::sanitizeObject(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) m_errorMessage = failure;
+    m_suggesting = false;
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::addSellingPoint() {
+    const QString text = m_sellingPointInput.trimmed();
+    if (text.isEmpty() || m_sellingPoints.contains(text)) return;
+    if (m_sellingPoints.size() >= kMaxEntries) {
+        showMessage(QStringLiteral("最多保留 6 条卖点。"));
+        return;
+    }
+    m_sellingPoints << text;
+    m_sellingPointInput.clear();
+    Q_EMIT inputsChanged();
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::editSellingPoint(int index, const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return;
+    replaceEntry(m_sellingPoints, index, trimmed, kMaxEntries);
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::removeSellingPoint(int index) {
+    if (index < 0 || index >= m_sellingPoints.size()) return;
+    m_sellingPoints.removeAt(index);
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::addExtraInfo(const QString& key) {
+    if (!m_extra.contains(key)) return;
+    const QString text = m_extraInputs.value(key).trimmed();
+    QStringList& entries = m_extra[key];
+    if (text.isEmpty() || entries.contains(text)) return;
+    if (entries.size() >= kMaxEntries) {
+        showMessage(QStringLiteral("每类资料最多保留 6 条。"));
+        return;
+    }
+    entries << text;
+    m_extraInputs.insert(key, QString());
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::editExtraInfo(const QString& key, int index, const QString& text) {
+    if (!m_extra.contains(key)) return;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return;
+    replaceEntry(m_extra[key], index, trimmed, kMaxEntries);
+    Q_EMIT changed();
+}
+
+void ProjectsPageState::removeExtraInfo(const QString& key, int index) {
+    if (!m_extra.contains(key)) return;
+    QStringList& entries = m_extra[key];
+    if (index < 0 || index >= entries.size()) return;
+    entries.removeAt(index);
+    Q_EMIT changed();
+}
+
+}  // namespace kestrova

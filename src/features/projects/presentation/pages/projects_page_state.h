@@ -1,0 +1,142 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "features/studio/domain/studio_models.h"
+
+namespace kestrova {
+
+class AccountController;
+class Clock;
+class StudioRepository;
+
+// One kind of brand or provenance information a product may carry.
+struct ProductExtraField {
+    QString key;
+    QString label;
+    QString hint;
+    QStringList suggestions;
+};
+
+[[nodiscard]] const QList<ProductExtraField>& productExtraFields();
+// First-level categories in display order, and the second-level choices of one.
+[[nodiscard]] const QStringList& primaryProductCategories();
+[[nodiscard]] QStringList secondaryProductCategories(const QString& primary);
+
+// Everything the product centre shows and does: the product list and the create form.
+class ProjectsPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString listError READ listError NOTIFY changed)
+    Q_PROPERTY(bool creating READ creating NOTIFY changed)
+    Q_PROPERTY(bool suggesting READ suggesting NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString primaryCategory READ primaryCategory WRITE setPrimaryCategory NOTIFY changed)
+    Q_PROPERTY(QString secondaryCategory READ secondaryCategory WRITE setSecondaryCategory NOTIFY changed)
+    Q_PROPERTY(QStringList primaryCategories READ primaryCategories CONSTANT)
+    Q_PROPERTY(QStringList secondaryCategories READ secondaryCategories NOTIFY changed)
+    Q_PROPERTY(QStringList sellingPoints READ sellingPoints NOTIFY changed)
+    Q_PROPERTY(QVariantList extraFields READ extraFieldsForView NOTIFY changed)
+    Q_PROPERTY(QVariantList products READ productsForView NOTIFY changed)
+    Q_PROPERTY(int productCount READ productCount NOTIFY changed)
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY inputsChanged)
+    Q_PROPERTY(QString sellingPointInput MEMBER m_sellingPointInput NOTIFY inputsChanged)
+    Q_PROPERTY(QString brand MEMBER m_brand NOTIFY inputsChanged)
+    Q_PROPERTY(QString materialOrIngredient MEMBER m_material NOTIFY inputsChanged)
+    Q_PROPERTY(QString targetAudience MEMBER m_audience NOTIFY inputsChanged)
+    Q_PROPERTY(QString usageScenario MEMBER m_scenario NOTIFY inputsChanged)
+    Q_PROPERTY(QString productStory MEMBER m_story NOTIFY inputsChanged)
+
+public:
+    static constexpr int kMaxEntries = 6;
+    static constexpr int kSuggestionCost = 3;
+
+    ProjectsPageState(std::shared_ptr<StudioRepository> repository, std::shared_ptr<AccountController> account,
+                      std::shared_ptr<Clock> clock, QObject* parent = nullptr);
+
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] QString listError() const { return m_listError; }
+    [[nodiscard]] bool creating() const { return m_creating; }
+    [[nodiscard]] bool suggesting() const { return m_suggesting; }
+    [[nodiscard]] QString errorMessage() const { return m_errorMessage.value_or(QString()); }
+    [[nodiscard]] QString primaryCategory() const { return m_primary.value_or(QString()); }
+    [[nodiscard]] QString secondaryCategory() const { return m_secondary.value_or(QString()); }
+    [[nodiscard]] QStringList primaryCategories() const { return primaryProductCategories(); }
+    [[nodiscard]] QStringList secondaryCategories() const;
+    [[nodiscard]] const QStringList& sellingPoints() const { return m_sellingPoints; }
+    [[nodiscard]] QStringList extraEntries(const QString& key) const { return m_extra.value(key); }
+    [[nodiscard]] QVariantList extraFieldsForView() const;
+    [[nodiscard]] const QList<StudioProject>& products() const { return m_products; }
+    [[nodiscard]] QVariantList productsForView() const;
+    [[nodiscard]] int productCount() const { return int(m_products.size()); }
+
+    // Changing the first level clears the second.
+    void setPrimaryCategory(const QString& category);
+    void setSecondaryCategory(const QString& category);
+    Q_INVOKABLE QString extraInput(const QString& key) const { return m_extraInputs.value(key); }
+    Q_INVOKABLE void setExtraInput(const QString& key, const QString& text);
+    // A suggestion chip replaces what was typed in the field's input.
+    Q_INVOKABLE void chooseExtraSuggestion(const QString& key, const QString& text) { setExtraInput(key, text); }
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void create();
+    Q_INVOKABLE void suggestSellingPoints();
+    Q_INVOKABLE void addSellingPoint();
+    // The edit dialog's result; an empty text changes nothing.
+    Q_INVOKABLE void editSellingPoint(int index, const QString& text);
+    Q_INVOKABLE void removeSellingPoint(int index);
+    Q_INVOKABLE void addExtraInfo(const QString& key);
+    Q_INVOKABLE void editExtraInfo(const QString& key, int index, const QString& text);
+    Q_INVOKABLE void removeExtraInfo(const QString& key, int index);
+
+    QCoro::Task<> load();
+    QCoro::Task<> createProduct();
+    QCoro::Task<> suggest();
+
+Q_SIGNALS:
+    void changed();
+    void inputsChanged();
+    // A short message for the bottom of the window.
+    void messageShown(const QString& text);
+
+private:
+    [[nodiscard]] QString categoryText() const;
+    void showMessage(const QString& text) { Q_EMIT messageShown(text); }
+
+    std::shared_ptr<StudioRepository> m_repository;
+    std::shared_ptr<AccountController> m_account;
+    std::shared_ptr<Clock> m_clock;
+
+    bool m_loading = true;
+    QString m_listError;
+    bool m_creating = false;
+    bool m_suggesting = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_primary;
+    std::optional<QString> m_secondary;
+    QStringList m_sellingPoints;
+    QMap<QString, QStringList> m_extra;
+    QMap<QString, QString> m_extraInputs;
+    QList<StudioProject> m_products;
+
+    QString m_name;
+    QString m_sellingPointInput;
+    QString m_brand;
+    QString m_material;
+    QString m_audience;
+    QString m_scenario;
+    QString m_story;
+};
+
+}  // namespace kestrova
