@@ -61,6 +61,23 @@ protected:
         click(field);
         for (const QChar ch : text) QTest::keyClick(started.window.get(), ch.toLatin1());
     }
+    static bool showsText(QQuickItem* from, const QString& text) {
+        if (from->isVisible() && from->property("text").toString() == text) return true;
+        for (QQuickItem* child : from->childItems()) {
+            if (showsText(child, text)) return true;
+        }
+        return false;
+    }
+    void signInThroughScreen() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item("phoneField") != nullptr; }, 10000));
+        type("phoneField", QStringLiteral("13800001234"));
+        click("sendCodeButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return account().codeSent(); }, 5000));
+        type("codeField", QStringLiteral("246810"));
+        click("consentCheckBox");
+        click("submitButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/dashboard"); }, 10000));
+    }
     AppRouter& router() const { return *started.container->read(appRouterProvider); }
     AccountController& account() const { return *started.container->read(accountControllerProvider); }
     static QStringList qmlProblems(const LogCapture& log) {
@@ -107,6 +124,25 @@ TEST_F(ProgramTest, NewUserSignsInAndMovesThroughTheWorkspace) {
     click("menu:logout");
     ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/launch"); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return item("phoneField") != nullptr; }, 5000));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ProgramTest, CreatedProductShowsInTheListAndOnTheDashboard) {
+    LogCapture log;
+    signInThroughScreen();
+    click("nav:/products");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("productNameField") != nullptr; }, 5000));
+    type("productNameField", QStringLiteral("Linseed Oil"));
+    QObject* state = router().pageState();
+    state->setProperty("primaryCategory", QStringLiteral("食品饮料"));
+    state->setProperty("secondaryCategory", QStringLiteral("粮油调味"));
+    click("createProductButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("productCount")->property("text").toString() == QStringLiteral("1"); },
+                                10000));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("食品饮料 / 粮油调味")));
+    click("nav:/dashboard");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(started.window->contentItem(), QStringLiteral("Linseed Oil")); },
+                                10000));
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 

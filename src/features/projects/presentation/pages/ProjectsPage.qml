@@ -365,12 +365,43 @@ Item {
         spacing: 4
         Text { text: choice.label; color: "#8D9ABB"; font.pixelSize: 12 }
         ComboBox {
+            id: combo
             Layout.fillWidth: true
+            implicitHeight: 48
             model: choice.choices
             currentIndex: choice.choices.indexOf(choice.current)
             displayText: currentIndex < 0 ? choice.hint : currentText
             Accessible.name: choice.label
             onActivated: (index) => choice.chosen(choice.choices[index])
+            contentItem: Text {
+                leftPadding: 16
+                text: combo.displayText
+                color: combo.currentIndex < 0 ? "#5B6A8A" : "#F4F7FF"
+                opacity: combo.enabled ? 1 : 0.5
+                font.pixelSize: 14
+                verticalAlignment: Text.AlignVCenter
+            }
+            indicator: Icon {
+                name: "chevron-down"; size: 16; color: "#8D9ABB"
+                x: combo.width - width - 14; y: (combo.height - height) / 2
+            }
+            background: Rectangle {
+                radius: AppTheme.fieldRadius
+                color: AppTheme.surface
+                border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border
+            }
+            delegate: ItemDelegate {
+                id: option
+                required property var modelData
+                required property int index
+                width: combo.width
+                text: modelData
+                Accessible.name: modelData
+                contentItem: Text { text: option.text; color: "#F4F7FF"; font.pixelSize: 14 }
+                background: Rectangle { color: option.highlighted ? Qt.rgba(0.49, 0.28, 1, 0.18) : "transparent" }
+                highlighted: combo.highlightedIndex === index
+            }
+            popup.background: Rectangle { radius: 14; color: "#141D35"; border.color: AppTheme.border }
         }
     }
 
