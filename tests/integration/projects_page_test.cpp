@@ -51,6 +51,11 @@ TEST_F(ProjectsPageTest, CreatesAProductWithFactsAndListsIt) {
     const StudioProject& product = p.products().first();
     EXPECT_EQ(product.name, QStringLiteral("冷榨亚麻籽油"));
     EXPECT_EQ(product.category, QStringLiteral("食品饮料 / 粮油调味"));
+    // Facts travel in their fixed order: material, story, then the information fields in table order.
+    std::vector<std::string> keys;
+    for (auto it = product.raw_data.begin(); it != product.raw_data.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"material_or_ingredient", "visual_tones"}));
+    EXPECT_EQ(p.productList()->rowCount(), 1);
     // The form is empty again.
     EXPECT_TRUE(p.sellingPoints().isEmpty());
     EXPECT_EQ(p.property("name").toString(), QString());

@@ -95,8 +95,8 @@ Item {
     }
 
     component SimpleLine: Column {
-        property string title
-        property string detail
+        required property string title
+        required property string detail
         spacing: 2
         width: parent ? parent.width : 0
         Text { text: parent.title; color: "#F4F7FF"; font.pixelSize: 14; font.weight: 600; elide: Text.ElideRight; width: parent.width }
@@ -106,7 +106,7 @@ Item {
     component SideCard: Card {
         id: sideCard
         property string title
-        property var rows: []
+        property var rows: null
         Layout.fillWidth: true
         implicitHeight: sideColumn.implicitHeight + 40
         Column {
@@ -117,7 +117,7 @@ Item {
             Text { text: sideCard.title; color: "#FFFFFF"; font.pixelSize: 16; font.weight: 700 }
             Repeater {
                 model: sideCard.rows
-                delegate: SimpleLine { required property var modelData; title: modelData.title; detail: modelData.detail }
+                delegate: SimpleLine {}
             }
         }
     }
@@ -256,9 +256,13 @@ Item {
                         spacing: 14
                         Text { text: "最近商品"; color: "#FFFFFF"; font.pixelSize: 16; font.weight: 700 }
                         Repeater {
-                            model: view.s.recentProjects
+                            model: view.s.recentProjectsList
                             delegate: RowLayout {
-                                required property var modelData
+                                required property string name
+                                required property string line
+                                required property string updatedAt
+                                required property color coverColor
+                                readonly property var modelData: ({ "name": name, "line": line, "updatedAt": updatedAt, "coverColor": coverColor })
                                 width: projectColumn.width
                                 spacing: 14
                                 Rectangle { implicitWidth: 72; implicitHeight: 72; radius: 16; color: modelData.coverColor }
@@ -279,9 +283,9 @@ Item {
                     Layout.preferredWidth: lower.sideBySide ? 5 : 1
                     Layout.alignment: Qt.AlignTop
                     spacing: 16
-                    SideCard { title: "最近任务"; rows: view.s.recentJobs }
-                    SideCard { title: "推荐模板"; rows: view.s.recommendedTemplates }
-                    SideCard { title: "增值能力"; rows: view.s.valueAddedServices }
+                    SideCard { title: "最近任务"; rows: view.s.recentJobsList }
+                    SideCard { title: "推荐模板"; rows: view.s.recommendedTemplatesList }
+                    SideCard { title: "增值能力"; rows: view.s.valueAddedServicesList }
                 }
             }
         }

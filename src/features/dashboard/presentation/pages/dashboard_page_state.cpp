@@ -28,7 +28,15 @@ DashboardPageState::~DashboardPageState() {
 void DashboardPageState::attach() {
     if (m_cache) disconnect(m_cache.get(), nullptr, this, nullptr);
     m_cache = m_container.read(dashboardSummaryProvider);
-    connect(m_cache.get(), &DashboardSummaryCache::changed, this, &DashboardPageState::changed);
+    connect(m_cache.get(), &DashboardSummaryCache::changed, this, &DashboardPageState::refreshLists);
+    refreshLists();
+}
+
+void DashboardPageState::refreshLists() {
+    m_recentProjects.setItems(recentProjects());
+    m_recentJobs.setItems(recentJobs());
+    m_templates.setItems(recommendedTemplates());
+    m_services.setItems(valueAddedServices());
     Q_EMIT changed();
 }
 

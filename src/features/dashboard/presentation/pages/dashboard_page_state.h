@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/providers/provider_container.h"
+#include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
 
@@ -21,10 +22,10 @@ class DashboardPageState : public QObject {
     Q_PROPERTY(QString viewState READ viewState NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
-    Q_PROPERTY(QVariantList recentProjects READ recentProjects NOTIFY changed)
-    Q_PROPERTY(QVariantList recentJobs READ recentJobs NOTIFY changed)
-    Q_PROPERTY(QVariantList recommendedTemplates READ recommendedTemplates NOTIFY changed)
-    Q_PROPERTY(QVariantList valueAddedServices READ valueAddedServices NOTIFY changed)
+    Q_PROPERTY(KeyedListModel* recentProjectsList READ recentProjectsList CONSTANT)
+    Q_PROPERTY(KeyedListModel* recentJobsList READ recentJobsList CONSTANT)
+    Q_PROPERTY(KeyedListModel* recommendedTemplatesList READ recommendedTemplatesList CONSTANT)
+    Q_PROPERTY(KeyedListModel* valueAddedServicesList READ valueAddedServicesList CONSTANT)
     Q_PROPERTY(QString engineName READ engineName NOTIFY changed)
     Q_PROPERTY(QString engineStatusText READ engineStatusText NOTIFY changed)
     Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY changed)
@@ -51,6 +52,11 @@ public:
     // (total − remaining) ÷ total within 0..1; 0 when the total is 0.
     [[nodiscard]] double quotaUsedShare() const;
 
+    [[nodiscard]] KeyedListModel* recentProjectsList() { return &m_recentProjects; }
+    [[nodiscard]] KeyedListModel* recentJobsList() { return &m_recentJobs; }
+    [[nodiscard]] KeyedListModel* recommendedTemplatesList() { return &m_templates; }
+    [[nodiscard]] KeyedListModel* valueAddedServicesList() { return &m_services; }
+
     Q_INVOKABLE void reload();
     Q_INVOKABLE int metricColumns(double width) const;
     Q_INVOKABLE int quotaColumns(double width) const;
@@ -61,11 +67,16 @@ Q_SIGNALS:
 
 private:
     void attach();
+    void refreshLists();
 
     ProviderContainer& m_container;
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<DashboardSummaryCache> m_cache;
     int m_listener = 0;
+    KeyedListModel m_recentProjects{{"name", "line", "updatedAt", "coverColor"}};
+    KeyedListModel m_recentJobs{{"title", "detail"}};
+    KeyedListModel m_templates{{"title", "detail"}};
+    KeyedListModel m_services{{"title", "detail"}};
 };
 
 }  // namespace kestrova

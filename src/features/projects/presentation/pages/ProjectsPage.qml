@@ -77,9 +77,13 @@ Item {
                         text: "还没有商品，先在右侧创建一个商品。"; color: AppTheme.bodyText; font.pixelSize: 14
                     }
                     Repeater {
-                        model: page.pageState && !page.pageState.loading ? page.pageState.products : []
+                        model: page.pageState ? page.pageState.productList : null
                         delegate: RowLayout {
-                            required property var modelData
+                            id: productRow
+                            required property string id
+                            required property string name
+                            required property string category
+                            readonly property var modelData: ({ "id": id, "name": name, "category": category })
                             Layout.fillWidth: true
                             spacing: 12
                             Rectangle { implicitWidth: 44; implicitHeight: 44; radius: 12; color: "#2A2F6B" }

@@ -165,7 +165,10 @@ QCoro::Task<> ProjectsPageState::load() {
     }
     if (!self) co_return;
     // A failed load shows its error with a retry, instead of spinning for ever.
-    if (error.isEmpty()) m_products = products;
+    if (error.isEmpty()) {
+        m_products = products;
+        m_productList.setItems(productsForView());
+    }
     m_listError = error;
     m_loading = false;
     Q_EMIT changed();

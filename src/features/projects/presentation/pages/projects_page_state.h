@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "features/studio/domain/studio_models.h"
+#include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
 
@@ -48,7 +49,7 @@ class ProjectsPageState : public QObject {
     Q_PROPERTY(QStringList secondaryCategories READ secondaryCategories NOTIFY changed)
     Q_PROPERTY(QStringList sellingPoints READ sellingPoints NOTIFY changed)
     Q_PROPERTY(QVariantList extraFields READ extraFieldsForView NOTIFY changed)
-    Q_PROPERTY(QVariantList products READ productsForView NOTIFY changed)
+    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
     Q_PROPERTY(int productCount READ productCount NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY inputsChanged)
     Q_PROPERTY(QString sellingPointInput MEMBER m_sellingPointInput NOTIFY inputsChanged)
@@ -79,6 +80,7 @@ public:
     [[nodiscard]] QVariantList extraFieldsForView() const;
     [[nodiscard]] const QList<StudioProject>& products() const { return m_products; }
     [[nodiscard]] QVariantList productsForView() const;
+    [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
     [[nodiscard]] int productCount() const { return int(m_products.size()); }
 
     // Changing the first level clears the second.
@@ -129,6 +131,7 @@ private:
     QMap<QString, QStringList> m_extra;
     QMap<QString, QString> m_extraInputs;
     QList<StudioProject> m_products;
+    KeyedListModel m_productList{{"id", "name", "category"}, "id"};
 
     QString m_name;
     QString m_sellingPointInput;
