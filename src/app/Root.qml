@@ -12,6 +12,8 @@ Rectangle {
         id: frameLoader
         objectName: "frameLoader"
         anchors.fill: parent
+        // The themed window paints at once; the page arrives without holding up the first frame.
+        asynchronous: true
         source: {
             switch (AppContext.router.frameName) {
             case "launch": return "qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml"

@@ -49,6 +49,12 @@ protected:
     QQuickItem* item(const char* name) const { return find(started.window->contentItem(), QString::fromLatin1(name)); }
     // Waits for a visible, enabled item and clicks its centre.
     void click(const char* name) {
+        // Frames load asynchronously: wait until the current one is complete (Loader.Ready).
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem* frame = item("frameLoader");
+            return frame && frame->property("status").toInt() == 1;
+        }, 10000));
+        QTest::qWait(30);
         QQuickItem* target = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] {
             target = item(name);
