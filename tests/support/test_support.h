@@ -80,3 +80,6 @@ private:
 };
 
 }  // namespace kestrova::testkit
+
+// Failure messages show texts, not byte dumps.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

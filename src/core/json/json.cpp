@@ -1,5 +1,7 @@
 #include "core/json/json.h"
 
+#include "core/json/json_depth.h"
+
 namespace kestrova {
 
 namespace {
@@ -15,7 +17,15 @@ const Json* member(const Json& object, const char* key) {
 }
 }  // namespace
 
+JsonTooDeepError::JsonTooDeepError() : DecodingError(QStringLiteral("内容层级过深，无法读取。")) {}
+
+Json parseOutsideJson(const QByteArray& text) {
+    if (nestsDeeperThan(text.constData(), std::size_t(text.size()))) throw JsonTooDeepError();
+    return Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+}
+
 Json parseJson(const QByteArray& text) {
+    if (nestsDeeperThan(text.constData(), std::size_t(text.size()))) throw JsonTooDeepError();
     try {
         return Json::parse(text.constData(), text.constData() + text.size());
     } catch (const Json::parse_error&) {

@@ -16,8 +16,16 @@ using Json = nlohmann::ordered_json;
 [[nodiscard]] inline QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 [[nodiscard]] inline std::string sstr(const QString& s) { return s.toStdString(); }
 
-// Parses UTF-8 JSON text; DecodingError when it is not JSON.
+// Parses UTF-8 JSON text; DecodingError when it is not JSON or nests too deep.
 [[nodiscard]] Json parseJson(const QByteArray& text);
+// JSON text from outside: a discarded value when it is not JSON; JsonTooDeepError when it nests
+// deeper than kMaxJsonDepth.
+[[nodiscard]] Json parseOutsideJson(const QByteArray& text);
+
+class JsonTooDeepError : public DecodingError {
+public:
+    JsonTooDeepError();
+};
 [[nodiscard]] QByteArray dumpJson(const Json& value);
 
 // Lenient reads: absent, null or another type give the fallback.

@@ -133,9 +133,13 @@ QCoro::Task<HttpResult> ApiClient::send(Request& request) {
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
         networkRequest.setRawHeader(it.key(), it.value());
     }
-    if (request.headers.contains(kAuthorization)) {
-        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    }
+    // Bodies carry credentials too (refresh tokens, codes): every request to the API follows
+    // redirects only within its origin. Only a download from another host without a token may
+    // follow that host's redirects.
+    const bool foreignDownload = request.absolute && !request.headers.contains(kAuthorization) && !sameOriginAsApi(url);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                foreignDownload ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                : QNetworkRequest::SameOriginRedirectPolicy);
 
     const QString shownPath = request.absolute ? url.path() : request.path;
     if (m_debugLogging) {
@@ -145,7 +149,8 @@ QCoro::Task<HttpResult> ApiClient::send(Request& request) {
     }
     auto* manager = request.client == Client::main ? m_mainClient.get() : m_plainClient.get();
     HttpResult result =
-        co_await performExchange(manager, networkRequest, request.method, request.body, request.timeouts);
+        co_await performExchange(manager, networkRequest, request.method, request.body, request.timeouts,
+                                 request.maxAnswerBytes);
     if (m_debugLogging) AppLogger::instance().debug(QStringLiteral("HTTP %1 %2").arg(result.status).arg(shownPath));
     co_return result;
 }
@@ -238,13 +243,17 @@ QCoro::Task<> ApiClient::invalidateSession() {
     m_notifier->notifyListeners();
 }
 
-Json ApiClient::jsonBodyOrThrow(const HttpResult& result) {
-    return Json::parse(result.body.constData(), result.body.constData() + result.body.size(), nullptr, false);
+Json ApiClient::parseAnswer(const QByteArray& body) {
+    try {
+        return parseOutsideJson(body);
+    } catch (const JsonTooDeepError&) {
+        throw ApiException(QStringLiteral("服务端返回的内容层级过深，无法读取。"), QStringLiteral("REQUEST_ERROR"));
+    }
 }
 
-Json ApiClient::unwrapBody(const QByteArray& body) {
-    return unwrap(Json::parse(body.constData(), body.constData() + body.size(), nullptr, false));
-}
+Json ApiClient::jsonBodyOrThrow(const HttpResult& result) { return parseAnswer(result.body); }
+
+Json ApiClient::unwrapBody(const QByteArray& body) { return unwrap(parseAnswer(body)); }
 
 Json ApiClient::unwrap(const Json& body) {
     if (!body.is_object()) throw ApiException(kEmptyAnswer);
@@ -266,6 +275,10 @@ Json ApiClient::unwrap(const Json& body) {
 }
 
 ApiException ApiClient::exceptionFromFailure(const HttpResult& result) {
+    if (result.tooLarge) {
+        return ApiException(QStringLiteral("服务端返回的内容过大（超过 %1 MB），已停止接收。").arg(result.limitBytes / (1024 * 1024)),
+                            QStringLiteral("REQUEST_ERROR"));
+    }
     if (result.status != 0) {
         const Json body = jsonBodyOrThrow(result);
         if (body.is_object()) {
@@ -368,6 +381,7 @@ QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url) {
     Request request;
     request.method = "GET";
     request.wantsJson = false;
+    request.maxAnswerBytes = kMaxDownloadBytes;
     const QUrl parsed(url.trimmed());
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isRelative() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {

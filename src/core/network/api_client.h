@@ -51,7 +51,9 @@ public:
     QCoro::Task<Json> postPublicJson(QString path, QString bearerToken, Json body);
     QCoro::Task<Json> postRawJson(QString path, Json body, std::optional<QString> bearerToken = std::nullopt);
     QCoro::Task<RawResponse> upload(QString path, MultipartForm formData);
+    // A picture or file read into memory; larger files stream to disk through FileDownload.
     QCoro::Task<QByteArray> downloadBytes(QString url);
+    static constexpr qint64 kMaxDownloadBytes = 128LL * 1024 * 1024;
 
     // The effective base URL, always ending in "/".
     [[nodiscard]] QString baseUrl() const;
@@ -61,6 +63,8 @@ public:
     // The payload of an envelope, or the ApiException it carries.
     [[nodiscard]] static Json unwrap(const Json& body);
     [[nodiscard]] static Json unwrapBody(const QByteArray& body);
+    // An answer's body as JSON: discarded when it is not JSON; an ApiException when it nests too deep.
+    [[nodiscard]] static Json parseAnswer(const QByteArray& body);
     [[nodiscard]] static QString normalizePath(const QString& path);
 
 private:
@@ -76,6 +80,7 @@ private:
         Timeouts timeouts;
         bool retried = false;
         bool wantsJson = true;
+        qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
     QCoro::Task<HttpResult> execute(Request request);

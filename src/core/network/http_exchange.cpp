@@ -67,6 +67,35 @@ private:
     bool m_sent = false;
 };
 
+// Reads the answer as it arrives, so an oversized one is stopped early instead of buffered whole.
+class AnswerCollector : public QObject {
+public:
+    AnswerCollector(QNetworkReply* reply, qint64 limit, QByteArray& sink) : m_reply(reply), m_limit(limit), m_sink(sink) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_limit) stop();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { take(); });
+    }
+    void take() {
+        if (tooLarge || !m_reply) return;
+        m_sink += m_reply->readAll();
+        if (m_sink.size() > m_limit) stop();
+    }
+    bool tooLarge = false;
+
+private:
+    void stop() {
+        tooLarge = true;
+        m_sink.clear();
+        m_sink.squeeze();
+        if (m_reply) m_reply->abort();
+    }
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_limit;
+    QByteArray& m_sink;
+};
+
 QHttpMultiPart* buildMultipart(const MultipartForm& form, bool& unreadable) {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& field : form.fields) {
@@ -99,7 +128,7 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form, bool& unreadable) {
 }  // namespace
 
 QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
-                                        RequestBody body, Timeouts timeouts) {
+                                        RequestBody body, Timeouts timeouts, qint64 maxAnswerBytes) {
     HttpResult result;
     QNetworkReply* reply = nullptr;
     if (auto* form = std::get_if<MultipartForm>(&body)) {
@@ -123,14 +152,17 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
     }
 
     Watchdog watchdog(reply, timeouts);
+    AnswerCollector collector(reply, maxAnswerBytes, result.body);
     co_await qCoro(reply).waitForFinished();
+    collector.take();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
     result.error = reply->error();
     result.errorText = reply->errorString();
+    result.tooLarge = collector.tooLarge;
+    result.limitBytes = maxAnswerBytes;
     result.timedOut = watchdog.fired;
-    result.cancelled = !watchdog.fired && reply->error() == QNetworkReply::OperationCanceledError;
+    result.cancelled = !watchdog.fired && !collector.tooLarge && reply->error() == QNetworkReply::OperationCanceledError;
     reply->deleteLater();
     co_return result;
 }

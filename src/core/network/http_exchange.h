@@ -40,6 +40,9 @@ struct MultipartForm {
 
 using RequestBody = std::variant<std::monostate, QByteArray, MultipartForm>;
 
+// The most an answer read into memory may hold; bigger files go to disk (FileDownload).
+inline constexpr qint64 kMaxAnswerBytes = 32LL * 1024 * 1024;
+
 // What one HTTP exchange ended with.
 struct HttpResult {
     int status = 0;  // 0 when no answer arrived
@@ -49,14 +52,17 @@ struct HttpResult {
     bool timedOut = false;
     bool cancelled = false;
     bool fileUnreadable = false;
+    bool tooLarge = false;  // the answer passed the size limit and was cut off
+    qint64 limitBytes = 0;
 
-    [[nodiscard]] bool isSuccess() const { return !timedOut && !cancelled && status >= 200 && status <= 299; }
+    [[nodiscard]] bool isSuccess() const { return !timedOut && !cancelled && !tooLarge && error == QNetworkReply::NoError && status >= 200 && status <= 299; }
     // No answer because the connection failed or timed out.
     [[nodiscard]] bool isConnectionFailure() const;
 };
 
-// Sends one request and waits for its end without blocking the event loop.
+// Sends one request and waits for its end without blocking the event loop. An answer of more
+// than `maxAnswerBytes` is aborted as soon as it passes the limit (or announces it).
 QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
-                                        RequestBody body, Timeouts timeouts);
+                                        RequestBody body, Timeouts timeouts, qint64 maxAnswerBytes = kMaxAnswerBytes);
 
 }  // namespace kestrova

@@ -1,7 +1,5 @@
 #include <qt6keychain/keychain.h>
 
-#include <qcoro/qcorosignal.h>
-
 #include <chrono>
 #include <memory>
 
@@ -14,6 +12,8 @@ using namespace std::chrono_literals;
 
 // The keychain answers through D-Bus or the OS; never wait for ever on it.
 constexpr auto kKeychainTimeout = 20s;
+// Past this a job is most likely waiting on an unlock prompt; the views say so.
+constexpr auto kPromptAfter = 1500ms;
 
 struct JobDeleter {
     void operator()(QKeychain::Job* job) const { job->deleteLater(); }
@@ -21,46 +21,52 @@ struct JobDeleter {
 template <class J>
 using JobPtr = std::unique_ptr<J, JobDeleter>;
 
-template <class J>
-QCoro::Task<bool> runJob(J* job) {
-    // Listen before starting: some back ends finish inside start().
-    auto finished = qCoro(job, &QKeychain::Job::finished, kKeychainTimeout);
-    job->start();
-    const auto result = co_await std::move(finished);
-    co_return result.has_value();
-}
-
 std::string describe(QKeychain::Job* job) {
     return QStringLiteral("encrypted store: %1").arg(job->errorString()).toStdString();
 }
+
+const char* const kNoAnswer = "encrypted store: no answer (a keyring prompt may be open)";
+const char* const kStalled = "encrypted store: still waiting on an open keyring prompt";
 }  // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString serviceName) : m_service(std::move(serviceName)) {}
+KeychainSecureStore::KeychainSecureStore(QString serviceName)
+    : m_service(std::move(serviceName)), m_runner(kKeychainTimeout, kPromptAfter) {}
+
+SecureStoreActivity* KeychainSecureStore::activity() { return m_runner.activity(); }
+
+namespace {
+template <class J>
+QCoro::Task<JobPtr<J>> finish(KeychainJobRunner& runner, J* job) {
+    job->setAutoDelete(false);
+    if (!co_await runner.run(job)) throw SecureStoreError(kNoAnswer);
+    co_return JobPtr<J>(job);
+}
+}  // namespace
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    JobPtr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
-    job->setAutoDelete(false);
-    job->setKey(key);
-    if (!co_await runJob(job.get())) throw SecureStoreError("encrypted store: no answer");
+    if (m_runner.stalled()) throw SecureStoreError(kStalled);
+    auto* created = new QKeychain::ReadPasswordJob(m_service);
+    created->setKey(key);
+    auto job = co_await finish(m_runner, created);
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));
     co_return job->textData();
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
-    JobPtr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
-    job->setAutoDelete(false);
-    job->setKey(key);
-    job->setTextData(value);
-    if (!co_await runJob(job.get())) throw SecureStoreError("encrypted store: no answer");
+    if (m_runner.stalled()) throw SecureStoreError(kStalled);
+    auto* created = new QKeychain::WritePasswordJob(m_service);
+    created->setKey(key);
+    created->setTextData(value);
+    auto job = co_await finish(m_runner, created);
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key) {
-    JobPtr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
-    job->setAutoDelete(false);
-    job->setKey(key);
-    if (!co_await runJob(job.get())) throw SecureStoreError("encrypted store: no answer");
+    if (m_runner.stalled()) throw SecureStoreError(kStalled);
+    auto* created = new QKeychain::DeletePasswordJob(m_service);
+    created->setKey(key);
+    auto job = co_await finish(m_runner, created);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         throw SecureStoreError(describe(job.get()));
     }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/platform/keychain_job_runner.h"
+
 namespace kestrova {
 
 // A failure of the encrypted store (locked, missing, refused).
@@ -22,6 +24,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
+    // Tells when a call waits on the user; nothing for stores that never prompt.
+    virtual SecureStoreActivity* activity() { return nullptr; }
 };
 
 // The system keychain (Credential Store, Secret Service, Keychain) through QtKeychain.
@@ -31,9 +35,11 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+    SecureStoreActivity* activity() override;
 
 private:
     QString m_service;
+    KeychainJobRunner m_runner;
 };
 
 }  // namespace kestrova

@@ -31,6 +31,9 @@ public:
     QCoro::Task<std::optional<UnifiedAccountSession>> readAccountSession();
     QCoro::Task<> clearAccountSession();
 
+    // Tells when the encrypted store waits on a desktop prompt; null for stores that never do.
+    [[nodiscard]] SecureStoreActivity* storeActivity() const { return m_secure->activity(); }
+
     QCoro::Task<> saveDeviceId(QString id);
     QCoro::Task<std::optional<QString>> readStoredDeviceId();
 

@@ -79,6 +79,14 @@ Rectangle {
                         }
                     }
                     StatusBadge {
+                        objectName: "keyringBadge"
+                        visible: shell.account.keyringWaiting
+                        label: shell.account.keyringNotice
+                        foreground: "#FCD34D"
+                        background: Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    StatusBadge {
                         objectName: "serviceBadge"
                         label: shell.account.serviceStatusName === "connected" ? "服务正常" : "服务异常"
                         foreground: shell.account.serviceStatusName === "connected" ? "#86EFAC" : "#FCD34D"

@@ -7,6 +7,8 @@
 
 #include "core/async/guarded.h"
 #include "core/platform/clock.h"
+#include "core/platform/secure_store.h"
+#include "core/storage/secure_token_storage.h"
 #include "core/network/session_invalidation_notifier.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
@@ -49,6 +51,21 @@ AccountController::AccountController(ProviderContainer& container, std::shared_p
 AccountController::~AccountController() { dispose(); }
 
 void AccountController::dispose() { disconnect(m_invalidationConnection); }
+
+void AccountController::watchSecureStore(SecureStoreActivity* activity) {
+    if (m_secureStoreActivity) disconnect(m_secureStoreActivity, nullptr, this, nullptr);
+    m_secureStoreActivity = activity;
+    if (activity) {
+        connect(activity, &SecureStoreActivity::waitingChanged, this, &AccountController::keyringWaitingChanged);
+    }
+    Q_EMIT keyringWaitingChanged();
+}
+
+bool AccountController::keyringWaiting() const { return m_secureStoreActivity && m_secureStoreActivity->waiting(); }
+
+QString AccountController::keyringNotice() const {
+    return keyringWaiting() ? QStringLiteral("正在等待系统钥匙串：请在桌面弹出的窗口中解锁或创建钥匙串。") : QString();
+}
 
 void AccountController::start() { runDetached(initialize()); }
 
@@ -404,6 +421,7 @@ const Provider<AccountController> accountControllerProvider(
         auto controller = std::make_shared<AccountController>(c, c.watch(appPreferencesProvider),
                                                               c.watch(sessionInvalidationNotifierProvider),
                                                               c.read(clockProvider));
+        controller->watchSecureStore(c.read(secureTokenStorageProvider)->storeActivity());
         controller->start();
         return controller;
     },

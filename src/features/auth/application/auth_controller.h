@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,6 +17,7 @@ namespace kestrova {
 
 class AppPreferences;
 class Clock;
+class SecureStoreActivity;
 class SessionInvalidationNotifier;
 
 // The coin balance: the "Z_COIN" row's remaining and total.
@@ -49,6 +51,8 @@ class AccountController : public QObject {
     Q_PROPERTY(QString phoneMasked READ phoneMasked NOTIFY changed)
     Q_PROPERTY(QString workflowEngineName READ workflowEngineName NOTIFY changed)
     Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY changed)
+    Q_PROPERTY(bool keyringWaiting READ keyringWaiting NOTIFY keyringWaitingChanged)
+    Q_PROPERTY(QString keyringNotice READ keyringNotice NOTIFY keyringWaitingChanged)
 
 public:
     enum class AccountState { unknown, refreshing, signedIn, unavailable, sendingCode, verifyingCode, accountRequired };
@@ -110,11 +114,17 @@ public:
     [[nodiscard]] QString workflowEngineName() const;
     [[nodiscard]] QString engineStatus() const;
 
+    // Follows the encrypted store: while it waits on a desktop prompt the screens say why.
+    void watchSecureStore(SecureStoreActivity* activity);
+    [[nodiscard]] bool keyringWaiting() const;
+    [[nodiscard]] QString keyringNotice() const;
+
     // The text shown for a failure: an ApiException's message (scrubbed), else a generic text.
     [[nodiscard]] static QString messageFromError(const std::exception_ptr& error);
 
 Q_SIGNALS:
     void changed();
+    void keyringWaitingChanged();
 
 private:
     QCoro::Task<> handleInvalidSession();
@@ -128,6 +138,7 @@ private:
     std::shared_ptr<SessionInvalidationNotifier> m_notifier;
     std::shared_ptr<Clock> m_clock;
     QMetaObject::Connection m_invalidationConnection;
+    QPointer<SecureStoreActivity> m_secureStoreActivity;
 
     AccountState m_state = AccountState::unknown;
     ServiceStatus m_serviceStatus = ServiceStatus::checking;

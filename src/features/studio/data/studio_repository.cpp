@@ -93,7 +93,7 @@ Json imageGenerationBody(const ImageGenerationInput& in) {
 // The envelope's "data" when "success" is true; a bare record otherwise. An envelope that reports
 // a failure is raised as one instead of being read as an empty record.
 Json unwrapUpload(const QByteArray& body) {
-    Json answer = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    Json answer = ApiClient::parseAnswer(body);
     if (answer.is_object() && answer.contains("success")) {
         const Json& success = answer["success"];
         if (!(success.is_boolean() && success.get<bool>())) (void)ApiClient::unwrap(answer);

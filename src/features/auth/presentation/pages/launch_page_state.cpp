@@ -33,6 +33,7 @@ LaunchPageState::LaunchPageState(std::shared_ptr<AccountController> controller, 
         restorePendingPhone();
         Q_EMIT refreshed();
     });
+    connect(m_controller.get(), &AccountController::keyringWaitingChanged, this, &LaunchPageState::refreshed);
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &LaunchPageState::tick);
     m_ticker.start();

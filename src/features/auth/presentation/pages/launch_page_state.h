@@ -63,7 +63,10 @@ public:
     [[nodiscard]] QString bannerText() const;
     [[nodiscard]] bool submitEnabled() const;
     [[nodiscard]] QString serviceErrorText() const;
-    [[nodiscard]] QString statusText() const { return m_controller->statusText(); }
+    // While the encrypted store waits on a desktop prompt, that is what the user waits for.
+    [[nodiscard]] QString statusText() const {
+        return m_controller->keyringWaiting() ? m_controller->keyringNotice() : m_controller->statusText();
+    }
     [[nodiscard]] bool consentGiven() const { return m_controller->privacyPolicyAccepted(); }
 
     Q_INVOKABLE void sendCode();
