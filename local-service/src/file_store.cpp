@@ -41,10 +41,11 @@ void writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
     }
 }
 
-// The last path segment of an uploaded name, without control characters, at most 120 bytes.
+// The last path segment of an uploaded name, as UTF-8 (it is written out in every list of materials),
+// without control characters, at most 120 bytes.
 std::string displayFileName(const std::string& raw) {
     const auto slash = raw.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? raw : raw.substr(slash + 1);
+    std::string name = toValidUtf8(slash == std::string::npos ? raw : raw.substr(slash + 1));
     std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     if (name.size() > 120) {
         std::size_t cut = 120;

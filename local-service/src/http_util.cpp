@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "json_depth.h"
 #include "wire_contract.h"
 
 namespace kestrova::local {
@@ -27,12 +28,16 @@ std::string statusCodeName(int status) {
             return "NOT_FOUND";
         case 405:
             return "METHOD_NOT_ALLOWED";
+        case 408:
+            return "REQUEST_TIMEOUT";
         case 409:
             return "CONFLICT";
         case 413:
             return "PAYLOAD_TOO_LARGE";
         case 429:
             return "TOO_MANY_REQUESTS";
+        case 431:
+            return "REQUEST_HEADER_FIELDS_TOO_LARGE";
         case 500:
             return "INTERNAL_ERROR";
         case 502:
@@ -82,11 +87,15 @@ void sendData(httplib::Response& res, const Json& data, int status) {
 
 void sendJson(httplib::Response& res, const Json& body, int status) {
     res.status = status;
-    res.set_content(body.dump(), "application/json; charset=utf-8");
+    // Texts from the request may be quoted back; bytes that are not UTF-8 must not fail the answer.
+    res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
 }
 
 Json parseJsonObject(const httplib::Request& req, std::size_t limit) {
     if (req.body.size() > limit) throw ApiError(413, "PAYLOAD_TOO_LARGE", "请求内容过大。");
+    if (nestsDeeperThan(req.body.data(), req.body.size(), kMaxJsonDepth))
+        throw ApiError(400, "INVALID_JSON", "请求内容嵌套过深。");
     Json body = Json::parse(req.body, nullptr, /*allow_exceptions=*/false);
     if (body.is_discarded()) throw ApiError(400, "INVALID_JSON", "请求内容不是有效的 JSON。");
     if (!body.is_object()) throw ApiError(400, "INVALID_JSON", "请求内容格式不正确。");
@@ -152,6 +161,48 @@ std::string trim(std::string_view text) {
     const auto first = text.find_first_not_of(space);
     if (first == std::string_view::npos) return {};
     return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
+}
+
+std::string toValidUtf8(std::string_view text) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += text[i++];
+            continue;
+        }
+        // Length and the allowed range of the second byte, which rules out overlong forms, surrogates
+        // and code points above U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        std::size_t n = 1;
+        while (n < length && i + n < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + n]);
+            if (next < (n == 1 ? low : 0x80) || next > (n == 1 ? high : 0xBF)) break;
+            ++n;
+        }
+        if (length != 0 && n == length) {
+            out.append(text.substr(i, n));
+        } else {
+            out += kReplacement;
+        }
+        i += n;
+    }
+    return out;
 }
 
 std::string bearerToken(const httplib::Request& req) {

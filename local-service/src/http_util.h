@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "json_depth.h"
 #include "state.h"
 
 namespace kestrova::local {
@@ -37,7 +38,8 @@ void sendData(httplib::Response& res, const Json& data, int status = 200);
 // A plain JSON answer (account endpoints, update feed, admin).
 void sendJson(httplib::Response& res, const Json& body, int status = 200);
 
-// The body as a JSON object; bodies over `limit`, malformed JSON and non-objects throw ApiError.
+// The body as a JSON object; bodies over `limit`, nested deeper than kMaxJsonDepth, malformed JSON and
+// non-objects throw ApiError.
 Json parseJsonObject(const httplib::Request& req, std::size_t limit);
 // A required non-empty text field; missing, null, empty or non-text throws ApiError.
 std::string requireText(const Json& body, const char* key);
@@ -52,6 +54,9 @@ bool optionalBool(const Json& body, const char* key, bool fallback);
 std::vector<std::string> optionalTextList(const Json& body, const char* key);
 // Leading and trailing white space removed.
 std::string trim(std::string_view text);
+// The text with every byte sequence that is not UTF-8 replaced by U+FFFD, one per maximal bad run
+// (the usual way); valid text comes back unchanged.
+std::string toValidUtf8(std::string_view text);
 
 // "Bearer xyz" → "xyz"; "" when the header is missing or of another scheme.
 std::string bearerToken(const httplib::Request& req);

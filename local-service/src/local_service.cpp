@@ -12,10 +12,12 @@
 #include <httplib.h>
 
 #include "faults.h"
+#include "guarded_server.h"
 #include "job_engine.h"
 #include "routes.h"
 #include "state.h"
 #include "wire_contract.h"
+#include "worker_pool.h"
 
 namespace kestrova::local {
 
@@ -27,10 +29,14 @@ std::string statusMessage(int status, ErrorStyle style) {
             return "请求格式不正确。";
         case 404:
             return style == ErrorStyle::Text ? "页面不存在。" : "接口不存在。";
+        case 408:
+            return "请求发送超时，请重试。";
         case 413:
             return "请求内容过大。";
         case 414:
             return "请求地址过长。";
+        case 431:
+            return "请求头过大。";
         default:
             return status >= 500 ? "服务内部错误，请稍后重试。" : "请求失败，请稍后重试。";
     }
@@ -65,6 +71,8 @@ void validate(const Options& options) {
     if (!parseOutcome(options.generationOutcome))
         throw std::invalid_argument("the generation outcome must be success, partial or fail");
     if (options.workerThreads < 1) throw std::invalid_argument("at least one worker thread is needed");
+    if (options.requestHeaderTimeout.count() <= 0)
+        throw std::invalid_argument("the request header time limit must be above 0");
     if (options.jsonBodyLimit == 0 || options.uploadBodyLimit < options.jsonBodyLimit) {
         throw std::invalid_argument("bad body limits");
     }
@@ -79,6 +87,53 @@ std::string makeInstaller(const Options& options) {
     while (bytes.size() < options.installerBytes) bytes += static_cast<char>(generator() & 0xff);
     bytes.resize(options.installerBytes);
     return bytes;
+}
+
+// A body announced over the limit of its kind is refused before it is read. The connection then closes:
+// the unread body would be taken for the next request.
+bool refuseAnnouncedOversize(const Options& options, const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_header("Content-Length")) return false;
+    const std::size_t limit = req.is_multipart_form_data() ? options.uploadBodyLimit : options.jsonBodyLimit;
+    if (req.get_header_value<std::uint64_t>("Content-Length") <= limit) return false;
+    const ErrorStyle style = errorStyleFor(req.path);
+    writeError(res, style, 413, {}, statusMessage(413, style));
+    res.set_header("Connection", "close");
+    return true;
+}
+
+void answerException(const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
+    const ErrorStyle style = errorStyleFor(req.path);
+    try {
+        std::rethrow_exception(ep);
+    } catch (const ApiError& e) {
+        writeError(res, style, e.status, e.code, e.what(), e.details);
+    } catch (const std::exception& e) {
+        std::cerr << "local service: " << req.method << ' ' << req.path << " failed: " << e.what() << '\n';
+        writeError(res, style, 500, "INTERNAL_ERROR", statusMessage(500, style));
+    } catch (...) {
+        writeError(res, style, 500, "INTERNAL_ERROR", statusMessage(500, style));
+    }
+}
+
+// httplib's own refusals come without a body; a refusal made while reading gets its real reason.
+bool answerRefusal(const httplib::Request& req, httplib::Response& res) {
+    switch (currentConnectionTrouble()) {
+        case ConnectionTrouble::None:
+            break;
+        case ConnectionTrouble::HeadersTooSlow:
+            res.status = 408;
+            break;
+        case ConnectionTrouble::HeadersTooLarge:
+            res.status = 431;
+            break;
+        case ConnectionTrouble::BodyTooLarge:
+            res.status = 413;
+            break;
+    }
+    if (!res.body.empty()) return false;
+    const ErrorStyle style = errorStyleFor(req.path);
+    writeError(res, style, res.status, {}, statusMessage(res.status, style));
+    return true;
 }
 
 }  // namespace
@@ -122,37 +177,35 @@ void LocalService::Impl::removeOwnedDataDir() {
 }
 
 void LocalService::Impl::configure(httplib::Server& svr, const std::string& installer) {
-    const int threads = options.workerThreads;
-    svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    const auto threads = static_cast<std::size_t>(options.workerThreads);
+    svr.new_task_queue = [threads] { return new WorkerPool(threads); };
     svr.set_payload_max_length(options.uploadBodyLimit);
     // Short idle keep-alive so stop() does not wait long for idle connections to end.
     svr.set_keep_alive_timeout(2);
 
-    svr.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return applyFault(faults, req, res); });
-
-    svr.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        const ErrorStyle style = errorStyleFor(req.path);
-        try {
-            std::rethrow_exception(ep);
-        } catch (const ApiError& e) {
-            writeError(res, style, e.status, e.code, e.what(), e.details);
-        } catch (const std::exception& e) {
-            std::cerr << "local service: " << req.method << ' ' << req.path << " failed: " << e.what()
-                      << '\n';
-            writeError(res, style, 500, "INTERNAL_ERROR", statusMessage(500, style));
-        } catch (...) {
-            writeError(res, style, 500, "INTERNAL_ERROR", statusMessage(500, style));
-        }
+    // Runs before the body is read.
+    svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (refuseAnnouncedOversize(options, req, res)) return httplib::Server::HandlerResponse::Handled;
+        return applyFault(faults, req, res);
     });
 
-    // httplib's own refusals (no route, body too large, bad request line) come without a body.
+    // Both handlers run where anything they throw ends the process, so neither lets anything out.
+    svr.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        try {
+            answerException(req, res, ep);
+        } catch (...) {
+            res.status = 500;
+            res.body.clear();  // the error handler answers it
+        }
+    });
     svr.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            const ErrorStyle style = errorStyleFor(req.path);
-            writeError(res, style, res.status, {}, statusMessage(res.status, style));
-            return httplib::Server::HandlerResponse::Handled;
+            try {
+                if (answerRefusal(req, res)) return httplib::Server::HandlerResponse::Handled;
+            } catch (...) {
+                res.body.clear();
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
         }));
 
     addAccountRoutes(svr, *context);
@@ -194,7 +247,8 @@ int LocalService::start() {
         d.server =
             std::make_unique<httplib::SSLServer>(d.options.tlsCertFile.c_str(), d.options.tlsKeyFile.c_str());
     } else {
-        d.server = std::make_unique<httplib::Server>();
+        d.server = std::make_unique<GuardedServer>(ConnectionLimits{
+            d.options.requestHeaderTimeout, d.options.jsonBodyLimit, d.options.uploadBodyLimit});
     }
     if (!d.server->is_valid()) {
         d.server.reset();
@@ -216,6 +270,7 @@ int LocalService::start() {
     }
     d.port = port;
     d.context->port = port;
+    if (!tls) static_cast<GuardedServer&>(*d.server).widenBacklog();
 
     try {
         d.prepareDataDir();

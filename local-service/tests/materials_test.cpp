@@ -106,6 +106,7 @@ TEST_P(BadUploads, Get4xxAndStoreNothing) {
     ASSERT_TRUE(isEnvelopeError(reply));
     EXPECT_EQ(reply.body["error"]["code"], GetParam().code);
     EXPECT_EQ(getS(wire::kMaterialsPath).body["data"], Json::array());
+    EXPECT_EQ(get(api(wire::kHealthPath)).status, 200) << "the service outlived the answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,8 +141,74 @@ INSTANTIATE_TEST_SUITE_P(
                               {"product_id", "prd_nowhere", "", ""},
                               {"file", pictureBytes(), "a.png", "image/png"}};
                       },
-                      404, "PRODUCT_NOT_FOUND"}),
+                      404, "PRODUCT_NOT_FOUND"},
+        // The refusal quotes the value; bytes that are not UTF-8 must not break the answer.
+        BadUploadCase{"TypeAndFieldNameNotUtf8",
+                      [](const std::string&) {
+                          return httplib::MultipartFormDataItems{
+                              {"asset_type", "\xff\xfe", "", ""},
+                              {"\xff\xfe", "\xff\xfe", "", ""},
+                              {"file", pictureBytes(), "a.png", "image/png"}};
+                      },
+                      400, "UNSUPPORTED_ASSET_TYPE"},
+        BadUploadCase{"FileFieldNameNotUtf8",
+                      [](const std::string&) {
+                          return httplib::MultipartFormDataItems{
+                              {"\xff\xfe", pictureBytes(), "\xff\xfe.png", "image/png"}};
+                      },
+                      400, "FILE_REQUIRED"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FileNameCase {
+    const char* name;
+    std::string sent;
+    std::string kept;
+    friend void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UploadedFileNames : public MaterialsTest, public ::testing::WithParamInterface<FileNameCase> {
+protected:
+    // The names on record for this account, oldest first.
+    std::vector<std::string> storedNames() {
+        return service->state().locked([](ServiceData& data) {
+            std::vector<std::string> names;
+            for (const auto& [id, account] : data.accounts) {
+                for (const AssetRecord& asset : account.assets) names.push_back(asset.fileName);
+            }
+            return names;
+        });
+    }
+};
+
+// Every list that shows the material must keep answering, whatever bytes the name came in.
+TEST_P(UploadedFileNames, AreStoredAsUtf8AndEveryListStillAnswers) {
+    const FileNameCase& c = GetParam();
+    const std::string productId = createProduct()["id"];
+    createWorkspace(productId);
+    const Reply material = uploadMaterial(pictureBytes(), c.sent, productId);
+    ASSERT_EQ(material.status, 200) << material.raw;
+    EXPECT_EQ(material.body["data"]["file_name"], c.kept);
+    const Reply original = uploadOriginal(productId, pictureBytes(), c.sent);
+    ASSERT_EQ(original.status, 200) << original.raw;
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{c.kept, c.kept}));
+
+    for (const std::string& list : {std::string(wire::kMaterialsPath),
+                                    std::string(wire::kMaterialsPath) + "?product_id=" + productId}) {
+        const Reply rows = getS(list);
+        ASSERT_EQ(rows.status, 200) << list << ": " << rows.raw;
+        ASSERT_EQ(rows.body["data"].size(), 2u) << list;
+        for (const Json& row : rows.body["data"]) EXPECT_EQ(row["file_name"], c.kept) << list;
+    }
+    const Reply project = getS(workspace(productId));
+    ASSERT_EQ(project.status, 200) << project.raw;
+    EXPECT_EQ(project.body["data"]["original_asset"]["file_name"], c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UploadedFileNames,
+                         ::testing::Values(FileNameCase{"NotUtf8", "\xff\xfe.png", "\uFFFD\uFFFD.png"},
+                                           FileNameCase{"CutOffCharacter", "\xe4\xb8.png", "\uFFFD.png"},
+                                           FileNameCase{"Chinese", "主图.png", "主图.png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrova::local::testing

@@ -9,7 +9,7 @@ namespace {
 class DashboardPageTest : public ControllerHarness {
 protected:
     DashboardPageState& open() {
-        page = std::make_unique<DashboardPageState>(*container, controller);
+        page = std::make_unique<DashboardPageState>(std::make_shared<DashboardSummarySubscription>(*container), controller);
         waitUntil([this] { return page->viewState() != QStringLiteral("loading"); });
         return *page;
     }

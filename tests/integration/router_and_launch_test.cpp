@@ -99,10 +99,10 @@ TEST_F(LaunchPageTest, FieldsKeepDigitsOnlyUpToTheirLength) {
 
 TEST_F(LaunchPageTest, SendButtonCountsDownThenOffersResend) {
     auto& p = startPage();
-    EXPECT_EQ(p.panel(), LaunchPageState::Panel::form);
+    EXPECT_EQ(p.panel(), LaunchPageState::Panel::FORM);
     EXPECT_EQ(p.sendButtonText(), QStringLiteral("获取验证码"));
     EXPECT_TRUE(p.sendEnabled());
-    EXPECT_EQ(p.banner(), LaunchPageState::Banner::none);
+    EXPECT_EQ(p.banner(), LaunchPageState::Banner::NONE);
     p.setPhone(QString::fromLatin1(kPhone));
     p.sendCode();
     EXPECT_TRUE(p.busy());
@@ -110,7 +110,7 @@ TEST_F(LaunchPageTest, SendButtonCountsDownThenOffersResend) {
     waitUntil([&] { return controller->codeSent(); });
     EXPECT_EQ(p.sendButtonText(), QStringLiteral("60s 后重试"));
     EXPECT_FALSE(p.sendEnabled());
-    EXPECT_EQ(p.banner(), LaunchPageState::Banner::codeSent);
+    EXPECT_EQ(p.banner(), LaunchPageState::Banner::CODE_SENT);
     EXPECT_EQ(p.bannerText(), QStringLiteral("验证码已发送，请查看短信。验证码在有效期内可直接登录。"));
     clock->advance(std::chrono::seconds(59));
     EXPECT_EQ(p.sendButtonText(), QStringLiteral("1s 后重试"));
@@ -146,7 +146,7 @@ TEST_F(LaunchPageTest, SubmitNeedsConsentAndWrongCodeShowsTheServiceMessage) {
     p.verify();
     EXPECT_FALSE(p.submitEnabled());  // busy
     waitUntil([&] { return !p.busy(); });
-    EXPECT_EQ(p.banner(), LaunchPageState::Banner::error);
+    EXPECT_EQ(p.banner(), LaunchPageState::Banner::FAILURE);
     EXPECT_FALSE(p.bannerText().isEmpty());
     EXPECT_EQ(p.code(), QStringLiteral("000000"));
     EXPECT_EQ(p.phone(), QString::fromLatin1(kPhone));
@@ -155,13 +155,13 @@ TEST_F(LaunchPageTest, SubmitNeedsConsentAndWrongCodeShowsTheServiceMessage) {
 TEST_F(LaunchPageTest, ServiceErrorPanelAndPrivacyLink) {
     addFault("api/health", "status:503;times:1");
     auto& p = startPage();
-    EXPECT_EQ(p.panel(), LaunchPageState::Panel::serviceError);
+    EXPECT_EQ(p.panel(), LaunchPageState::Panel::SERVICE_ERROR);
     EXPECT_FALSE(p.serviceErrorText().isEmpty());
     EXPECT_TRUE(p.openPrivacyPolicy());
     ASSERT_EQ(opener->opened.size(), 1);
     EXPECT_EQ(opener->opened.first().toString(), QStringLiteral("https://www.zorlet.example/legal/privacy/"));
     p.retryConnection();
-    waitUntil([&] { return p.panel() == LaunchPageState::Panel::form; });
+    waitUntil([&] { return p.panel() == LaunchPageState::Panel::FORM; });
 }
 
 TEST(UrlOpener, OnlyWebAddressesReachTheBrowser) {

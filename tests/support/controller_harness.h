@@ -1,4 +1,5 @@
 #pragma once
+#include "app/feature_wiring.h"
 // A provider container wired like start-up, over the in-process stand-in, with a fake clock.
 #include <QTest>
 
@@ -33,6 +34,8 @@ protected:
     // Creates the controller (which starts its start-up check) and waits for its first result.
     AccountController& startController() {
         controller = container->read(accountControllerProvider);
+        // As the application connects its features.
+        wireAccountToDashboard(*container, *controller);
         waitUntil([this] { return controller->initialized(); });
         return *controller;
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/auth/domain/auth_models.h"
+#include "core/session/session_records.h"
 
 using namespace kestrova;
 

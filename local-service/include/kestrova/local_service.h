@@ -47,7 +47,12 @@ struct Options {
 
     std::size_t jsonBodyLimit = 1024 * 1024;
     std::size_t uploadBodyLimit = 64 * 1024 * 1024;
-    int workerThreads = 32;  // a long generate holds one while the client keeps polling
+    // Most connections served at once: each open connection holds a thread (a long generate too, while
+    // the client keeps polling on others). Threads start as connections need them.
+    int workerThreads = 512;
+    // A request's line and headers must have arrived this long after its first byte, or the
+    // connection is dropped: a client trickling them would otherwise hold a thread for ever.
+    std::chrono::milliseconds requestHeaderTimeout{10000};
 
     // Called with the masked phone and the code each time a code is issued (the executable prints it).
     std::function<void(const std::string& phoneMasked, const std::string& code)> onSmsCode;

@@ -1,5 +1,7 @@
 #include "app/router/app_router.h"
 
+#include "app/feature_wiring.h"
+
 #include <QHash>
 #include <QSet>
 #include <QVariantMap>
@@ -76,7 +78,22 @@ RedirectInputs AppRouter::redirectInputs() const {
     return inputs;
 }
 
-void AppRouter::go(const QString& location) { show(RouteLocation::parse(location)); }
+void AppRouter::go(const QString& location) {
+    const RouteLocation next = RouteLocation::parse(location);
+    // The page already shown stays as it is: a half-filled form survives a second click.
+    if (next.path == m_location.path && next.query.toString() == m_location.query.toString() && m_pageState) return;
+    show(next);
+}
+
+void AppRouter::go(const QString& path, const QVariantMap& values) {
+    RouteLocation next = RouteLocation::parse(path);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // Encoded here, so an id holding "&", "%" or "=" comes back as it was.
+        next.query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
+                                QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
+    }
+    go(next.toString());
+}
 
 QString AppRouter::queryValue(const QString& name) const {
     return m_location.query.queryItemValue(name, QUrl::FullyDecoded);
@@ -129,7 +146,7 @@ void AppRouter::show(const RouteLocation& requested) {
     else if (isWorkspaceRoute(next.path)) frame = Frame::shell;
 
     QString url;
-    QObject* state = nullptr;
+    PageState* state = nullptr;
     if (auto it = pageRegistry().constFind(next.path); it != pageRegistry().constEnd()) {
         url = it->qmlUrl;
         if (it->factory) state = it->factory(m_container, next);
@@ -138,7 +155,8 @@ void AppRouter::show(const RouteLocation& requested) {
     }
     if (state) state->setParent(this);
 
-    QPointer<QObject> previous = m_pageState;
+    if (state) connect(state, &PageState::messageShown, this, &AppRouter::messageShown);
+    QPointer<PageState> previous = m_pageState;
     m_location = next;
     m_frame = frame;
     m_pageUrl = url;
@@ -149,11 +167,11 @@ void AppRouter::show(const RouteLocation& requested) {
     if (frame == Frame::shell) m_controller->rememberLastRoute(m_location.toString());
 }
 
-void registerBuiltInPages();
-
 const Provider<AppRouter> appRouterProvider("appRouterProvider", [](ProviderContainer& c) {
-    registerBuiltInPages();
-    return std::make_shared<AppRouter>(c, c.read(accountControllerProvider));
+    registerAllPages();
+    auto controller = c.read(accountControllerProvider);
+    wireAccountToDashboard(c, *controller);
+    return std::make_shared<AppRouter>(c, controller);
 });
 
 }  // namespace kestrova

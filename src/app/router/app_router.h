@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrlQuery>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "core/providers/provider_container.h"
+#include "shared/pages/page_state.h"
 
 namespace kestrova {
 
@@ -35,7 +37,7 @@ struct RedirectInputs {
 [[nodiscard]] std::optional<QString> redirectFor(const QString& path, const RedirectInputs& inputs);
 
 // Builds the state object of a routed page; the router owns and destroys it.
-using PageStateFactory = std::function<QObject*(ProviderContainer&, const RouteLocation&)>;
+using PageStateFactory = std::function<PageState*(ProviderContainer&, const RouteLocation&)>;
 
 // The program's routes: the full-window sign-in screen and the workspace pages inside the shell.
 // Re-runs the redirect rule whenever the account controller changes; navigation replaces.
@@ -49,7 +51,7 @@ class AppRouter : public QObject {
     Q_PROPERTY(QString frameName READ frameName NOTIFY locationChanged)
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY locationChanged)
     Q_PROPERTY(QString pageUrl READ pageUrl NOTIFY locationChanged)
-    Q_PROPERTY(QObject* pageState READ pageState NOTIFY locationChanged)
+    Q_PROPERTY(PageState* pageState READ pageState NOTIFY locationChanged)
     Q_PROPERTY(QVariantList navigationItems READ navigationItemsForQml CONSTANT)
 
 public:
@@ -61,8 +63,11 @@ public:
 
     static constexpr const char* kInitialLocation = "/launch";
 
-    // Goes to a location (replacing the current one) after the redirect rule.
+    // Goes to a location (replacing the current one) after the redirect rule; the location
+    // already shown is left as it is.
     Q_INVOKABLE void go(const QString& location);
+    // Goes to `path` with `values` as its query, each encoded.
+    Q_INVOKABLE void go(const QString& path, const QVariantMap& values);
     Q_INVOKABLE QString queryValue(const QString& name) const;
 
     [[nodiscard]] QString location() const { return m_location.toString(); }
@@ -72,7 +77,7 @@ public:
     [[nodiscard]] QString frameName() const;
     [[nodiscard]] QString pageTitle() const;
     [[nodiscard]] QString pageUrl() const { return m_pageUrl; }
-    [[nodiscard]] QObject* pageState() const { return m_pageState; }
+    [[nodiscard]] PageState* pageState() const { return m_pageState; }
     [[nodiscard]] QVariantList navigationItemsForQml() const;
 
     // Pages register their view and state; routes without a page show their title in the shell.
@@ -80,6 +85,8 @@ public:
 
 Q_SIGNALS:
     void locationChanged();
+    // A short message of the shown page, for the snack bar.
+    void messageShown(const QString& text);
 
 private:
     void onControllerChanged();
@@ -91,7 +98,7 @@ private:
     RouteLocation m_location;
     Frame m_frame = Frame::launch;
     QString m_pageUrl;
-    QPointer<QObject> m_pageState;
+    QPointer<PageState> m_pageState;
 };
 
 extern const Provider<AppRouter> appRouterProvider;

@@ -8,7 +8,7 @@
 
 #include "core/platform/secure_store.h"
 #include "core/storage/app_preferences.h"
-#include "features/auth/domain/auth_models.h"
+#include "core/session/session_records.h"
 
 namespace kestrova {
 

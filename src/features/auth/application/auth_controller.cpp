@@ -15,8 +15,8 @@
 #include "core/security/public_text_sanitizer.h"
 #include "core/storage/app_preferences.h"
 #include "features/auth/data/auth_repository.h"
-#include "features/dashboard/application/dashboard_provider.h"
-#include "features/dashboard/data/dashboard_repository.h"
+#include "core/errors/user_message.h"
+#include "core/network/service_health.h"
 
 namespace kestrova {
 
@@ -73,22 +73,12 @@ void AccountController::requestRetryInitialization() { runDetached(retryInitiali
 void AccountController::requestLogout() { runDetached(logoutAccount()); }
 void AccountController::requestPrivacyPolicyAccepted(bool accepted) { runDetached(setPrivacyPolicyAccepted(accepted)); }
 
-QString AccountController::messageFromError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return PublicTextSanitizer::sanitize(e.message());
-    } catch (...) {
-        return QStringLiteral("请求失败，请稍后重试。");
-    }
-}
-
 QCoro::Task<bool> AccountController::checkHealth() {
     QPointer self = this;
     std::exception_ptr failure;
     try {
-        auto dashboard = m_container.read(dashboardRepositoryProvider);
-        (void)co_await dashboard->fetchHealth();
+        auto client = m_container.read(apiClientProvider);
+        (void)co_await fetchServiceHealth(*client);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -96,7 +86,7 @@ QCoro::Task<bool> AccountController::checkHealth() {
     if (failure) {
         m_serviceStatus = ServiceStatus::failed;
         m_statusText = QStringLiteral("服务端连接失败");
-        m_serviceError = messageFromError(failure);
+        m_serviceError = userMessage(failure);
         co_return false;
     }
     m_serviceStatus = ServiceStatus::connected;
@@ -163,7 +153,7 @@ QCoro::Task<> AccountController::initialize() {
         if (!self) co_return;
         m_studioSession.reset();
         m_accountSession.reset();
-        showAccountRequired(messageFromError(failure));
+        showAccountRequired(userMessage(failure));
         co_return;
     }
     m_statusText = kStatusSignedIn;
@@ -205,7 +195,7 @@ QCoro::Task<bool> AccountController::sendPhoneCode(QString phone) {
     if (!self) co_return false;
     m_state = AccountState::accountRequired;
     if (failure) {
-        m_message = messageFromError(failure);
+        m_message = userMessage(failure);
         notify();
         co_return false;
     }
@@ -254,7 +244,7 @@ QCoro::Task<bool> AccountController::verifyPhoneCode(QString code, QString phone
     if (!self) co_return false;
     if (failure) {
         m_state = AccountState::accountRequired;
-        m_message = messageFromError(failure);
+        m_message = userMessage(failure);
         notify();
         co_return false;
     }
@@ -293,8 +283,8 @@ QCoro::Task<> AccountController::refreshQuotaState() {
     if (!self) co_return;
     m_studioSession = updated;
     syncQuotaOverview(rows);
-    m_container.invalidate(dashboardSummaryProvider);
     notify();
+    Q_EMIT quotaRefreshed();
 }
 
 QCoro::Task<> AccountController::handleInvalidSession() {
@@ -333,7 +323,7 @@ QCoro::Task<> AccountController::handleUnauthorizedSession() {
     }
     if (!self) co_return;
     if (failure) {
-        showAccountRequired(messageFromError(failure));
+        showAccountRequired(userMessage(failure));
         co_return;
     }
     m_studioSession = session;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "core/providers/provider_container.h"
-#include "features/auth/domain/auth_models.h"
+#include "core/session/session_records.h"
 
 namespace kestrova {
 
@@ -119,12 +119,12 @@ public:
     [[nodiscard]] bool keyringWaiting() const;
     [[nodiscard]] QString keyringNotice() const;
 
-    // The text shown for a failure: an ApiException's message (scrubbed), else a generic text.
-    [[nodiscard]] static QString messageFromError(const std::exception_ptr& error);
 
 Q_SIGNALS:
     void changed();
     void keyringWaitingChanged();
+    // The coin balance was read again; summaries built on it are out of date.
+    void quotaRefreshed();
 
 private:
     QCoro::Task<> handleInvalidSession();

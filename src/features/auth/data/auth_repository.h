@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/providers/provider_container.h"
-#include "features/auth/domain/auth_models.h"
+#include "core/session/session_records.h"
 
 namespace kestrova {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "core/async/guarded.h"
-#include "core/security/public_text_sanitizer.h"
+#include "core/errors/user_message.h"
 #include "features/dashboard/data/dashboard_repository.h"
 
 namespace kestrova {
@@ -25,7 +25,7 @@ QCoro::Task<> DashboardSummaryCache::fetch() {
     try {
         summary = co_await m_repository->fetchSummary();
     } catch (...) {
-        error = PublicTextSanitizer::sanitizeObject(std::current_exception());
+        error = userMessage(std::current_exception());
     }
     // A later refresh owns the answer.
     if (!self || generation != m_generation) co_return;
@@ -40,5 +40,19 @@ const Provider<DashboardSummaryCache> dashboardSummaryProvider(
     "dashboardSummaryProvider", [](ProviderContainer& c) {
         return std::make_shared<DashboardSummaryCache>(c.watch(dashboardRepositoryProvider));
     });
+
+DashboardSummarySubscription::DashboardSummarySubscription(ProviderContainer& container, QObject* parent)
+    : QObject(parent), m_container(container) {
+    m_listener = m_container.listen(dashboardSummaryProvider, [this] { Q_EMIT replaced(); });
+}
+
+DashboardSummarySubscription::~DashboardSummarySubscription() {
+    m_container.unlisten(m_listener);
+    m_container.invalidate(dashboardSummaryProvider);
+}
+
+std::shared_ptr<DashboardSummaryCache> DashboardSummarySubscription::current() {
+    return m_container.read(dashboardSummaryProvider);
+}
 
 }  // namespace kestrova

@@ -44,4 +44,22 @@ private:
 
 extern const Provider<DashboardSummaryCache> dashboardSummaryProvider;
 
+// What a shown dashboard holds: the current summary cache, a signal when a quota refresh
+// replaced it, and on destruction the cache is let go, so the next visit fetches anew.
+class DashboardSummarySubscription : public QObject {
+    Q_OBJECT
+public:
+    explicit DashboardSummarySubscription(ProviderContainer& container, QObject* parent = nullptr);
+    ~DashboardSummarySubscription() override;
+
+    [[nodiscard]] std::shared_ptr<DashboardSummaryCache> current();
+
+Q_SIGNALS:
+    void replaced();
+
+private:
+    ProviderContainer& m_container;
+    int m_listener = 0;
+};
+
 }  // namespace kestrova

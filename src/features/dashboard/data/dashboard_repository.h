@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/providers/provider_container.h"
-#include "features/auth/domain/auth_models.h"
+#include "core/session/session_records.h"
 #include "features/dashboard/domain/dashboard_models.h"
 
 namespace kestrova {

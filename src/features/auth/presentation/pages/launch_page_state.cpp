@@ -25,7 +25,7 @@ QCoro::Task<> verifyTask(std::shared_ptr<AccountController> controller, QString 
 
 LaunchPageState::LaunchPageState(std::shared_ptr<AccountController> controller, std::shared_ptr<UrlOpener> urlOpener,
                                  QUrl privacyPolicyUrl, QObject* parent)
-    : QObject(parent),
+    : PageState(parent),
       m_controller(std::move(controller)),
       m_urlOpener(std::move(urlOpener)),
       m_privacyPolicyUrl(std::move(privacyPolicyUrl)) {
@@ -71,26 +71,26 @@ bool LaunchPageState::busy() const {
 
 LaunchPageState::Panel LaunchPageState::panel() const {
     using S = AccountController::AccountState;
-    if (m_controller->serviceStatus() == AccountController::ServiceStatus::failed) return Panel::serviceError;
+    if (m_controller->serviceStatus() == AccountController::ServiceStatus::failed) return Panel::SERVICE_ERROR;
     const auto state = m_controller->state();
-    if (state == S::accountRequired || state == S::sendingCode || state == S::verifyingCode) return Panel::form;
-    return Panel::loading;
+    if (state == S::accountRequired || state == S::sendingCode || state == S::verifyingCode) return Panel::FORM;
+    return Panel::LOADING;
 }
 
 QString LaunchPageState::panelName() const {
     switch (panel()) {
-        case Panel::serviceError: return QStringLiteral("serviceError");
-        case Panel::form: return QStringLiteral("form");
-        case Panel::loading: break;
+        case Panel::SERVICE_ERROR: return QStringLiteral("serviceError");
+        case Panel::FORM: return QStringLiteral("form");
+        case Panel::LOADING: break;
     }
     return QStringLiteral("loading");
 }
 
 QString LaunchPageState::bannerName() const {
     switch (banner()) {
-        case Banner::error: return QStringLiteral("error");
-        case Banner::codeSent: return QStringLiteral("codeSent");
-        case Banner::none: break;
+        case Banner::FAILURE: return QStringLiteral("error");
+        case Banner::CODE_SENT: return QStringLiteral("codeSent");
+        case Banner::NONE: break;
     }
     return QStringLiteral("none");
 }
@@ -104,16 +104,16 @@ QString LaunchPageState::sendButtonText() const {
 bool LaunchPageState::sendEnabled() const { return !busy() && m_controller->phoneCodeResendSeconds() == 0; }
 
 LaunchPageState::Banner LaunchPageState::banner() const {
-    if (m_controller->message()) return Banner::error;
-    if (m_controller->codeSent()) return Banner::codeSent;
-    return Banner::none;
+    if (m_controller->message()) return Banner::FAILURE;
+    if (m_controller->codeSent()) return Banner::CODE_SENT;
+    return Banner::NONE;
 }
 
 QString LaunchPageState::bannerText() const {
     switch (banner()) {
-        case Banner::error: return m_controller->messageText();
-        case Banner::codeSent: return QStringLiteral("验证码已发送，请查看短信。验证码在有效期内可直接登录。");
-        case Banner::none: break;
+        case Banner::FAILURE: return m_controller->messageText();
+        case Banner::CODE_SENT: return QStringLiteral("验证码已发送，请查看短信。验证码在有效期内可直接登录。");
+        case Banner::NONE: break;
     }
     return {};
 }

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "features/auth/application/auth_controller.h"
+#include "shared/pages/page_state.h"
 
 namespace kestrova {
 
 class UrlOpener;
 
 // Everything the sign-in screen shows and does; the view only lays it out.
-class LaunchPageState : public QObject {
+class LaunchPageState : public PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
@@ -34,9 +35,9 @@ class LaunchPageState : public QObject {
     Q_PROPERTY(bool consentGiven READ consentGiven NOTIFY refreshed)
 
 public:
-    enum class Panel { loading, serviceError, form };
+    enum class Panel { LOADING, SERVICE_ERROR, FORM };
     Q_ENUM(Panel)
-    enum class Banner { none, error, codeSent };
+    enum class Banner { NONE, FAILURE, CODE_SENT };
     Q_ENUM(Banner)
 
     LaunchPageState(std::shared_ptr<AccountController> controller, std::shared_ptr<UrlOpener> urlOpener,

@@ -9,46 +9,58 @@
 
 namespace kestrova {
 
-DashboardPageState::DashboardPageState(ProviderContainer& container, std::shared_ptr<AccountController> account,
-                                       QObject* parent)
-    : QObject(parent), m_container(container), m_account(std::move(account)) {
-    connect(m_account.get(), &AccountController::changed, this, &DashboardPageState::changed);
+DashboardPageState::DashboardPageState(std::shared_ptr<DashboardSummarySubscription> summary,
+                                       std::shared_ptr<AccountController> account, QObject* parent)
+    : PageState(parent), m_subscription(std::move(summary)), m_account(std::move(account)) {
+    connect(m_account.get(), &AccountController::changed, this, [this] {
+        m_metrics.setItems(metrics());
+        Q_EMIT accountChanged();
+    });
     // A quota refresh discards the summary; pick up the fresh one at once.
-    m_listener = m_container.listen(dashboardSummaryProvider, [this] { attach(); });
+    connect(m_subscription.get(), &DashboardSummarySubscription::replaced, this, &DashboardPageState::attach);
     attach();
 }
 
 DashboardPageState::~DashboardPageState() {
-    m_container.unlisten(m_listener);
+    disconnect(m_subscription.get(), nullptr, this, nullptr);
     m_cache.reset();
-    // Nobody shows the summary any more: the next visit fetches it again.
-    m_container.invalidate(dashboardSummaryProvider);
 }
 
 void DashboardPageState::attach() {
     if (m_cache) disconnect(m_cache.get(), nullptr, this, nullptr);
-    m_cache = m_container.read(dashboardSummaryProvider);
+    m_cache = m_subscription->current();
     connect(m_cache.get(), &DashboardSummaryCache::changed, this, &DashboardPageState::refreshLists);
     refreshLists();
 }
 
 void DashboardPageState::refreshLists() {
+    m_metrics.setItems(metrics());
     m_recentProjects.setItems(recentProjects());
     m_recentJobs.setItems(recentJobs());
     m_templates.setItems(recommendedTemplates());
     m_services.setItems(valueAddedServices());
-    Q_EMIT changed();
+    setLoading(m_cache->loading());
+    setErrorText(m_cache->error());
+    Q_EMIT summaryChanged();
 }
 
 void DashboardPageState::reload() { m_cache->refresh(); }
 
-QString DashboardPageState::viewState() const {
-    if (m_cache->loading()) return QStringLiteral("loading");
-    if (!m_cache->summary()) return QStringLiteral("error");
-    return m_cache->summary()->isEmpty() ? QStringLiteral("empty") : QStringLiteral("view");
+DashboardPageState::ViewState DashboardPageState::viewStateValue() const {
+    if (m_cache->loading()) return ViewState::LOADING;
+    if (!m_cache->summary()) return ViewState::FAILURE;
+    return m_cache->summary()->isEmpty() ? ViewState::EMPTY : ViewState::VIEW;
 }
 
-QString DashboardPageState::errorText() const { return m_cache->error(); }
+QString DashboardPageState::viewState() const {
+    switch (viewStateValue()) {
+        case ViewState::LOADING: return QStringLiteral("loading");
+        case ViewState::FAILURE: return QStringLiteral("error");
+        case ViewState::EMPTY: return QStringLiteral("empty");
+        case ViewState::VIEW: break;
+    }
+    return QStringLiteral("view");
+}
 
 QVariantList DashboardPageState::metrics() const {
     const DashboardSummary summary = m_cache->summary().value_or(DashboardSummary{});

@@ -5,41 +5,44 @@
 
 #include <memory>
 
-#include "core/providers/provider_container.h"
 #include "shared/models/keyed_list_model.h"
+#include "shared/pages/page_state.h"
 
 namespace kestrova {
 
 class AccountController;
 class DashboardSummaryCache;
+class DashboardSummarySubscription;
 
 // Everything the home dashboard shows; the summary comes from the shared provider, the balance and
 // engine names from the account controller.
-class DashboardPageState : public QObject {
+class DashboardPageState : public PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(QString viewState READ viewState NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
+    Q_PROPERTY(ViewState viewState READ viewStateValue NOTIFY summaryChanged)
+    Q_PROPERTY(KeyedListModel* metricList READ metricList CONSTANT)
     Q_PROPERTY(KeyedListModel* recentProjectsList READ recentProjectsList CONSTANT)
     Q_PROPERTY(KeyedListModel* recentJobsList READ recentJobsList CONSTANT)
     Q_PROPERTY(KeyedListModel* recommendedTemplatesList READ recommendedTemplatesList CONSTANT)
     Q_PROPERTY(KeyedListModel* valueAddedServicesList READ valueAddedServicesList CONSTANT)
-    Q_PROPERTY(QString engineName READ engineName NOTIFY changed)
-    Q_PROPERTY(QString engineStatusText READ engineStatusText NOTIFY changed)
-    Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY changed)
-    Q_PROPERTY(qint64 quotaTotal READ quotaTotal NOTIFY changed)
-    Q_PROPERTY(double quotaUsedShare READ quotaUsedShare NOTIFY changed)
+    Q_PROPERTY(QString engineName READ engineName NOTIFY accountChanged)
+    Q_PROPERTY(QString engineStatusText READ engineStatusText NOTIFY accountChanged)
+    Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY accountChanged)
+    Q_PROPERTY(qint64 quotaTotal READ quotaTotal NOTIFY accountChanged)
+    Q_PROPERTY(double quotaUsedShare READ quotaUsedShare NOTIFY accountChanged)
 
 public:
-    DashboardPageState(ProviderContainer& container, std::shared_ptr<AccountController> account,
-                       QObject* parent = nullptr);
+    enum class ViewState { LOADING, FAILURE, EMPTY, VIEW };
+    Q_ENUM(ViewState)
+
+    DashboardPageState(std::shared_ptr<DashboardSummarySubscription> summary,
+                       std::shared_ptr<AccountController> account, QObject* parent = nullptr);
     ~DashboardPageState() override;
 
+    [[nodiscard]] ViewState viewStateValue() const;
     // "loading", "error", "empty" or "view".
     [[nodiscard]] QString viewState() const;
-    [[nodiscard]] QString errorText() const;
     [[nodiscard]] QVariantList metrics() const;
     [[nodiscard]] QVariantList recentProjects() const;
     [[nodiscard]] QVariantList recentJobs() const;
@@ -52,6 +55,7 @@ public:
     // (total − remaining) ÷ total within 0..1; 0 when the total is 0.
     [[nodiscard]] double quotaUsedShare() const;
 
+    [[nodiscard]] KeyedListModel* metricList() { return &m_metrics; }
     [[nodiscard]] KeyedListModel* recentProjectsList() { return &m_recentProjects; }
     [[nodiscard]] KeyedListModel* recentJobsList() { return &m_recentJobs; }
     [[nodiscard]] KeyedListModel* recommendedTemplatesList() { return &m_templates; }
@@ -63,16 +67,17 @@ public:
     Q_INVOKABLE bool listsSideBySide(double width) const;
 
 Q_SIGNALS:
-    void changed();
+    void summaryChanged();
+    void accountChanged();
 
 private:
     void attach();
     void refreshLists();
 
-    ProviderContainer& m_container;
+    std::shared_ptr<DashboardSummarySubscription> m_subscription;
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<DashboardSummaryCache> m_cache;
-    int m_listener = 0;
+    KeyedListModel m_metrics{{"title", "value", "caption"}};
     KeyedListModel m_recentProjects{{"name", "line", "updatedAt", "coverColor"}};
     KeyedListModel m_recentJobs{{"title", "detail"}};
     KeyedListModel m_templates{{"title", "detail"}};

@@ -3,9 +3,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "core/async/guarded.h"
+#include "core/errors/user_message.h"
 #include "core/platform/clock.h"
-#include "core/security/public_text_sanitizer.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/studio/data/studio_repository.h"
 #include "features/studio/domain/idempotency_keys.h"
@@ -93,103 +92,165 @@ QStringList secondaryProductCategories(const QString& primary) {
 ProjectsPageState::ProjectsPageState(std::shared_ptr<StudioRepository> repository,
                                      std::shared_ptr<AccountController> account, std::shared_ptr<Clock> clock,
                                      QObject* parent)
-    : QObject(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
+    : PageState(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
     for (const auto& field : productExtraFields()) m_extra.insert(field.key, {});
+    m_extraFieldList.setItems(extraFieldRows());
+    setLoading(true);
     reload();
+}
+
+QString ProjectsPageState::createButtonText() const {
+    return m_creating ? QStringLiteral("创建中...") : QStringLiteral("创建商品");
+}
+
+QString ProjectsPageState::suggestButtonText() const {
+    return m_suggesting ? QStringLiteral("生成中") : QStringLiteral("算法生成 4 条 · 3 点");
 }
 
 QStringList ProjectsPageState::secondaryCategories() const {
     return m_primary ? secondaryProductCategories(*m_primary) : QStringList{};
 }
 
-QVariantList ProjectsPageState::extraFieldsForView() const {
+QVariantList ProjectsPageState::extraFieldRows() const {
     QVariantList fields;
     for (const auto& field : productExtraFields()) {
         fields.append(QVariantMap{{QStringLiteral("key"), field.key},
                                   {QStringLiteral("label"), field.label},
                                   {QStringLiteral("hint"), field.hint},
                                   {QStringLiteral("suggestions"), field.suggestions},
-                                  {QStringLiteral("entries"), m_extra.value(field.key)},
-                                  {QStringLiteral("input"), m_extraInputs.value(field.key)}});
+                                  {QStringLiteral("entries"), m_extra.value(field.key)}});
     }
     return fields;
 }
 
-QVariantList ProjectsPageState::productsForView() const {
+void ProjectsPageState::setCreating(bool creating) {
+    if (m_creating == creating) return;
+    m_creating = creating;
+    Q_EMIT creatingChanged();
+}
+
+void ProjectsPageState::setSuggesting(bool suggesting) {
+    if (m_suggesting == suggesting) return;
+    m_suggesting = suggesting;
+    Q_EMIT suggestingChanged();
+}
+
+void ProjectsPageState::setSellingPoints(QStringList points) {
+    m_sellingPoints = std::move(points);
     QVariantList rows;
-    for (const auto& product : m_products) {
-        const QString category = product.category.value_or(QString());
-        rows.append(QVariantMap{{QStringLiteral("id"), product.id},
-                                {QStringLiteral("name"), product.name},
-                                {QStringLiteral("category"), category.isEmpty() ? QStringLiteral("未分类") : category}});
-    }
-    return rows;
+    for (const auto& point : m_sellingPoints) rows.append(QVariantMap{{QStringLiteral("text"), point}});
+    m_sellingPointList.setItems(rows);
+}
+
+void ProjectsPageState::setExtraEntries(const QString& key, QStringList entries) {
+    m_extra.insert(key, std::move(entries));
+    m_extraFieldList.setItems(extraFieldRows());
 }
 
 void ProjectsPageState::setPrimaryCategory(const QString& category) {
     m_primary = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
     m_secondary.reset();
-    Q_EMIT changed();
+    Q_EMIT categoryChanged();
 }
 
 void ProjectsPageState::setSecondaryCategory(const QString& category) {
     if (!m_primary) return;
     m_secondary = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
-    Q_EMIT changed();
+    Q_EMIT categoryChanged();
 }
 
 void ProjectsPageState::setExtraInput(const QString& key, const QString& text) {
+    if (!m_extra.contains(key) || m_extraInputs.value(key) == text) return;
     m_extraInputs.insert(key, text);
-    Q_EMIT changed();
+    Q_EMIT extraInputChanged(key, text);
 }
 
 QString ProjectsPageState::categoryText() const {
     return m_primary.value_or(QString()) + QStringLiteral(" / ") + m_secondary.value_or(QString());
 }
 
-void ProjectsPageState::reload() { runDetached(load()); }
-void ProjectsPageState::create() { runDetached(createProduct()); }
-void ProjectsPageState::suggestSellingPoints() { runDetached(suggest()); }
+void ProjectsPageState::reload() {
+    run([this] { return load(); });
+}
+
+void ProjectsPageState::create() {
+    if (m_creating) return;
+    run([this] { return createProduct(); }, [this](bool busy) { setCreating(busy); },
+        [this](const QString& failure) {
+            setErrorText(failure);
+            notify(failure);
+        });
+}
+
+void ProjectsPageState::suggestSellingPoints() {
+    if (m_suggesting) return;
+    run([this] { return suggest(); }, {}, [this](const QString& failure) { setErrorText(failure); });
+}
 
 QCoro::Task<> ProjectsPageState::load() {
     QPointer self = this;
-    m_loading = true;
+    setLoading(true);
     m_listError.clear();
-    Q_EMIT changed();
+    Q_EMIT listErrorChanged();
     QList<StudioProject> products;
     QString error;
     try {
         products = co_await m_repository->listProjects();
     } catch (...) {
-        error = PublicTextSanitizer::sanitizeObject(std::current_exception());
+        error = userMessage(std::current_exception());
     }
     if (!self) co_return;
     // A failed load shows its error with a retry, instead of spinning for ever.
     if (error.isEmpty()) {
         m_products = products;
-        m_productList.setItems(productsForView());
+        QVariantList rows;
+        for (const auto& product : m_products) {
+            const QString category = product.category.value_or(QString());
+            rows.append(QVariantMap{{QStringLiteral("id"), product.id},
+                                    {QStringLiteral("name"), product.name},
+                                    {QStringLiteral("category"), category.isEmpty() ? QStringLiteral("未分类") : category}});
+        }
+        m_productList.setItems(rows);
+        Q_EMIT productCountChanged();
     }
     m_listError = error;
-    m_loading = false;
-    Q_EMIT changed();
+    Q_EMIT listErrorChanged();
+    setLoading(false);
+}
+
+void ProjectsPageState::clearForm() {
+    for (auto* text : {&m_name, &m_sellingPointInput, &m_brand, &m_material, &m_audience, &m_scenario, &m_story}) {
+        text->clear();
+    }
+    Q_EMIT nameChanged();
+    Q_EMIT sellingPointInputChanged();
+    Q_EMIT brandChanged();
+    Q_EMIT materialOrIngredientChanged();
+    Q_EMIT targetAudienceChanged();
+    Q_EMIT usageScenarioChanged();
+    Q_EMIT productStoryChanged();
+    const auto inputs = m_extraInputs;
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) setExtraInput(it.key(), QString());
+    m_primary.reset();
+    m_secondary.reset();
+    Q_EMIT categoryChanged();
+    setSellingPoints({});
+    for (auto it = m_extra.begin(); it != m_extra.end(); ++it) it->clear();
+    m_extraFieldList.setItems(extraFieldRows());
 }
 
 QCoro::Task<> ProjectsPageState::createProduct() {
     QPointer self = this;
     const QString name = m_name.trimmed();
     if (name.isEmpty()) {
-        m_errorMessage = QStringLiteral("请先填写商品名称。");
-        Q_EMIT changed();
+        setErrorText(QStringLiteral("请先填写商品名称。"));
         co_return;
     }
     if (!m_primary || !m_secondary) {
-        m_errorMessage = QStringLiteral("请选择一级类目和细分类目。");
-        Q_EMIT changed();
+        setErrorText(QStringLiteral("请选择一级类目和细分类目。"));
         co_return;
     }
-    m_errorMessage.reset();
-    m_creating = true;
-    Q_EMIT changed();
+    setErrorText(QString());
 
     ProjectInput input;
     input.name = name;
@@ -210,56 +271,27 @@ QCoro::Task<> ProjectsPageState::createProduct() {
     }
     input.rawData = std::move(raw);
 
-    QString failure;
-    try {
-        co_await m_repository->createProject(input);
-        if (!self) co_return;
-        m_name.clear();
-        m_sellingPointInput.clear();
-        m_brand.clear();
-        m_material.clear();
-        m_audience.clear();
-        m_scenario.clear();
-        m_story.clear();
-        m_extraInputs.clear();
-        m_primary.reset();
-        m_secondary.reset();
-        m_sellingPoints.clear();
-        for (auto it = m_extra.begin(); it != m_extra.end(); ++it) it->clear();
-        Q_EMIT inputsChanged();
-        Q_EMIT changed();
-        showMessage(QStringLiteral("商品已创建。"));
-        co_await load();
-        if (self && !m_listError.isEmpty()) failure = m_listError;
-    } catch (...) {
-        failure = PublicTextSanitizer::sanitizeObject(std::current_exception());
-    }
+    co_await m_repository->createProject(input);
     if (!self) co_return;
-    if (!failure.isEmpty()) {
-        m_errorMessage = failure;
-        showMessage(failure);
-    }
-    m_creating = false;
-    Q_EMIT changed();
+    clearForm();
+    notify(QStringLiteral("商品已创建。"));
+    co_await load();
+    if (self && !m_listError.isEmpty()) throw AppError(m_listError);
 }
 
 QCoro::Task<> ProjectsPageState::suggest() {
     QPointer self = this;
     const QString name = m_name.trimmed();
     if (name.isEmpty() || !m_primary || !m_secondary) {
-        m_errorMessage = QStringLiteral("请先填写商品名称并选择类目，再生成卖点。");
-        Q_EMIT changed();
+        setErrorText(QStringLiteral("请先填写商品名称并选择类目，再生成卖点。"));
         co_return;
     }
-    if (m_suggesting) co_return;
     if (m_account->quotaRemaining() < kSuggestionCost) {
-        m_errorMessage = QStringLiteral("服务额度不足，算法生成卖点需要 3 点。");
-        Q_EMIT changed();
+        setErrorText(QStringLiteral("服务额度不足，算法生成卖点需要 3 点。"));
         co_return;
     }
-    m_errorMessage.reset();
-    m_suggesting = true;
-    Q_EMIT changed();
+    setErrorText(QString());
+    setSuggesting(true);
 
     DraftSellingPointsInput input;
     input.brand = m_brand;
@@ -270,7 +302,7 @@ QCoro::Task<> ProjectsPageState::suggest() {
     input.category = categoryText();
     input.name = name;
     input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::suggestDraftSellingPoints);
-    QString failure;
+    std::exception_ptr failure;
     try {
         const QStringList suggestions = co_await m_repository->suggestDraftSellingPoints(input);
         if (!self) co_return;
@@ -278,72 +310,71 @@ QCoro::Task<> ProjectsPageState::suggest() {
         for (const auto& suggestion : suggestions) {
             if (!m_sellingPoints.contains(suggestion)) merged << suggestion;
         }
-        m_sellingPoints = merged.mid(0, kMaxEntries);
-        Q_EMIT changed();
+        setSellingPoints(merged.mid(0, kMaxEntries));
         co_await m_account->refreshQuotaState();
     } catch (...) {
-        failure = PublicTextSanitizer::sanitizeObject(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) m_errorMessage = failure;
-    m_suggesting = false;
-    Q_EMIT changed();
+    setSuggesting(false);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ProjectsPageState::addSellingPoint() {
     const QString text = m_sellingPointInput.trimmed();
     if (text.isEmpty() || m_sellingPoints.contains(text)) return;
     if (m_sellingPoints.size() >= kMaxEntries) {
-        showMessage(QStringLiteral("最多保留 6 条卖点。"));
+        notify(QStringLiteral("最多保留 6 条卖点。"));
         return;
     }
-    m_sellingPoints << text;
+    setSellingPoints(m_sellingPoints + QStringList{text});
     m_sellingPointInput.clear();
-    Q_EMIT inputsChanged();
-    Q_EMIT changed();
+    Q_EMIT sellingPointInputChanged();
 }
 
 void ProjectsPageState::editSellingPoint(int index, const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return;
-    replaceEntry(m_sellingPoints, index, trimmed, kMaxEntries);
-    Q_EMIT changed();
+    QStringList points = m_sellingPoints;
+    replaceEntry(points, index, trimmed, kMaxEntries);
+    setSellingPoints(points);
 }
 
 void ProjectsPageState::removeSellingPoint(int index) {
     if (index < 0 || index >= m_sellingPoints.size()) return;
-    m_sellingPoints.removeAt(index);
-    Q_EMIT changed();
+    QStringList points = m_sellingPoints;
+    points.removeAt(index);
+    setSellingPoints(points);
 }
 
 void ProjectsPageState::addExtraInfo(const QString& key) {
     if (!m_extra.contains(key)) return;
     const QString text = m_extraInputs.value(key).trimmed();
-    QStringList& entries = m_extra[key];
+    QStringList entries = m_extra.value(key);
     if (text.isEmpty() || entries.contains(text)) return;
     if (entries.size() >= kMaxEntries) {
-        showMessage(QStringLiteral("每类资料最多保留 6 条。"));
+        notify(QStringLiteral("每类资料最多保留 6 条。"));
         return;
     }
-    entries << text;
-    m_extraInputs.insert(key, QString());
-    Q_EMIT changed();
+    setExtraEntries(key, entries + QStringList{text});
+    setExtraInput(key, QString());
 }
 
 void ProjectsPageState::editExtraInfo(const QString& key, int index, const QString& text) {
     if (!m_extra.contains(key)) return;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return;
-    replaceEntry(m_extra[key], index, trimmed, kMaxEntries);
-    Q_EMIT changed();
+    QStringList entries = m_extra.value(key);
+    replaceEntry(entries, index, trimmed, kMaxEntries);
+    setExtraEntries(key, entries);
 }
 
 void ProjectsPageState::removeExtraInfo(const QString& key, int index) {
     if (!m_extra.contains(key)) return;
-    QStringList& entries = m_extra[key];
+    QStringList entries = m_extra.value(key);
     if (index < 0 || index >= entries.size()) return;
     entries.removeAt(index);
-    Q_EMIT changed();
+    setExtraEntries(key, entries);
 }
 
 }  // namespace kestrova

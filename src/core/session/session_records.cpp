@@ -1,4 +1,4 @@
-#include "features/auth/domain/auth_models.h"
+#include "core/session/session_records.h"
 
 #include "core/network/wire_contract.h"
 

@@ -1,0 +1,23 @@
+#include "app/feature_wiring.h"
+
+#include "core/providers/provider_container.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/auth/presentation/pages/auth_pages.h"
+#include "features/dashboard/application/dashboard_provider.h"
+#include "features/dashboard/presentation/pages/dashboard_pages.h"
+#include "features/projects/presentation/pages/projects_pages.h"
+
+namespace kestrova {
+
+void registerAllPages() {
+    registerAuthPages();
+    registerDashboardPages();
+    registerProjectsPages();
+}
+
+void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {
+    QObject::connect(&controller, &AccountController::quotaRefreshed, &controller,
+                     [&container] { container.invalidate(dashboardSummaryProvider); });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,12 @@
+#include "core/errors/user_message.h"
+
+#include "core/security/public_text_sanitizer.h"
+
+namespace kestrova {
+
+QString userMessage(const std::exception_ptr& error) {
+    const QString text = PublicTextSanitizer::sanitize(errorText(error).trimmed());
+    return text.isEmpty() ? QStringLiteral("请求失败，请稍后重试。") : text;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+#include <exception>
+
+namespace kestrova {
+
+// The one text a person sees for a failure: the message of an ApiException or of an error the
+// program raised itself, else the error's own text; always scrubbed of secrets and vendor names.
+[[nodiscard]] QString userMessage(const std::exception_ptr& error);
+
+}  // namespace kestrova

@@ -1,0 +1,20 @@
+#include "features/auth/presentation/pages/auth_pages.h"
+
+#include "app/router/app_router.h"
+#include "core/config/app_config.h"
+#include "core/providers/root_providers.h"
+#include "core/providers/service_providers.h"
+#include "features/auth/presentation/pages/launch_page_state.h"
+
+namespace kestrova {
+
+void registerAuthPages() {
+    AppRouter::registerPage(
+        QStringLiteral("/launch"), QStringLiteral("qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml"),
+        [](ProviderContainer& c, const RouteLocation&) -> PageState* {
+            return new LaunchPageState(c.read(accountControllerProvider), c.read(urlOpenerProvider),
+                                       QUrl(c.read(appConfigProvider)->privacyPolicyUrl));
+        });
+}
+
+}  // namespace kestrova

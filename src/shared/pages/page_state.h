@@ -1,0 +1,57 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace kestrova {
+
+// The base of every page's state: the page-wide loading flag and error text, short messages
+// for the shell's snack bar, and one way to run the page's asynchronous actions.
+class PageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+
+public:
+    explicit PageState(QObject* parent = nullptr) : QObject(parent) {}
+
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] QString errorText() const { return m_errorText; }
+
+    // A short message at the bottom of the window (4 s; a new one replaces the shown one).
+    void notify(const QString& text) { Q_EMIT messageShown(text); }
+
+Q_SIGNALS:
+    void loadingChanged();
+    void errorTextChanged();
+    void messageShown(const QString& text);
+
+protected:
+    void setLoading(bool loading);
+    void setErrorText(const QString& text);
+
+    using Work = std::function<QCoro::Task<>()>;
+    using BusySetter = std::function<void(bool)>;
+    using FailureSink = std::function<void(const QString&)>;
+
+    // Runs one action: `busy(true)` before `work` starts and `busy(false)` after it ends, unless
+    // the page has gone meanwhile; a failure becomes its user message, handed to `onFailure` or
+    // else shown as a message. `work` is a coroutine of this page taking its parameters by
+    // value, and checks after each wait that the page still exists.
+    void run(Work work, BusySetter busy = {}, FailureSink onFailure = {});
+
+private:
+    static QCoro::Task<> drive(QPointer<PageState> self, Work work, BusySetter busy, FailureSink onFailure);
+
+    bool m_loading = false;
+    QString m_errorText;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrova
+
+// A pill with a text: tapped to edit or choose; with a remove button when `removable`.
+Rectangle {
+    id: chip
+    property string label
+    property bool removable: false
+    signal tapped()
+    signal removed()
+    implicitWidth: chipRow.implicitWidth + 20
+    implicitHeight: 30
+    radius: AppTheme.chipRadius
+    color: AppTheme.tint(AppTheme.primary, 0.14)
+    border.color: tapArea.activeFocus ? AppTheme.primarySoft : AppTheme.tint(AppTheme.primary, 0.35)
+    Row {
+        id: chipRow
+        anchors.centerIn: parent
+        spacing: 6
+        AbstractButton {
+            id: tapArea
+            text: chip.label
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: chip.label
+            onClicked: chip.tapped()
+            Keys.onDeletePressed: if (chip.removable) chip.removed()
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: Text { text: chip.label; color: AppTheme.chipText; font.pixelSize: 12 }
+            background: Item {}
+        }
+        AbstractButton {
+            visible: chip.removable
+            text: "删除"
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: "删除 " + chip.label
+            onClicked: chip.removed()
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: Text { text: "✕"; color: AppTheme.primarySoft; font.pixelSize: 11 }
+            background: Item { implicitWidth: 16; implicitHeight: 16 }
+        }
+    }
+}

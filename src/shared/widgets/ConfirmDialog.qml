@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Asks before an action that cannot be undone.
+Dialog {
+    id: dialog
+    property string message
+    property string confirmText: "确定"
+    property string cancelText: "取消"
+    signal confirmed()
+
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    width: 420
+    standardButtons: Dialog.NoButton
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
+    background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
+    header: Heading { text: dialog.title; padding: 20; font.pixelSize: 17 }
+    contentItem: BodyText { text: dialog.message }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        HeroOutlinedButton { text: dialog.cancelText; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: dialog.close() }
+        HeroFilledButton {
+            text: dialog.confirmText; implicitHeight: 40; Layout.preferredWidth: 90
+            Layout.rightMargin: 16; Layout.bottomMargin: 16
+            onClicked: { dialog.close(); dialog.confirmed() }
+        }
+    }
+}

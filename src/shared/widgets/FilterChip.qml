@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrova
+
+// A pill that is on or off: filters and single choices among a few options.
+AbstractButton {
+    id: chip
+    property string label
+    checkable: true
+    text: label
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checked: checked
+    implicitWidth: chipText.implicitWidth + 28
+    implicitHeight: 32
+    contentItem: Text {
+        id: chipText
+        text: chip.label
+        color: chip.checked ? AppTheme.white : AppTheme.bodyText
+        font.pixelSize: 13
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: AppTheme.chipRadius
+        color: chip.checked ? AppTheme.tint(AppTheme.primary, 0.45) : AppTheme.glass(0.03)
+        border.color: chip.activeFocus || chip.checked ? AppTheme.primarySoft : AppTheme.border
+    }
+}
