@@ -14,12 +14,24 @@ Rectangle {
         anchors.fill: parent
         // The themed window paints at once; the page arrives without holding up the first frame.
         asynchronous: true
-        source: {
-            switch (AppContext.router.frameName) {
-            case "launch": return "qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml"
-            case "shell": return "qrc:/Kestrova/shared/widgets/AppShell.qml"
-            default: return "qrc:/Kestrova/shared/widgets/NotFoundPage.qml"
-            }
+        property int shownFrame: -1
+        property var shownState: null
+        // A new frame replaces the old one at once; the sign-in screen gets its state like a page.
+        function showFrame() {
+            const router = AppContext.router
+            const launch = router.frame === AppRouter.LAUNCH
+            if (router.frame === shownFrame && (!launch || router.pageState === shownState)) return
+            shownFrame = router.frame
+            shownState = launch ? router.pageState : null
+            source = ""
+            if (launch) setSource("qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml", { "pageState": router.pageState })
+            else if (router.frame === AppRouter.SHELL) setSource("qrc:/Kestrova/shared/widgets/AppShell.qml")
+            else setSource("qrc:/Kestrova/shared/widgets/NotFoundPage.qml")
+        }
+        Component.onCompleted: showFrame()
+        Connections {
+            target: AppContext.router
+            function onLocationChanged() { frameLoader.showFrame() }
         }
     }
 }

@@ -35,7 +35,7 @@ protected:
 TEST_F(RouterTest, SignedOutStaysOnLaunchWhateverIsAsked) {
     auto& r = startRouter();
     EXPECT_EQ(r.location(), QStringLiteral("/launch"));
-    EXPECT_EQ(r.frame(), AppRouter::Frame::launch);
+    EXPECT_EQ(r.frame(), AppRouter::Frame::LAUNCH);
     EXPECT_NE(qobject_cast<LaunchPageState*>(r.pageState()), nullptr);
     r.go(QStringLiteral("/billing"));
     EXPECT_EQ(r.location(), QStringLiteral("/launch"));
@@ -47,7 +47,7 @@ TEST_F(RouterTest, SignInLandsOnDashboardAndNavigationReplaces) {
     await(controller->sendPhoneCode(QString::fromLatin1(kPhone)));
     ASSERT_TRUE(await(controller->verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
     EXPECT_EQ(r.location(), QStringLiteral("/dashboard"));
-    EXPECT_EQ(r.frame(), AppRouter::Frame::shell);
+    EXPECT_EQ(r.frame(), AppRouter::Frame::SHELL);
     EXPECT_EQ(r.pageTitle(), QStringLiteral("工作台"));
     QTest::qWait(10);
     EXPECT_TRUE(launchState.isNull());  // the sign-in screen's state went with it
@@ -59,7 +59,7 @@ TEST_F(RouterTest, SignInLandsOnDashboardAndNavigationReplaces) {
     EXPECT_EQ(r.queryValue(QStringLiteral("productId")), QStringLiteral("p/1"));
     EXPECT_EQ(prefs->getLastRoute(), QStringLiteral("/product-images?productId=p%2F1"));
     r.go(QStringLiteral("/nowhere"));
-    EXPECT_EQ(r.frame(), AppRouter::Frame::notFound);
+    EXPECT_EQ(r.frame(), AppRouter::Frame::NOT_FOUND);
     EXPECT_EQ(prefs->getLastRoute(), QStringLiteral("/product-images?productId=p%2F1"));
 }
 

@@ -61,6 +61,12 @@ void AppRouter::registerPage(const QString& path, const QString& qmlUrl, PageSta
     pageRegistry().insert(path, PageEntry{qmlUrl, std::move(factory)});
 }
 
+QStringList AppRouter::registeredPaths() {
+    QStringList paths = pageRegistry().keys();
+    paths.sort();
+    return paths;
+}
+
 AppRouter::AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent)
     : QObject(parent), m_container(container), m_controller(std::move(controller)) {
     connect(m_controller.get(), &AccountController::changed, this, &AppRouter::onControllerChanged);
@@ -101,15 +107,15 @@ QString AppRouter::queryValue(const QString& name) const {
 
 QString AppRouter::frameName() const {
     switch (m_frame) {
-        case Frame::launch: return QStringLiteral("launch");
-        case Frame::shell: return QStringLiteral("shell");
-        case Frame::notFound: break;
+        case Frame::LAUNCH: return QStringLiteral("launch");
+        case Frame::SHELL: return QStringLiteral("shell");
+        case Frame::NOT_FOUND: break;
     }
     return QStringLiteral("notFound");
 }
 
 QString AppRouter::pageTitle() const {
-    if (m_frame != Frame::shell) return {};
+    if (m_frame != Frame::SHELL) return {};
     return navigationItemForRoute(m_location.path).label;
 }
 
@@ -126,7 +132,7 @@ QVariantList AppRouter::navigationItemsForQml() const {
 void AppRouter::onControllerChanged() {
     if (auto target = redirectFor(m_location.path, redirectInputs())) {
         show(RouteLocation::parse(*target));
-    } else if (m_frame == Frame::shell) {
+    } else if (m_frame == Frame::SHELL) {
         // The shell is rebuilt on every change and remembers where the user is.
         m_controller->rememberLastRoute(m_location.toString());
     }
@@ -141,16 +147,16 @@ void AppRouter::show(const RouteLocation& requested) {
         next = RouteLocation::parse(*target);
     }
 
-    Frame frame = Frame::notFound;
-    if (next.path == kLaunch) frame = Frame::launch;
-    else if (isWorkspaceRoute(next.path)) frame = Frame::shell;
+    Frame frame = Frame::NOT_FOUND;
+    if (next.path == kLaunch) frame = Frame::LAUNCH;
+    else if (isWorkspaceRoute(next.path)) frame = Frame::SHELL;
 
     QString url;
     PageState* state = nullptr;
     if (auto it = pageRegistry().constFind(next.path); it != pageRegistry().constEnd()) {
         url = it->qmlUrl;
         if (it->factory) state = it->factory(m_container, next);
-    } else if (frame == Frame::shell) {
+    } else if (frame == Frame::SHELL) {
         url = kPlaceholderPage;
     }
     if (state) state->setParent(this);
@@ -164,7 +170,7 @@ void AppRouter::show(const RouteLocation& requested) {
     Q_EMIT locationChanged();
     // The old page is gone: its state goes with it.
     if (previous) previous->deleteLater();
-    if (frame == Frame::shell) m_controller->rememberLastRoute(m_location.toString());
+    if (frame == Frame::SHELL) m_controller->rememberLastRoute(m_location.toString());
 }
 
 const Provider<AppRouter> appRouterProvider("appRouterProvider", [](ProviderContainer& c) {

@@ -55,7 +55,7 @@ class AppRouter : public QObject {
     Q_PROPERTY(QVariantList navigationItems READ navigationItemsForQml CONSTANT)
 
 public:
-    enum class Frame { launch, shell, notFound };
+    enum class Frame { LAUNCH, SHELL, NOT_FOUND };
     Q_ENUM(Frame)
 
     AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent = nullptr);
@@ -82,6 +82,8 @@ public:
 
     // Pages register their view and state; routes without a page show their title in the shell.
     static void registerPage(const QString& path, const QString& qmlUrl, PageStateFactory factory);
+    // Every path with a registered page, sorted.
+    [[nodiscard]] static QStringList registeredPaths();
 
 Q_SIGNALS:
     void locationChanged();
@@ -96,7 +98,7 @@ private:
     ProviderContainer& m_container;
     std::shared_ptr<AccountController> m_controller;
     RouteLocation m_location;
-    Frame m_frame = Frame::launch;
+    Frame m_frame = Frame::LAUNCH;
     QString m_pageUrl;
     QPointer<PageState> m_pageState;
 };

@@ -41,6 +41,7 @@ QtObject {
     readonly property color thumbnail: "#2A2F6B"
     readonly property color shellGradientTop: "#0A0F1E"
     readonly property color launchBackground: "#050711"
+    readonly property color shadow: Qt.rgba(0, 0, 0, 0.35)
     readonly property color launchGradientEnd: "#17345E"
     readonly property color heroGradientStart: "#1B1442"
     readonly property color heroGradientEnd: "#0E2A44"

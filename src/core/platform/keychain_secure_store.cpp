@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <type_traits>
 
 #include "core/platform/secure_store.h"
 
@@ -34,20 +35,15 @@ KeychainSecureStore::KeychainSecureStore(QString serviceName)
 
 SecureStoreActivity* KeychainSecureStore::activity() { return m_runner.activity(); }
 
-namespace {
-template <class J>
-QCoro::Task<JobPtr<J>> finish(KeychainJobRunner& runner, J* job) {
-    job->setAutoDelete(false);
-    if (!co_await runner.run(job)) throw SecureStoreError(kNoAnswer);
-    co_return JobPtr<J>(job);
-}
-}  // namespace
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     if (m_runner.stalled()) throw SecureStoreError(kStalled);
     auto* created = new QKeychain::ReadPasswordJob(m_service);
     created->setKey(key);
-    auto job = co_await finish(m_runner, created);
+    created->setAutoDelete(false);
+    const bool finished = co_await m_runner.run(created);
+    if (!finished) throw SecureStoreError(kNoAnswer);
+    const JobPtr<std::remove_pointer_t<decltype(created)>> job(created);
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));
     co_return job->textData();
@@ -58,7 +54,10 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
     auto* created = new QKeychain::WritePasswordJob(m_service);
     created->setKey(key);
     created->setTextData(value);
-    auto job = co_await finish(m_runner, created);
+    created->setAutoDelete(false);
+    const bool finished = co_await m_runner.run(created);
+    if (!finished) throw SecureStoreError(kNoAnswer);
+    const JobPtr<std::remove_pointer_t<decltype(created)>> job(created);
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));
 }
 
@@ -66,7 +65,10 @@ QCoro::Task<> KeychainSecureStore::remove(QString key) {
     if (m_runner.stalled()) throw SecureStoreError(kStalled);
     auto* created = new QKeychain::DeletePasswordJob(m_service);
     created->setKey(key);
-    auto job = co_await finish(m_runner, created);
+    created->setAutoDelete(false);
+    const bool finished = co_await m_runner.run(created);
+    if (!finished) throw SecureStoreError(kNoAnswer);
+    const JobPtr<std::remove_pointer_t<decltype(created)>> job(created);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         throw SecureStoreError(describe(job.get()));
     }

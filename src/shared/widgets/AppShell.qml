@@ -8,8 +8,8 @@ Rectangle {
     id: shell
     objectName: "appShell"
     color: AppTheme.background
-    readonly property var router: AppContext.router
-    readonly property var account: AppContext.account
+    readonly property AppRouter router: AppContext.router
+    readonly property AccountController account: AppContext.account
 
     KestrovaSidebar {
         id: sidebar
@@ -26,7 +26,7 @@ Rectangle {
         anchors.top: parent.top
         height: Math.max(92, topRow.implicitHeight + 24)
         color: AppTheme.topBar
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.06) }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.glass(0.06) }
 
         RowLayout {
             id: topRow
@@ -37,14 +37,14 @@ Rectangle {
 
             ColumnLayout {
                 spacing: 4
-                Text {
+                Heading {
                     objectName: "pageTitle"
                     text: shell.router.pageTitle
-                    color: "#FFFFFF"
+                    color: AppTheme.white
                     font.pixelSize: AppTheme.titleLarge.size
                     font.weight: AppTheme.titleLarge.weight
                 }
-                Text { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+                BodyText { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
             }
 
             Flickable {
@@ -74,38 +74,38 @@ Rectangle {
                             anchors.leftMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 10
-                            Icon { name: "search"; size: 18; color: "#8D9ABB"; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: "搜索商品、模板、任务"; color: "#5B6A8A"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { name: "search"; size: 18; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                            BodyText { text: "搜索商品、模板、任务"; color: AppTheme.placeholderText; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                     StatusBadge {
                         objectName: "keyringBadge"
                         visible: shell.account.keyringWaiting
                         label: shell.account.keyringNotice
-                        foreground: "#FCD34D"
-                        background: Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.10)
+                        foreground: AppTheme.warningText
+                        background: AppTheme.tint(AppTheme.warning, 0.10)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     StatusBadge {
                         objectName: "serviceBadge"
-                        label: shell.account.serviceStatusName === "connected" ? "服务正常" : "服务异常"
-                        foreground: shell.account.serviceStatusName === "connected" ? "#86EFAC" : "#FCD34D"
-                        background: shell.account.serviceStatusName === "connected" ? Qt.rgba(0x22 / 255, 0xC5 / 255, 0x5E / 255, 0.10)
-                                                                                     : Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.10)
+                        label: shell.account.serviceStatusLabel
+                        foreground: shell.account.serviceConnected ? AppTheme.successText : AppTheme.warningText
+                        background: shell.account.serviceConnected ? AppTheme.tint(AppTheme.success, 0.10)
+                                                                                     : AppTheme.tint(AppTheme.warning, 0.10)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     StatusBadge {
                         objectName: "coinBadge"
                         label: shell.account.quotaRemaining + " 点"
-                        foreground: "#D8B4FE"
-                        background: Qt.rgba(0xA8 / 255, 0x55 / 255, 0xF7 / 255, 0.10)
+                        foreground: AppTheme.coinText
+                        background: AppTheme.tint(AppTheme.coin, 0.10)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     StatusBadge {
                         objectName: "engineBadge"
                         label: shell.account.workflowEngineName
-                        foreground: "#67E8F9"
-                        background: Qt.rgba(0x06 / 255, 0xB6 / 255, 0xD4 / 255, 0.10)
+                        foreground: AppTheme.engineText
+                        background: AppTheme.tint(AppTheme.engine, 0.10)
                         anchors.verticalCenter: parent.verticalCenter
                     }
 
@@ -122,26 +122,26 @@ Rectangle {
                             spacing: 10
                             Rectangle {
                                 width: 34; height: 34; radius: 17
-                                color: "#7C48FF"
+                                color: AppTheme.primary
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { anchors.centerIn: parent; text: "Z"; color: "#FFFFFF"; font.pixelSize: 15; font.weight: 800 }
+                                Text { anchors.centerIn: parent; text: "Z"; color: AppTheme.white; font.pixelSize: 15; font.weight: 800 }
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
-                                Text { text: accountChip.accountLine; color: "#FFFFFF"; font.pixelSize: 13; font.weight: 600 }
+                                Text { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: 13; font.weight: 600 }
                                 Text {
                                     objectName: "deviceName"
                                     text: shell.account.hasStudioSession ? AppContext.deviceName : "当前设备"
-                                    color: "#8D9ABB"
+                                    color: AppTheme.mutedText
                                     font.pixelSize: 11
                                 }
                             }
-                            Icon { name: "chevron-down"; size: 16; color: "#8D9ABB"; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { name: "chevron-down"; size: 16; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
                         }
                         background: Rectangle {
                             radius: 26
-                            color: accountChip.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0.03)
+                            color: accountChip.hovered ? AppTheme.glass(0.06) : AppTheme.glass(0.03)
                             border.color: AppTheme.border
                         }
 
@@ -159,8 +159,8 @@ Rectangle {
                                 enabled: false
                                 contentItem: Column {
                                     spacing: 2
-                                    Text { text: accountChip.accountLine; color: "#FFFFFF"; font.pixelSize: 13; font.weight: 600 }
-                                    Text { text: shell.account.quotaRemaining + " 点可用"; color: "#D8B4FE"; font.pixelSize: 12 }
+                                    BodyText { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: 13; font.weight: 600 }
+                                    BodyText { text: shell.account.quotaRemaining + " 点可用"; color: AppTheme.coinText; font.pixelSize: 12 }
                                 }
                                 background: Item {}
                             }
@@ -181,14 +181,14 @@ Rectangle {
         Accessible.name: text
         contentItem: Text {
             text: menuItem.text
-            color: "#F4F7FF"
+            color: AppTheme.surfaceText
             font.pixelSize: 14
             leftPadding: 4
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: 10
-            color: menuItem.highlighted ? Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.18) : "transparent"
+            color: menuItem.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent"
         }
     }
 
@@ -200,13 +200,14 @@ Rectangle {
         anchors.top: topBar.bottom
         anchors.bottom: parent.bottom
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#0A0F1E" }
-            GradientStop { position: 1.0; color: "#070A12" }
+            GradientStop { position: 0.0; color: AppTheme.shellGradientTop }
+            GradientStop { position: 1.0; color: AppTheme.background }
         }
         clip: true
 
         Flickable {
             id: pageScroller
+            objectName: "pageScroller"
             anchors.fill: parent
             contentHeight: pageLoader.height + 48
             boundsBehavior: Flickable.StopAtBounds
@@ -230,6 +231,15 @@ Rectangle {
                     function onLocationChanged() { pageLoader.showCurrent() }
                 }
             }
+        }
+    }
+
+    SnackBarHost {
+        id: snackBar
+        objectName: "snackBar"
+        Connections {
+            target: shell.router
+            function onMessageShown(text) { snackBar.show(text) }
         }
     }
 }

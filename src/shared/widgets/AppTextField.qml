@@ -13,7 +13,7 @@ TextField {
     bottomPadding: 8
     implicitHeight: 58
     color: AppTheme.surfaceText
-    placeholderTextColor: "#5B6A8A"
+    placeholderTextColor: AppTheme.placeholderText
     selectionColor: AppTheme.primary
     font.pixelSize: 15
     Accessible.name: label
@@ -28,7 +28,7 @@ TextField {
         Icon {
             visible: field.iconName.length > 0
             name: field.iconName
-            color: field.activeFocus ? "#B9A2FF" : "#8D9ABB"
+            color: field.activeFocus ? AppTheme.primarySoft : AppTheme.mutedText
             size: 18
             anchors.left: parent.left
             anchors.leftMargin: 18
@@ -36,7 +36,7 @@ TextField {
         }
         Text {
             text: field.label
-            color: field.activeFocus ? "#B9A2FF" : "#8D9ABB"
+            color: field.activeFocus ? AppTheme.primarySoft : AppTheme.mutedText
             font.pixelSize: 11
             anchors.left: parent.left
             anchors.leftMargin: field.leftPadding

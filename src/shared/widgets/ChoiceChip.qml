@@ -20,6 +20,7 @@ Rectangle {
         spacing: 6
         AbstractButton {
             id: tapArea
+            objectName: chip.objectName.length > 0 ? chip.objectName + ":tap" : ""
             text: chip.label
             focusPolicy: Qt.StrongFocus
             Accessible.name: chip.label

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova
@@ -15,8 +16,6 @@ Dialog {
     modal: true
     width: 420
     standardButtons: Dialog.NoButton
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
     header: Heading { text: dialog.title; padding: 20; font.pixelSize: 17 }
     contentItem: BodyText { text: dialog.message }

@@ -21,13 +21,13 @@ Button {
                 visible: control.busy
                 running: control.busy
                 width: 18; height: 18
-                palette.dark: "#FFFFFF"
+                palette.dark: AppTheme.white
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: control.text
                 font: control.font
-                color: control.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+                color: control.enabled ? AppTheme.white : AppTheme.glass(0.45)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -36,6 +36,6 @@ Button {
         radius: AppTheme.heroButtonRadius
         color: control.enabled ? (control.down ? Qt.darker(AppTheme.primary, 1.15)
                                                : control.hovered ? Qt.lighter(AppTheme.primary, 1.08) : AppTheme.primary)
-                               : Qt.rgba(1, 1, 1, 0.12)
+                               : AppTheme.glass(0.12)
     }
 }

@@ -12,15 +12,15 @@ Button {
     contentItem: Text {
         text: control.text
         font: control.font
-        color: control.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.40)
+        color: control.enabled ? AppTheme.white : AppTheme.glass(0.40)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
         radius: AppTheme.heroButtonRadius
-        color: control.enabled ? (control.hovered ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.03))
-                               : Qt.rgba(1, 1, 1, 0.02)
+        color: control.enabled ? (control.hovered ? AppTheme.glass(0.08) : AppTheme.glass(0.03))
+                               : AppTheme.glass(0.02)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.32)
+        border.color: AppTheme.glass(0.32)
     }
 }

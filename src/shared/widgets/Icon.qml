@@ -5,7 +5,7 @@ import Qt5Compat.GraphicalEffects
 Item {
     id: icon
     property string name
-    property color color: "#FFFFFF"
+    property color color: AppTheme.white
     property int size: 20
     implicitWidth: size
     implicitHeight: size

@@ -8,8 +8,8 @@ Rectangle {
     objectName: "sidebar"
     width: 268
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#0B1020" }
-        GradientStop { position: 1.0; color: "#070A12" }
+        GradientStop { position: 0.0; color: AppTheme.topBar }
+        GradientStop { position: 1.0; color: AppTheme.background }
     }
 
     Column {
@@ -24,7 +24,7 @@ Rectangle {
                 Rectangle {
                     anchors.centerIn: parent
                     width: 52; height: 52; radius: 18
-                    color: Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.25)
+                    color: AppTheme.tint(AppTheme.primary, 0.25)
                     opacity: 0.6
                 }
                 Image {
@@ -38,8 +38,8 @@ Rectangle {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                Text { text: "Kestrova Studio"; color: "#FFFFFF"; font.pixelSize: 17; font.weight: 700 }
-                Text { text: "Zorlet 电商内容工作台"; color: "#8D9ABB"; font.pixelSize: 12 }
+                Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: 17; font.weight: 700 }
+                BodyText { text: "Zorlet 电商内容工作台"; color: AppTheme.mutedText; font.pixelSize: 12 }
             }
         }
 
@@ -66,12 +66,12 @@ Rectangle {
                         Icon {
                             name: entry.modelData.icon
                             size: 20
-                            color: entry.current ? "#FFFFFF" : "#8D9ABB"
+                            color: entry.current ? AppTheme.white : AppTheme.mutedText
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
                             text: entry.modelData.label
-                            color: entry.current ? "#FFFFFF" : "#D3DBF3"
+                            color: entry.current ? AppTheme.white : AppTheme.labelText
                             font.pixelSize: 14
                             font.weight: entry.current ? 600 : 500
                             anchors.verticalCenter: parent.verticalCenter
@@ -79,8 +79,8 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: 14
-                        color: entry.current ? Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.18)
-                                             : entry.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+                        color: entry.current ? AppTheme.tint(AppTheme.primary, 0.18)
+                                             : entry.hovered ? AppTheme.glass(0.04) : "transparent"
                     }
                 }
             }

@@ -8,15 +8,15 @@ Rectangle {
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 16
-        Icon { name: "compass"; size: 48; color: "#8D9ABB"; Layout.alignment: Qt.AlignHCenter }
-        Text {
+        Icon { name: "compass"; size: 48; color: AppTheme.mutedText; Layout.alignment: Qt.AlignHCenter }
+        Heading {
             text: "页面不存在"
             color: AppTheme.titleLarge.color
             font.pixelSize: AppTheme.headlineMedium.size
             font.weight: AppTheme.headlineMedium.weight
             Layout.alignment: Qt.AlignHCenter
         }
-        Text {
+        BodyText {
             text: AppContext.router.location
             color: AppTheme.bodyText
             font.pixelSize: 14

@@ -14,7 +14,7 @@ Item {
         radius: AppTheme.cardRadius
         color: AppTheme.surface
         border.color: AppTheme.border
-        Text {
+        BodyText {
             anchors.left: parent.left
             anchors.leftMargin: 32
             anchors.verticalCenter: parent.verticalCenter

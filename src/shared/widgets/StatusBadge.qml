@@ -5,8 +5,8 @@ import Kestrova
 Rectangle {
     id: badge
     property string label
-    property color foreground: "#FFFFFF"
-    property color background: Qt.rgba(1, 1, 1, 0.1)
+    property color foreground: AppTheme.white
+    property color background: AppTheme.glass(0.1)
     implicitWidth: text.implicitWidth + 24
     implicitHeight: text.implicitHeight + 16
     radius: height / 2

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova
@@ -32,14 +33,13 @@ Dialog {
     modal: true
     width: 440
     standardButtons: Dialog.NoButton
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
     header: Heading { text: dialog.title; padding: 20; font.pixelSize: 17 }
     contentItem: Item {
         implicitHeight: dialog.multiline ? multiLine.implicitHeight : singleLine.implicitHeight
         AppTextField {
             id: singleLine
+            objectName: "entryDialogField"
             visible: !dialog.multiline
             width: parent.width
             label: dialog.title
@@ -49,6 +49,7 @@ Dialog {
         }
         AppTextArea {
             id: multiLine
+            objectName: "entryDialogArea"
             visible: dialog.multiline
             width: parent.width
             label: dialog.title
@@ -61,6 +62,7 @@ Dialog {
         Item { Layout.fillWidth: true }
         HeroOutlinedButton { text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: dialog.close() }
         HeroFilledButton {
+            objectName: "entryDialogSave"
             text: dialog.saveText; implicitHeight: 40; Layout.preferredWidth: 90
             Layout.rightMargin: 16; Layout.bottomMargin: 16
             onClicked: dialog.save()

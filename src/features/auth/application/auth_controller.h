@@ -37,6 +37,8 @@ class AccountController : public QObject {
     Q_PROPERTY(AccountState state READ state NOTIFY changed)
     Q_PROPERTY(ServiceStatus serviceStatus READ serviceStatus NOTIFY changed)
     Q_PROPERTY(QString serviceStatusName READ serviceStatusName NOTIFY changed)
+    Q_PROPERTY(bool serviceConnected READ serviceConnected NOTIFY changed)
+    Q_PROPERTY(QString serviceStatusLabel READ serviceStatusLabel NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString message READ messageText NOTIFY changed)
     Q_PROPERTY(QString serviceError READ serviceErrorText NOTIFY changed)
@@ -92,6 +94,11 @@ public:
     [[nodiscard]] ServiceStatus serviceStatus() const { return m_serviceStatus; }
     // "checking", "connected" or "failed", for the views.
     [[nodiscard]] QString serviceStatusName() const;
+    [[nodiscard]] bool serviceConnected() const { return m_serviceStatus == ServiceStatus::connected; }
+    // The shell's badge: "服务正常" or "服务异常".
+    [[nodiscard]] QString serviceStatusLabel() const {
+        return serviceConnected() ? QStringLiteral("服务正常") : QStringLiteral("服务异常");
+    }
     [[nodiscard]] QString statusText() const { return m_statusText; }
     [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
     [[nodiscard]] QString messageText() const { return m_message.value_or(QString()); }

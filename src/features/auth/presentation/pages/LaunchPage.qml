@@ -8,8 +8,8 @@ import Kestrova
 Rectangle {
     id: page
     objectName: "launchPage"
-    color: "#050711"
-    readonly property var pageState: AppContext.router.pageState
+    color: AppTheme.launchBackground
+    required property LaunchPageState pageState
     readonly property bool wide: width - 80 >= 880
 
     // Background: diagonal gradient, two glow discs, a faint 64 px grid.
@@ -18,9 +18,9 @@ Rectangle {
         start: Qt.point(0, 0)
         end: Qt.point(width, height)
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#070A12" }
-            GradientStop { position: 0.5; color: "#10182D" }
-            GradientStop { position: 1.0; color: "#17345E" }
+            GradientStop { position: 0.0; color: AppTheme.background }
+            GradientStop { position: 0.5; color: AppTheme.surface }
+            GradientStop { position: 1.0; color: AppTheme.launchGradientEnd }
         }
     }
     RadialGradient {
@@ -28,7 +28,7 @@ Rectangle {
         x: page.width - width + 110
         y: -180
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.10) }
+            GradientStop { position: 0.0; color: AppTheme.tint(AppTheme.secondary, 0.10) }
             GradientStop { position: 0.5; color: "transparent" }
         }
     }
@@ -37,7 +37,7 @@ Rectangle {
         x: -130
         y: page.height - height + 220
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.13) }
+            GradientStop { position: 0.0; color: AppTheme.tint(AppTheme.primary, 0.13) }
             GradientStop { position: 0.5; color: "transparent" }
         }
     }
@@ -49,7 +49,7 @@ Rectangle {
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
-            ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.025)
+            ctx.strokeStyle = AppTheme.glass(0.025)
             ctx.lineWidth = 1
             ctx.beginPath()
             for (let x = 0; x <= width; x += 64) { ctx.moveTo(x + 0.5, 0); ctx.lineTo(x + 0.5, height) }
@@ -89,13 +89,13 @@ Rectangle {
                 Layout.minimumHeight: formLoader.implicitHeight + 80
                 implicitHeight: formLoader.implicitHeight + 80
                 radius: 30
-                color: Qt.rgba(0x0B / 255, 0x10 / 255, 0x20 / 255, 0.9)
-                border.color: Qt.rgba(1, 1, 1, 0.10)
+                color: AppTheme.tint(AppTheme.topBar, 0.9)
+                border.color: AppTheme.glass(0.10)
                 layer.enabled: true
                 layer.effect: DropShadow {
                     radius: 24
                     samples: 33
-                    color: Qt.rgba(0, 0, 0, 0.35)
+                    color: AppTheme.shadow
                     verticalOffset: 12
                 }
 
@@ -103,9 +103,8 @@ Rectangle {
                     id: formLoader
                     anchors.fill: parent
                     anchors.margins: 40
-                    sourceComponent: !page.pageState ? null
-                                     : page.pageState.panelName === "serviceError" ? serviceError
-                                     : page.pageState.panelName === "form" ? loginForm : loading
+                    sourceComponent: page.pageState.panel === LaunchPageState.SERVICE_ERROR ? serviceError
+                                     : page.pageState.panel === LaunchPageState.FORM ? loginForm : loading
                 }
             }
         }
@@ -115,8 +114,8 @@ Rectangle {
         id: brand
         property bool compact: false
         radius: 30
-        color: Qt.rgba(1, 1, 1, 0.035)
-        border.color: Qt.rgba(1, 1, 1, 0.09)
+        color: AppTheme.glass(0.035)
+        border.color: AppTheme.glass(0.09)
         implicitHeight: brandColumn.implicitHeight + (compact ? 48 : 84)
 
         ColumnLayout {
@@ -132,8 +131,8 @@ Rectangle {
                     radius: 16
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: "#7C48FF" }
-                        GradientStop { position: 1.0; color: "#22D3EE" }
+                        GradientStop { position: 0.0; color: AppTheme.primary }
+                        GradientStop { position: 1.0; color: AppTheme.secondary }
                     }
                     Image {
                         anchors.fill: parent
@@ -146,22 +145,22 @@ Rectangle {
                 }
                 ColumnLayout {
                     spacing: 2
-                    Text { text: "Kestrova Studio"; color: "#FFFFFF"; font.pixelSize: 22; font.weight: 800 }
-                    Text { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+                    Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: 22; font.weight: 800 }
+                    BodyText { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
                 }
             }
 
             Item { visible: !brand.compact; Layout.preferredHeight: 48 }
-            Text {
+            Heading {
                 visible: !brand.compact
                 text: "让商品表达\n更清晰，更高效"
-                color: "#FFFFFF"
+                color: AppTheme.white
                 font.pixelSize: 43
                 font.weight: 800
                 lineHeight: 1.15
             }
             Item { visible: !brand.compact; Layout.preferredHeight: 18 }
-            Text {
+            BodyText {
                 visible: !brand.compact
                 text: "面向商品视觉与内容创作的一体化桌面工作台，\n以自研算法连接创意、排版与高清导出。"
                 color: AppTheme.bodyText
@@ -181,10 +180,10 @@ Rectangle {
             RowLayout {
                 visible: !brand.compact
                 spacing: 8
-                Icon { name: "sparkle"; size: 16; color: "#22D3EE" }
-                Text {
+                Icon { name: "sparkle"; size: 16; color: AppTheme.secondary }
+                BodyText {
                     text: "ZORLET CREATIVE SYSTEM"
-                    color: "#8D9ABB"
+                    color: AppTheme.mutedText
                     font.pixelSize: 11
                     font.weight: 700
                     font.letterSpacing: 1.8
@@ -200,14 +199,14 @@ Rectangle {
         implicitWidth: chipRow.implicitWidth + 28
         implicitHeight: 36
         radius: 18
-        color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.08)
-        border.color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.22)
+        color: AppTheme.tint(AppTheme.secondary, 0.08)
+        border.color: AppTheme.tint(AppTheme.secondary, 0.22)
         Row {
             id: chipRow
             anchors.centerIn: parent
             spacing: 8
-            Icon { name: chip.iconName; size: 16; color: "#22D3EE"; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: chip.label; color: "#CFFAFE"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+            Icon { name: chip.iconName; size: 16; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+            BodyText { text: chip.label; color: AppTheme.cyanText; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
@@ -216,26 +215,26 @@ Rectangle {
         ColumnLayout {
             spacing: 14
             Item { Layout.fillHeight: true }
-            Text {
+            Heading {
                 text: page.pageState.statusText
-                color: "#FFFFFF"
+                color: AppTheme.white
                 font.pixelSize: 28
                 font.weight: 800
             }
-            Text { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: 14 }
+            BodyText { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: 14 }
             ProgressBar {
                 objectName: "loadingProgress"
                 indeterminate: true
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                background: Rectangle { implicitHeight: 6; radius: 3; color: "#10182D" }
+                background: Rectangle { implicitHeight: 6; radius: 3; color: AppTheme.surface }
                 contentItem: Item {
                     implicitHeight: 6
                     clip: true
                     Rectangle {
                         id: runner
                         width: parent.width * 0.35; height: 6; radius: 3
-                        color: "#22D3EE"
+                        color: AppTheme.secondary
                         NumberAnimation on x {
                             from: -runner.width; to: runner.parent.width
                             duration: 1200; loops: Animation.Infinite; running: true
@@ -252,9 +251,9 @@ Rectangle {
         ColumnLayout {
             spacing: 14
             Item { Layout.fillHeight: true }
-            Icon { name: "cloud-off"; size: 44; color: "#FF7B86" }
-            Text { text: "服务连接失败"; color: "#FFFFFF"; font.pixelSize: 28; font.weight: 800 }
-            Text {
+            Icon { name: "cloud-off"; size: 44; color: AppTheme.dangerText }
+            Heading { text: "服务连接失败"; color: AppTheme.white; font.pixelSize: 28; font.weight: 800 }
+            BodyText {
                 objectName: "serviceErrorText"
                 text: page.pageState.serviceErrorText
                 color: AppTheme.bodyText
@@ -278,27 +277,27 @@ Rectangle {
         ColumnLayout {
             id: form
             spacing: 0
-            readonly property var s: page.pageState
+            readonly property LaunchPageState s: page.pageState
 
             RowLayout {
                 Layout.fillWidth: true
                 ColumnLayout {
                     spacing: 4
-                    Text { text: "欢迎回来"; color: "#FFFFFF"; font.pixelSize: 29; font.weight: 800 }
-                    Text { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: 14 }
+                    Heading { text: "欢迎回来"; color: AppTheme.white; font.pixelSize: 29; font.weight: 800 }
+                    BodyText { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: 14 }
                 }
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     implicitWidth: badgeRow.implicitWidth + 24
                     implicitHeight: 30
                     radius: 15
-                    color: Qt.rgba(0x22 / 255, 0xC5 / 255, 0x5E / 255, 0.12)
+                    color: AppTheme.tint(AppTheme.success, 0.12)
                     Row {
                         id: badgeRow
                         anchors.centerIn: parent
                         spacing: 8
-                        Rectangle { width: 8; height: 8; radius: 4; color: "#22C55E"; anchors.verticalCenter: parent.verticalCenter }
-                        Text { text: "服务已连接"; color: "#86EFAC"; font.pixelSize: 12; font.weight: 600 }
+                        Rectangle { width: 8; height: 8; radius: 4; color: AppTheme.success; anchors.verticalCenter: parent.verticalCenter }
+                        BodyText { text: "服务已连接"; color: AppTheme.successText; font.pixelSize: 12; font.weight: 600 }
                     }
                 }
             }
@@ -356,7 +355,7 @@ Rectangle {
                     onClicked: form.s.sendCode()
                     contentItem: Text {
                         text: sendButton.text
-                        color: "#22D3EE"
+                        color: AppTheme.secondary
                         opacity: sendButton.enabled ? 1 : 0.45
                         font.pixelSize: 14
                         font.weight: 600
@@ -367,9 +366,9 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: AppTheme.buttonRadius
-                        color: sendButton.hovered && sendButton.enabled ? Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.08) : "transparent"
+                        color: sendButton.hovered && sendButton.enabled ? AppTheme.tint(AppTheme.secondary, 0.08) : "transparent"
                         border.width: 1
-                        border.color: Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, sendButton.enabled ? 0.48 : 0.2)
+                        border.color: AppTheme.tint(AppTheme.secondary, sendButton.enabled ? 0.48 : 0.2)
                     }
                 }
             }
@@ -377,15 +376,15 @@ Rectangle {
             Rectangle {
                 id: banner
                 objectName: "messageBanner"
-                visible: form.s.bannerName !== "none"
-                readonly property bool isError: form.s.bannerName === "error"
-                readonly property color tint: isError ? "#FF7B86" : "#5EEAD4"
+                visible: form.s.banner !== LaunchPageState.NONE
+                readonly property bool isError: form.s.banner === LaunchPageState.FAILURE
+                readonly property color tint: isError ? AppTheme.dangerText : AppTheme.infoText
                 Layout.fillWidth: true
                 Layout.topMargin: 14
                 implicitHeight: bannerText.implicitHeight + 24
                 radius: 14
-                color: Qt.rgba(tint.r, tint.g, tint.b, 0.10)
-                border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.28)
+                color: AppTheme.tint(tint, 0.10)
+                border.color: AppTheme.tint(tint, 0.28)
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: form.s.bannerText
                 Icon {
@@ -397,7 +396,7 @@ Rectangle {
                     anchors.leftMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
+                BodyText {
                     id: bannerText
                     text: form.s.bannerText
                     color: banner.tint
@@ -430,13 +429,13 @@ Rectangle {
                         y: (consentBox.height - height) / 2
                         radius: 6
                         color: consentBox.checked ? AppTheme.primary : "transparent"
-                        border.color: consentBox.checked ? AppTheme.primary : "#5B6A8A"
+                        border.color: consentBox.checked ? AppTheme.primary : AppTheme.placeholderText
                         border.width: 1.5
                         Text {
                             anchors.centerIn: parent
                             visible: consentBox.checked
                             text: "✓"
-                            color: "#FFFFFF"
+                            color: AppTheme.white
                             font.pixelSize: 13
                             font.weight: 800
                         }
@@ -459,7 +458,7 @@ Rectangle {
                     onClicked: form.s.openPrivacyPolicy()
                     contentItem: Text {
                         text: privacyButton.text
-                        color: "#B9A2FF"
+                        color: AppTheme.primarySoft
                         font.pixelSize: 13
                         font.weight: 600
                         font.underline: privacyButton.hovered
@@ -493,7 +492,7 @@ Rectangle {
                         visible: !form.s.busy
                         Text {
                             text: submitButton.text
-                            color: submitButton.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+                            color: submitButton.enabled ? AppTheme.white : AppTheme.glass(0.45)
                             font.pixelSize: 15
                             font.weight: 700
                             anchors.verticalCenter: parent.verticalCenter
@@ -501,33 +500,33 @@ Rectangle {
                         Icon {
                             name: "arrow-right"
                             size: 18
-                            color: submitButton.enabled ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.45)
+                            color: submitButton.enabled ? AppTheme.white : AppTheme.glass(0.45)
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
                         width: 22; height: 22
-                        palette.dark: "#FFFFFF"
+                        palette.dark: AppTheme.white
                         visible: form.s.busy
                         running: form.s.busy
                     }
                 }
                 background: Rectangle {
                     radius: 18
-                    color: Qt.rgba(1, 1, 1, 0.08)
+                    color: AppTheme.glass(0.08)
                     gradient: submitButton.enabled ? enabledGradient : null
                     Gradient {
                         id: enabledGradient
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: "#7C48FF" }
-                        GradientStop { position: 1.0; color: "#22D3EE" }
+                        GradientStop { position: 0.0; color: AppTheme.primary }
+                        GradientStop { position: 1.0; color: AppTheme.secondary }
                     }
                     layer.enabled: submitButton.enabled
                     layer.effect: Glow {
                         radius: 16
                         samples: 25
-                        color: Qt.rgba(0x7C / 255, 0x48 / 255, 0xFF / 255, 0.45)
+                        color: AppTheme.tint(AppTheme.primary, 0.45)
                         spread: 0.1
                     }
                 }
@@ -537,8 +536,8 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 18
                 spacing: 6
-                Icon { name: "lock"; size: 14; color: "#8D9ABB" }
-                Text { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: "#8D9ABB"; font.pixelSize: 12 }
+                Icon { name: "lock"; size: 14; color: AppTheme.mutedText }
+                BodyText { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: AppTheme.mutedText; font.pixelSize: 12 }
             }
             // Extra height of the panel goes below the form.
             Item { Layout.fillHeight: true }

@@ -7,118 +7,70 @@ import Kestrova
 Item {
     id: page
     objectName: "dashboardPage"
-    property var pageState
+    required property DashboardPageState pageState
     implicitHeight: loader.item ? loader.item.implicitHeight : 200
 
     Loader {
         id: loader
         width: parent.width
-        sourceComponent: !page.pageState ? null
-                         : page.pageState.viewState === "loading" ? loadingView
-                         : page.pageState.viewState === "error" ? errorView
-                         : page.pageState.viewState === "empty" ? emptyView : dashboardView
+        sourceComponent: page.pageState.viewState === DashboardPageState.LOADING ? loadingView
+                         : page.pageState.viewState === DashboardPageState.FAILURE ? errorView
+                         : page.pageState.viewState === DashboardPageState.EMPTY ? emptyView : dashboardView
     }
 
     Component {
         id: loadingView
         Item {
             implicitHeight: 320
-            BusyIndicator { anchors.centerIn: parent; running: true; palette.dark: "#22D3EE" }
-        }
-    }
-
-    component StateCard: Rectangle {
-        id: stateCard
-        property string iconName
-        property string title
-        property string text
-        property string buttonText
-        implicitHeight: stateColumn.implicitHeight + 64
-        radius: AppTheme.cardRadius
-        color: AppTheme.surface
-        border.color: AppTheme.border
-        ColumnLayout {
-            id: stateColumn
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 64, 560)
-            spacing: 12
-            Icon { name: stateCard.iconName; size: 40; color: "#8D9ABB"; Layout.alignment: Qt.AlignHCenter }
-            Text {
-                text: stateCard.title
-                color: AppTheme.titleMedium.color
-                font.pixelSize: 20
-                font.weight: 700
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Text {
-                text: stateCard.text
-                color: AppTheme.bodyText
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                Layout.fillWidth: true
-            }
-            HeroFilledButton {
-                objectName: "dashboardRetryButton"
-                text: stateCard.buttonText
-                Layout.preferredWidth: 200
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: page.pageState.reload()
-            }
+            BusyIndicator { anchors.centerIn: parent; running: true; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
         }
     }
 
     Component {
         id: errorView
-        StateCard {
-            iconName: "cloud-off"
-            title: "Dashboard 加载失败"
-            text: page.pageState.errorText
-            buttonText: "重新加载"
+        Card {
+            StateCard {
+                objectName: "dashboardState"
+                kind: StateCard.Failure
+                iconName: "cloud-off"
+                title: "Dashboard 加载失败"
+                text: page.pageState.errorText
+                retryText: "重新加载"
+                onRetry: page.pageState.reload()
+            }
         }
     }
 
     Component {
         id: emptyView
-        StateCard {
-            iconName: "inventory"
-            title: "当前还没有可展示的数据"
-            text: "请先创建一个商品，商品图、文案和海报会显示在对应商品下。"
-            buttonText: "重新获取"
+        Card {
+            StateCard {
+                objectName: "dashboardState"
+                kind: StateCard.Empty
+                iconName: "inventory"
+                title: "当前还没有可展示的数据"
+                text: "请先创建一个商品，商品图、文案和海报会显示在对应商品下。"
+                retryText: "重新获取"
+                onRetry: page.pageState.reload()
+            }
         }
     }
 
-    component Card: Rectangle {
-        radius: AppTheme.cardRadius
-        color: AppTheme.surface
-        border.color: AppTheme.border
-    }
-
-    component SimpleLine: Column {
+    component SimpleLine: ColumnLayout {
         required property string title
         required property string detail
         spacing: 2
-        width: parent ? parent.width : 0
-        Text { text: parent.title; color: "#F4F7FF"; font.pixelSize: 14; font.weight: 600; elide: Text.ElideRight; width: parent.width }
-        Text { text: parent.detail; color: AppTheme.bodyText; font.pixelSize: 12; elide: Text.ElideRight; width: parent.width }
+        Layout.fillWidth: true
+        BodyText { text: parent.title; color: AppTheme.surfaceText; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+        Caption { text: parent.detail; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
     }
 
     component SideCard: Card {
-        id: sideCard
-        property string title
-        property var rows: null
+        property alias rows: lines.model
         Layout.fillWidth: true
-        implicitHeight: sideColumn.implicitHeight + 40
-        Column {
-            id: sideColumn
-            x: 20; y: 20
-            width: parent.width - 40
-            spacing: 12
-            Text { text: sideCard.title; color: "#FFFFFF"; font.pixelSize: 16; font.weight: 700 }
-            Repeater {
-                model: sideCard.rows
-                delegate: SimpleLine {}
-            }
+        Repeater {
+            id: lines
+            delegate: SimpleLine {}
         }
     }
 
@@ -127,7 +79,7 @@ Item {
         ColumnLayout {
             id: view
             spacing: 20
-            readonly property var s: page.pageState
+            readonly property DashboardPageState s: page.pageState
 
             // Banner
             Rectangle {
@@ -136,22 +88,22 @@ Item {
                 radius: 28
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: "#1B1442" }
-                    GradientStop { position: 1.0; color: "#0E2A44" }
+                    GradientStop { position: 0.0; color: AppTheme.heroGradientStart }
+                    GradientStop { position: 1.0; color: AppTheme.heroGradientEnd }
                 }
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                border.color: AppTheme.glass(0.08)
                 ColumnLayout {
                     id: bannerColumn
                     x: 28; y: 28
                     width: parent.width - 56
                     spacing: 10
-                    Text { text: "商品内容生产工作台"; color: "#67E8F9"; font.pixelSize: 13; font.weight: 600 }
-                    Text { text: "Kestrova 自研算法引擎已就绪"; color: "#FFFFFF"; font.pixelSize: 28; font.weight: 800 }
-                    Text {
+                    BodyText { text: "商品内容生产工作台"; color: AppTheme.engineText; font.pixelSize: 13; font.weight: 600 }
+                    Heading {
+                        text: "Kestrova 自研算法引擎已就绪"; Layout.fillWidth: true
+                        font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
+                    }
+                    BodyText {
                         text: "无需登录或开通会员。创建商品后，商品图、文案、海报和素材都会自动归档到该商品下。"
-                        color: AppTheme.bodyText
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
                     Flow {
@@ -165,9 +117,9 @@ Item {
                     Flow {
                         Layout.fillWidth: true
                         spacing: 8
-                        StatusBadge { label: view.s.engineName; foreground: "#67E8F9"; background: Qt.rgba(0.13, 0.83, 0.93, 0.10) }
-                        StatusBadge { label: view.s.engineStatusText; foreground: "#86EFAC"; background: Qt.rgba(0.13, 0.77, 0.37, 0.10) }
-                        StatusBadge { objectName: "bannerQuota"; label: view.s.quotaRemaining + " 点可用"; foreground: "#D8B4FE"; background: Qt.rgba(0.66, 0.33, 0.97, 0.10) }
+                        StatusBadge { label: view.s.engineName; foreground: AppTheme.engineText; background: AppTheme.tint(AppTheme.secondary, 0.10) }
+                        StatusBadge { label: view.s.engineStatusText; foreground: AppTheme.successText; background: AppTheme.tint(AppTheme.success, 0.10) }
+                        StatusBadge { objectName: "bannerQuota"; label: view.s.quotaRemaining + " 点可用"; foreground: AppTheme.coinText; background: AppTheme.tint(AppTheme.coin, 0.10) }
                     }
                 }
             }
@@ -182,19 +134,19 @@ Item {
                 rowSpacing: 16
                 readonly property real cellWidth: (width - (columns - 1) * 16) / columns
                 Repeater {
-                    model: view.s.metrics
+                    model: view.s.metricList
                     delegate: Card {
-                        required property var modelData
+                        id: metric
+                        required property string title
+                        required property string value
+                        required property string caption
                         Layout.fillWidth: true
                         Layout.preferredHeight: metricGrid.cellWidth / (metricGrid.columns === 1 ? 3.2 : 1.95)
-                        ColumnLayout {
-                            anchors.fill: parent
-                            anchors.margins: 20
-                            Text { text: modelData.title; color: AppTheme.bodyText; font.pixelSize: 13 }
-                            Item { Layout.fillHeight: true }
-                            Text { text: modelData.value; color: "#FFFFFF"; font.pixelSize: 30; font.weight: 800 }
-                            Text { text: modelData.caption; color: "#8D9ABB"; font.pixelSize: 12 }
-                        }
+                        spacing: 4
+                        BodyText { text: metric.title; font.pixelSize: 13 }
+                        Item { Layout.fillHeight: true }
+                        BodyText { text: metric.value; color: AppTheme.titleText; font.pixelSize: 30; font.weight: 800; Accessible.name: metric.title + " " + metric.value }
+                        Caption { text: metric.caption }
                     }
                 }
             }
@@ -208,30 +160,25 @@ Item {
                 Card {
                     Layout.preferredWidth: quotaGrid.cellWidth
                     Layout.preferredHeight: quotaGrid.cellWidth / (quotaGrid.columns === 1 ? 2.2 : 1.45)
-                    ColumnLayout {
-                        anchors.fill: parent
-                        anchors.margins: 20
+                    spacing: 8
+                    Row {
                         spacing: 8
-                        Row {
-                            spacing: 8
-                            Rectangle { width: 8; height: 8; radius: 4; color: "#22D3EE"; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: "服务额度"; color: "#FFFFFF"; font.pixelSize: 14; font.weight: 600 }
-                        }
-                        Text { text: view.s.quotaRemaining; color: "#FFFFFF"; font.pixelSize: 34; font.weight: 800 }
-                        Text { text: "剩余 / 总计 " + view.s.quotaTotal; color: AppTheme.bodyText; font.pixelSize: 13 }
-                        Rectangle {
-                            Layout.fillWidth: true
-                            height: 10; radius: 5
-                            color: Qt.rgba(1, 1, 1, 0.06)
-                            Rectangle {
-                                width: parent.width * view.s.quotaUsedShare
-                                height: parent.height; radius: 5
-                                color: "#22D3EE"
-                            }
-                        }
-                        Item { Layout.fillHeight: true }
-                        Text { text: "按生成类型扣点，高清导出免费"; color: "#8D9ABB"; font.pixelSize: 12 }
+                        Rectangle { width: 8; height: 8; radius: 4; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                        Heading { text: "服务额度"; font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
                     }
+                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: 34; font.weight: 800; Accessible.name: "剩余 " + text + " 点" }
+                    BodyText { text: "剩余 / 总计 " + view.s.quotaTotal; font.pixelSize: 13 }
+                    ProgressBar {
+                        Layout.fillWidth: true
+                        value: view.s.quotaUsedShare
+                        Accessible.name: "已用额度比例"
+                        background: Rectangle { implicitHeight: 10; radius: 5; color: AppTheme.glass(0.06) }
+                        contentItem: Item {
+                            Rectangle { width: parent.width * view.s.quotaUsedShare; height: parent.height; radius: 5; color: AppTheme.secondary }
+                        }
+                    }
+                    Item { Layout.fillHeight: true }
+                    Caption { text: "按生成类型扣点，高清导出免费" }
                 }
             }
 
@@ -245,36 +192,30 @@ Item {
                 rowSpacing: 16
 
                 Card {
+                    title: "最近商品"
                     Layout.fillWidth: true
                     Layout.preferredWidth: lower.sideBySide ? 7 : 1
                     Layout.alignment: Qt.AlignTop
-                    implicitHeight: projectColumn.implicitHeight + 40
-                    Column {
-                        id: projectColumn
-                        x: 20; y: 20
-                        width: parent.width - 40
-                        spacing: 14
-                        Text { text: "最近商品"; color: "#FFFFFF"; font.pixelSize: 16; font.weight: 700 }
-                        Repeater {
-                            model: view.s.recentProjectsList
-                            delegate: RowLayout {
-                                required property string name
-                                required property string line
-                                required property string updatedAt
-                                required property color coverColor
-                                readonly property var modelData: ({ "name": name, "line": line, "updatedAt": updatedAt, "coverColor": coverColor })
-                                width: projectColumn.width
-                                spacing: 14
-                                Rectangle { implicitWidth: 72; implicitHeight: 72; radius: 16; color: modelData.coverColor }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 3
-                                    Text { text: modelData.name; color: "#FFFFFF"; font.pixelSize: 15; font.weight: 600; elide: Text.ElideRight; Layout.fillWidth: true }
-                                    Text { text: modelData.line; color: AppTheme.bodyText; font.pixelSize: 13 }
-                                    Text { text: modelData.updatedAt; color: "#8D9ABB"; font.pixelSize: 12 }
-                                }
-                                HeroOutlinedButton { text: "打开"; implicitHeight: 36; Layout.preferredWidth: 72 }
+                    spacing: 14
+                    Repeater {
+                        model: view.s.recentProjectsList
+                        delegate: RowLayout {
+                            id: recent
+                            required property string name
+                            required property string line
+                            required property string updatedAt
+                            required property color coverColor
+                            Layout.fillWidth: true
+                            spacing: 14
+                            Rectangle { implicitWidth: 72; implicitHeight: 72; radius: 16; color: recent.coverColor }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 3
+                                BodyText { text: recent.name; color: AppTheme.titleText; font.pixelSize: 15; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                                BodyText { text: recent.line; font.pixelSize: 13 }
+                                Caption { text: recent.updatedAt }
                             }
+                            HeroOutlinedButton { text: "打开"; implicitHeight: 36; Layout.preferredWidth: 72 }
                         }
                     }
                 }

@@ -1,0 +1,133 @@
+#pragma once
+// The whole program started offscreen against the in-process stand-in, driven like a person would.
+#include <QInputMethodEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "app/bootstrap.h"
+#include "app/router/app_router.h"
+#include "features/auth/application/auth_controller.h"
+#include "kestrova/local_service.h"
+#include "support/fakes.h"
+#include "support/test_support.h"
+
+namespace kestrova::testkit {
+
+// The whole program, offscreen, against the stand-in: what a person sees and clicks.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        local::Options options;
+        options.smsCode = "246810";
+        configure(options);
+        service = std::make_unique<local::LocalService>(options);
+        service->start();
+        AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
+        config.apiBaseUrl = QString::fromStdString(service->baseUrl());
+        startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config}, started);
+        ASSERT_NE(started.app->rootItem(), nullptr);
+    }
+    void TearDown() override {
+        started.app.reset();
+        started.container.reset();
+        started.window.reset();
+        QCoreApplication::processEvents();
+        service->stop();
+    }
+
+    virtual void configure(local::Options&) {}
+
+    // Searches the visual tree, which also holds the items that views create.
+    static QQuickItem* find(QQuickItem* from, const QString& name) {
+        if (from->objectName() == name) return from;
+        for (QQuickItem* child : from->childItems()) {
+            if (QQuickItem* hit = find(child, name)) return hit;
+        }
+        return nullptr;
+    }
+    QQuickItem* item(const char* name) const { return find(started.window->contentItem(), QString::fromLatin1(name)); }
+    // Waits for a visible, enabled item and clicks its centre.
+    void click(const char* name) {
+        // Frames load asynchronously: wait until the current one is complete (Loader.Ready).
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem* frame = item("frameLoader");
+            return frame && frame->property("status").toInt() == 1;
+        }, 10000));
+        QTest::qWait(30);
+        QQuickItem* target = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            target = item(name);
+            return target && target->isVisible() && target->isEnabled() && target->width() > 0;
+        }, 5000)) << "no clickable " << name;
+        scrollIntoView(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(started.window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // A page taller than the window scrolls so that `target` is in the middle, as a person would.
+    void scrollIntoView(QQuickItem* target) {
+        QQuickItem* scroller = item("pageScroller");
+        if (!scroller) return;
+        bool inside = false;
+        for (QQuickItem* at = target->parentItem(); at && !inside; at = at->parentItem()) inside = at == scroller;
+        if (!inside) return;
+        const QPointF at = target->mapToItem(scroller, QPointF(target->width() / 2, target->height() / 2));
+        if (at.y() >= 0 && at.y() <= scroller->height()) return;
+        const double contentY = scroller->property("contentY").toDouble() + at.y() - scroller->height() / 2;
+        const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+        scroller->setProperty("contentY", std::clamp(contentY, 0.0, most));
+        QTest::qWait(30);
+    }
+    void type(const char* field, const QString& text) {
+        click(field);
+        for (const QChar ch : text) QTest::keyClick(started.window.get(), ch.toLatin1());
+    }
+    // Text as an input method commits it (how Chinese arrives), to whatever has the focus.
+    void commitText(const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(started.window->focusObject(), &event);
+    }
+    // Waits until the current page's view has loaded.
+    void waitForPage() {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem* loader = item("pageLoader");
+            return loader && loader->property("status").toInt() == 1;
+        }, 10000));
+    }
+    static bool showsText(QQuickItem* from, const QString& text) {
+        if (from->isVisible() && from->property("text").toString() == text) return true;
+        for (QQuickItem* child : from->childItems()) {
+            if (showsText(child, text)) return true;
+        }
+        return false;
+    }
+    void signInThroughScreen() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item("phoneField") != nullptr; }, 10000));
+        type("phoneField", QStringLiteral("13800001234"));
+        click("sendCodeButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return account().codeSent(); }, 5000));
+        type("codeField", QStringLiteral("246810"));
+        click("consentCheckBox");
+        click("submitButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/dashboard"); }, 10000));
+    }
+    AppRouter& router() const { return *started.container->read(appRouterProvider); }
+    AccountController& account() const { return *started.container->read(accountControllerProvider); }
+    static QStringList qmlProblems(const LogCapture& log) {
+        QStringList problems;
+        for (const auto& line : log.lines()) {
+            if (line.startsWith(QStringLiteral("error"))) problems << line;
+        }
+        return problems;
+    }
+
+    std::unique_ptr<local::LocalService> service;
+    StartedApp started;
+};
+
+}  // namespace kestrova::testkit
