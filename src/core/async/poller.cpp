@@ -17,21 +17,28 @@ QCoro::Task<Poller::Apply> Poller::bind(QCoro::Task<> fetching, std::function<vo
     co_return apply;
 }
 
-void Poller::start() { m_timer.start(); }
+void Poller::start() {
+    m_timer.start();
+}
 
 void Poller::stop() {
     m_timer.stop();
     m_owed = false;
 }
 
-void Poller::invalidate() { ++m_generation; }
+void Poller::invalidate() {
+    ++m_generation;
+}
 
 void Poller::restart() {
     invalidate();
     // The period counts from this refresh, not from the last tick of the old state.
     m_timer.start();
-    if (m_inFlight) m_owed = true;
-    else begin();
+    if (m_inFlight) {
+        m_owed = true;
+    } else {
+        begin();
+    }
 }
 
 void Poller::refreshNow() {

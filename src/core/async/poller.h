@@ -74,7 +74,8 @@ private:
 template <class T>
 QCoro::Task<Poller::Apply> Poller::bind(QCoro::Task<T> fetching, std::function<void(T)> apply) {
     T value = co_await std::move(fetching);
-    co_return Apply([apply = std::move(apply), value = std::move(value)]() mutable { apply(std::move(value)); });
+    co_return Apply(
+        [apply = std::move(apply), value = std::move(value)]() mutable { apply(std::move(value)); });
 }
 
 template <class FetchFn, class ApplyFn>

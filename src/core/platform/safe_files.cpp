@@ -21,12 +21,13 @@ bool forbiddenOnWindows(QChar c) {
 
 // Device names Windows reserves whatever the extension: "con", "con.txt", "COM1 .tar.gz".
 bool reservedOnWindows(const QString& name) {
-    static const QStringList devices = {
-        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
-        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    static const QStringList devices = {QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                        QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
     if (devices.contains(stem)) return true;
-    if (stem.size() != 4 || !(stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))) return false;
+    if (stem.size() != 4 || !(stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))))
+        return false;
     const QChar digit = stem.at(3);
     return (digit >= QLatin1Char('1') && digit <= QLatin1Char('9')) || QStringView(u"¹²³").contains(digit);
 }
