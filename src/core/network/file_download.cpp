@@ -17,7 +17,7 @@ namespace {
 // Bytes moved from the reply to the file at a time, and held back by the reply at most: together
 // they bound a download's memory, however fast the network and however slow the disk.
 constexpr qint64 kChunkBytes = 256 * 1024;
-constexpr qint64 kReplyBufferBytes = 1024 * 1024;
+constexpr qint64 kReplyBufferBytes = 256 * 1024;
 constexpr qint64 kMaxRefusalBytes = 1024 * 1024;
 
 // Why the download stopped the reply itself.
