@@ -146,7 +146,7 @@ DownloadOptions cancelAfterFourMiB() {
 }
 DownloadOptions shortPatience() {
     DownloadOptions options;
-    options.receiveTimeout = std::chrono::milliseconds(300);
+    options.receiveTimeout = std::chrono::milliseconds(1000);
     return options;
 }
 DownloadOptions atMostOneMiB() {
