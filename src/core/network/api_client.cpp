@@ -105,7 +105,7 @@ bool ApiClient::sameOriginAsApi(const QUrl& url) const {
                api.port(api.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-QCoro::Task<HttpResult> ApiClient::send(Request& request) {
+QCoro::Task<QNetworkRequest> ApiClient::prepare(Request& request) {
     if (m_disposed) throw ApiException(kRequestFailed, QStringLiteral("REQUEST_ERROR"));
     const QUrl url = urlFor(request);
     if (request.client == Client::main) {
@@ -140,7 +140,12 @@ QCoro::Task<HttpResult> ApiClient::send(Request& request) {
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 foreignDownload ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                 : QNetworkRequest::SameOriginRedirectPolicy);
+    co_return networkRequest;
+}
 
+QCoro::Task<HttpResult> ApiClient::send(Request& request) {
+    const QNetworkRequest networkRequest = co_await prepare(request);
+    const QUrl url = networkRequest.url();
     const QString shownPath = request.absolute ? url.path() : request.path;
     if (m_debugLogging) {
         AppLogger::instance().debug(QStringLiteral("HTTP %1 %2%3").arg(QString::fromLatin1(request.method),
@@ -377,11 +382,10 @@ QCoro::Task<RawResponse> ApiClient::upload(QString path, MultipartForm formData)
     co_return RawResponse{result.status, result.body};
 }
 
-QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url) {
+ApiClient::Request ApiClient::downloadRequest(const QString& url) {
     Request request;
     request.method = "GET";
     request.wantsJson = false;
-    request.maxAnswerBytes = kMaxDownloadBytes;
     const QUrl parsed(url.trimmed());
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isRelative() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
@@ -390,9 +394,38 @@ QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url) {
     } else {
         request.path = normalizePath(url);
     }
+    return request;
+}
+
+QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url) {
+    Request request = downloadRequest(url);
+    request.maxAnswerBytes = kMaxDownloadBytes;
     const HttpResult result = co_await execute(std::move(request));
     if (result.body.isEmpty()) throw ApiException(QStringLiteral("下载内容为空，请稍后重试。"));
     co_return result.body;
+}
+
+QCoro::Task<DownloadResult> ApiClient::downloadToFile(QString url, QString targetPath, DownloadOptions options) {
+    // The download keeps the client, and with it the connection, alive until it ends.
+    auto self = shared_from_this();
+    Request request = downloadRequest(url);
+    try {
+        QNetworkRequest networkRequest = co_await prepare(request);
+        if (m_debugLogging) AppLogger::instance().debug(QStringLiteral("HTTP GET %1 (to file)").arg(networkRequest.url().path()));
+        DownloadResult result = co_await streamToFile(m_mainClient.get(), networkRequest, targetPath, options);
+        HttpResult answer;
+        answer.status = result.httpStatus;
+        if (result.ok() || !shouldRefresh(request, answer)) co_return result;
+        co_await refreshSession(authorizationToken(request.headers));
+        request.retried = true;
+        request.headers.remove(kAuthorization);
+        networkRequest = co_await prepare(request);
+        co_return co_await streamToFile(m_mainClient.get(), networkRequest, targetPath, options);
+    } catch (const ApiException& e) {
+        DownloadResult failed;
+        failed.message = e.message();
+        co_return failed;
+    }
 }
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/json/json.h"
+#include "core/network/file_download.h"
 #include "core/network/http_exchange.h"
 
 namespace kestrova {
@@ -54,6 +55,9 @@ public:
     // A picture or file read into memory; larger files stream to disk through FileDownload.
     QCoro::Task<QByteArray> downloadBytes(QString url);
     static constexpr qint64 kMaxDownloadBytes = 128LL * 1024 * 1024;
+    // A file of any size streamed to `targetPath` (see streamToFile), renewing the session once on
+    // 401. The bearer token goes along only to the API's own origin, and then redirects stay within it.
+    QCoro::Task<DownloadResult> downloadToFile(QString url, QString targetPath, DownloadOptions options = {});
 
     // The effective base URL, always ending in "/".
     [[nodiscard]] QString baseUrl() const;
@@ -85,6 +89,9 @@ private:
 
     QCoro::Task<HttpResult> execute(Request request);
     QCoro::Task<HttpResult> send(Request& request);
+    // The request as it goes on the wire, with the stored token where the rules allow it.
+    QCoro::Task<QNetworkRequest> prepare(Request& request);
+    [[nodiscard]] static Request downloadRequest(const QString& url);
     QCoro::Task<> refreshSession(QString failedToken);
     QCoro::Task<> renew(QString token);
     QCoro::Task<> invalidateSession();

@@ -4,9 +4,10 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QPointer>
-#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
+
+#include "core/network/reply_watchdog.h"
 
 namespace kestrova {
 
@@ -32,41 +33,6 @@ bool HttpResult::isConnectionFailure() const {
 
 namespace {
 
-// Aborts a reply that makes no progress for longer than its current phase allows.
-class Watchdog : public QObject {
-public:
-    Watchdog(QNetworkReply* reply, Timeouts limits) : m_reply(reply), m_limits(limits) {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            fired = true;
-            if (m_reply) m_reply->abort();
-        });
-        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent > 0) m_sending = true;
-            rearm();
-        });
-        connect(reply, &QNetworkReply::requestSent, this, [this] {
-            m_sent = true;
-            rearm();
-        });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { rearm(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { rearm(); });
-        rearm();
-    }
-    bool fired = false;
-
-private:
-    void rearm() {
-        const auto limit = m_sent ? m_limits.receive : m_sending ? m_limits.send : m_limits.connect;
-        m_timer.start(limit);
-    }
-    QPointer<QNetworkReply> m_reply;
-    Timeouts m_limits;
-    QTimer m_timer;
-    bool m_sending = false;
-    bool m_sent = false;
-};
-
 // Reads the answer as it arrives, so an oversized one is stopped early instead of buffered whole.
 class AnswerCollector : public QObject {
 public:
@@ -89,7 +55,8 @@ private:
         tooLarge = true;
         m_sink.clear();
         m_sink.squeeze();
-        if (m_reply) m_reply->abort();
+        // Aborting inside the reply's own signal finishes it under our feet: do it next.
+        if (m_reply) QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
     QPointer<QNetworkReply> m_reply;
     qint64 m_limit;
@@ -151,7 +118,7 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
         reply = manager->sendCustomRequest(request, method);
     }
 
-    Watchdog watchdog(reply, timeouts);
+    ReplyWatchdog watchdog(reply, timeouts);
     AnswerCollector collector(reply, maxAnswerBytes, result.body);
     co_await qCoro(reply).waitForFinished();
     collector.take();
@@ -161,8 +128,8 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
     result.errorText = reply->errorString();
     result.tooLarge = collector.tooLarge;
     result.limitBytes = maxAnswerBytes;
-    result.timedOut = watchdog.fired;
-    result.cancelled = !watchdog.fired && !collector.tooLarge && reply->error() == QNetworkReply::OperationCanceledError;
+    result.timedOut = watchdog.fired();
+    result.cancelled = !watchdog.fired() && !collector.tooLarge && reply->error() == QNetworkReply::OperationCanceledError;
     reply->deleteLater();
     co_return result;
 }
