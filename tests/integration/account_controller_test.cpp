@@ -75,6 +75,7 @@ struct PhoneCase {
     const char* phone;
     bool valid;
 };
+inline void PrintTo(const PhoneCase& c, std::ostream* os) { *os << '"' << c.phone << (c.valid ? "\" valid" : "\" refused"); }
 class PhoneValidation : public ControllerHarness, public ::testing::WithParamInterface<PhoneCase> {};
 TEST_P(PhoneValidation, RefusesAllButElevenDigitsStartingWithOne) {
     auto& c = startController();
@@ -92,6 +93,7 @@ struct CodeCase {
     const char* code;
     bool passesCheck;
 };
+inline void PrintTo(const CodeCase& c, std::ostream* os) { *os << '"' << c.code << (c.passesCheck ? "\" passes" : "\" refused"); }
 class CodeValidation : public ControllerHarness, public ::testing::WithParamInterface<CodeCase> {};
 TEST_P(CodeValidation, NeedsFourToEightDigits) {
     auto& c = startController();

@@ -79,6 +79,8 @@ struct QuotaCase {
     const char* payload;
     int rows;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const QuotaCase& c, std::ostream* os) { *os << c.name; }
 class QuotaRows : public ::testing::TestWithParam<QuotaCase> {};
 TEST_P(QuotaRows, AreFoundWhereverTheyStand) {
     EXPECT_EQ(AccountRepository::quotaRowsFrom(Json::parse(GetParam().payload)).size(), GetParam().rows);

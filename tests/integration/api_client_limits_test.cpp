@@ -86,6 +86,8 @@ struct CredentialCall {
     const char* path;
     const char* secretKey;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const CredentialCall& c, std::ostream* os) { *os << c.name; }
 
 class CrossOriginRedirects : public ApiClientLimitsTest, public ::testing::WithParamInterface<CredentialCall> {};
 

@@ -16,6 +16,8 @@ struct EnvelopeCase {
     const char* expectedMessage;  // the failure's message
     bool expectCode;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const EnvelopeCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvelopeForms : public ServiceHarness, public ::testing::WithParamInterface<EnvelopeCase> {};
 

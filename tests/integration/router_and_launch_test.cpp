@@ -63,6 +63,39 @@ TEST_F(RouterTest, SignInLandsOnDashboardAndNavigationReplaces) {
     EXPECT_EQ(prefs->getLastRoute(), QStringLiteral("/product-images?productId=p%2F1"));
 }
 
+class RouteValues : public RouterTest, public ::testing::WithParamInterface<const char*> {};
+
+// Views hand ids over as values; the router encodes them, so every id comes back as it was.
+TEST_P(RouteValues, ReachThePageUnchanged) {
+    auto& r = startRouter();
+    await(controller->sendPhoneCode(QString::fromLatin1(kPhone)));
+    ASSERT_TRUE(await(controller->verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
+    const QString id = QString::fromUtf8(GetParam());
+    r.go(QStringLiteral("/product-images"), QVariantMap{{QStringLiteral("productId"), id}});
+    EXPECT_EQ(r.path(), QStringLiteral("/product-images"));
+    EXPECT_EQ(r.queryValue(QStringLiteral("productId")), id);
+    EXPECT_EQ(RouteLocation::parse(r.location()).query.queryItemValue(QStringLiteral("productId"), QUrl::FullyDecoded), id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, RouteValues,
+                         ::testing::Values("p-1", "a&b", "50%", "x=y", "p/1", "a+b", "商品 1", "q?#frag"),
+                         [](const auto& info) { return "id" + std::to_string(info.index); });
+
+TEST_F(RouterTest, SamePageAgainKeepsItsState) {
+    auto& r = startRouter();
+    await(controller->sendPhoneCode(QString::fromLatin1(kPhone)));
+    ASSERT_TRUE(await(controller->verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
+    r.go(QStringLiteral("/products"));
+    QPointer<QObject> products = r.pageState();
+    ASSERT_FALSE(products.isNull());
+    products->setProperty("name", QStringLiteral("half-filled"));
+    r.go(QStringLiteral("/products"));  // the sidebar entry of the page already shown
+    QTest::qWait(10);
+    ASSERT_FALSE(products.isNull());
+    EXPECT_EQ(r.pageState(), products.data());
+    EXPECT_EQ(products->property("name").toString(), QStringLiteral("half-filled"));
+}
+
 TEST_F(RouterTest, RestoredSessionReopensTheLastRouteAndLogoutReturnsToLaunch) {
     signIn();
     prefs->setLastRoute(QStringLiteral("/jobs"));

@@ -177,6 +177,8 @@ struct RequestCase {
     const char* target;
     const char* body;  // nullptr: no body expected
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class StudioRequests : public StudioWire, public ::testing::WithParamInterface<RequestCase> {};
 
@@ -525,6 +527,8 @@ struct MimeCase {
     const char* fileName;
     const char* contentType;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const MimeCase& c, std::ostream* os) { *os << c.name; }
 
 class UploadTypes : public StudioWire, public ::testing::WithParamInterface<MimeCase> {};
 
@@ -578,6 +582,8 @@ struct UploadAnswerCase {
     const char* expectedId;     // the asset read, or nullptr when the call fails
     const char* expectedError;  // "type" for a type error, else the ApiException's code
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const UploadAnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class UploadAnswers : public StudioWire, public ::testing::WithParamInterface<UploadAnswerCase> {};
 
@@ -664,6 +670,8 @@ struct AddressCase {
     std::optional<const char*> address;
     const char* expected;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class AssetAddresses : public StudioWire, public ::testing::WithParamInterface<AddressCase> {};
 

@@ -18,6 +18,8 @@ struct StoreKind {
     std::function<std::shared_ptr<SecureStore>(const QString& service)> open;
     bool works;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const StoreKind& c, std::ostream* os) { *os << c.name; }
 
 class SecureStorageContract : public ::testing::TestWithParam<StoreKind> {
 protected:

@@ -71,6 +71,7 @@ struct HealthCase {
     const char* body;
     bool ok;
 };
+inline void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.body; }
 class HealthRead : public ::testing::TestWithParam<HealthCase> {};
 TEST_P(HealthRead, TypeRules) {
     if (GetParam().ok) {

@@ -15,6 +15,8 @@ struct EnvCase {
     const char* name;
     AppEnvironment expected;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvironmentChoice : public ::testing::TestWithParam<EnvCase> {};
 

@@ -12,6 +12,8 @@ struct SummaryCase {
     bool readable;
     bool empty;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class SummaryReading : public ::testing::TestWithParam<SummaryCase> {};
 

@@ -11,6 +11,8 @@ struct DepthCase {
     std::string text;
     bool tooDeep;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonDepth : public ::testing::TestWithParam<DepthCase> {};
 

@@ -11,6 +11,8 @@ struct Case {
     const char* input;
     const char* expected;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class SanitizerTest : public ::testing::TestWithParam<Case> {};
 

@@ -15,6 +15,8 @@ struct RedirectCase {
     const char* home;
     const char* expected;  // nullptr: stay
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
 
 class RedirectRule : public ::testing::TestWithParam<RedirectCase> {};
 

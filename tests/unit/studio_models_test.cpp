@@ -41,6 +41,8 @@ struct RecordCase {
     const char* json;
     std::function<void(const Json&)> check;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 class StudioRecords : public ::testing::TestWithParam<RecordCase> {};
 
@@ -238,6 +240,8 @@ struct KeyCase {
     const char* objectId;
     const char* expected;
 };
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class IdempotencyKeys : public ::testing::TestWithParam<KeyCase> {};
 
