@@ -8,6 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/router/app_router.h"
+#include "app/theme/painted_images.h"
 #include "core/logging/app_logger.h"
 #include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
@@ -46,6 +47,9 @@ bool KestrovaApp::start() {
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->setNetworkAccessManagerFactory(m_imageNetwork.get());
+    // The engine owns its providers.
+    m_engine->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+    m_engine->addImageProvider(QStringLiteral("backdrop"), new BackdropImageProvider);
     m_engine->setOutputWarningsToStandardError(false);
     connect(m_engine.get(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
         for (const auto& warning : warnings) {

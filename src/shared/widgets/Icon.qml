@@ -1,7 +1,7 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Kestrova
 
-// A line icon from the program's icon set, tinted.
+// A line icon from the program's icon set, drawn in one colour.
 Item {
     id: icon
     property string name
@@ -10,18 +10,10 @@ Item {
     implicitWidth: size
     implicitHeight: size
     Accessible.ignored: true
-
     Image {
-        id: picture
         anchors.fill: parent
-        source: icon.name.length > 0 ? "qrc:/Kestrova/assets/icons/" + icon.name + ".svg" : ""
         sourceSize: Qt.size(icon.size * 2, icon.size * 2)
+        source: icon.name.length > 0 ? "image://icon/" + icon.name + "?color=" + encodeURIComponent(icon.color.toString()) : ""
         smooth: true
-        visible: false
-    }
-    ColorOverlay {
-        anchors.fill: picture
-        source: picture
-        color: icon.color
     }
 }

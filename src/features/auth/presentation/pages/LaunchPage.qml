@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Kestrova
 
 // The full-window sign-in screen: loading, service error, or the phone and code form.
@@ -12,50 +11,14 @@ Rectangle {
     required property LaunchPageState pageState
     readonly property bool wide: width - 80 >= 880
 
-    // Background: diagonal gradient, two glow discs, a faint 64 px grid.
-    LinearGradient {
+    // Background: diagonal gradient, two glow discs, a faint 64 px grid, painted once per size.
+    Image {
         anchors.fill: parent
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: AppTheme.background }
-            GradientStop { position: 0.5; color: AppTheme.surface }
-            GradientStop { position: 1.0; color: AppTheme.launchGradientEnd }
-        }
-    }
-    RadialGradient {
-        width: 470; height: 470
-        x: page.width - width + 110
-        y: -180
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: AppTheme.tint(AppTheme.secondary, 0.10) }
-            GradientStop { position: 0.5; color: "transparent" }
-        }
-    }
-    RadialGradient {
-        width: 520; height: 520
-        x: -130
-        y: page.height - height + 220
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: AppTheme.tint(AppTheme.primary, 0.13) }
-            GradientStop { position: 0.5; color: "transparent" }
-        }
-    }
-    Canvas {
-        id: grid
-        anchors.fill: parent
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.strokeStyle = AppTheme.glass(0.025)
-            ctx.lineWidth = 1
-            ctx.beginPath()
-            for (let x = 0; x <= width; x += 64) { ctx.moveTo(x + 0.5, 0); ctx.lineTo(x + 0.5, height) }
-            for (let y = 0; y <= height; y += 64) { ctx.moveTo(0, y + 0.5); ctx.lineTo(width, y + 0.5) }
-            ctx.stroke()
-        }
+        sourceSize: Qt.size(Math.max(1, width), Math.max(1, height))
+        cache: false
+        source: "image://backdrop/" + [AppTheme.background, AppTheme.surface, AppTheme.launchGradientEnd,
+                                       AppTheme.tint(AppTheme.secondary, 0.10), AppTheme.tint(AppTheme.primary, 0.13)]
+                                      .map(c => encodeURIComponent(c.toString())).join("/")
     }
 
     Flickable {
@@ -91,12 +54,21 @@ Rectangle {
                 radius: 30
                 color: AppTheme.tint(AppTheme.topBar, 0.9)
                 border.color: AppTheme.glass(0.10)
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: 24
-                    samples: 33
-                    color: AppTheme.shadow
-                    verticalOffset: 12
+                // A soft shadow from two wider, fainter plates behind the panel.
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    anchors.topMargin: 6
+                    anchors.bottomMargin: -18
+                    radius: parent.radius + 6
+                    color: AppTheme.tint(AppTheme.shadow, 0.12)
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -8
+                        radius: parent.radius + 8
+                        color: AppTheme.tint(AppTheme.shadow, 0.06)
+                    }
                 }
 
                 Loader {
@@ -522,12 +494,16 @@ Rectangle {
                         GradientStop { position: 0.0; color: AppTheme.primary }
                         GradientStop { position: 1.0; color: AppTheme.secondary }
                     }
-                    layer.enabled: submitButton.enabled
-                    layer.effect: Glow {
-                        radius: 16
-                        samples: 25
-                        color: AppTheme.tint(AppTheme.primary, 0.45)
-                        spread: 0.1
+                    // A glow around the enabled button.
+                    Rectangle {
+                        z: -1
+                        visible: submitButton.enabled
+                        anchors.fill: parent
+                        anchors.margins: -6
+                        radius: parent.radius + 6
+                        color: "transparent"
+                        border.width: 6
+                        border.color: AppTheme.tint(AppTheme.primary, 0.18)
                     }
                 }
             }

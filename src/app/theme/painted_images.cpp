@@ -1,0 +1,95 @@
+#include "app/theme/painted_images.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace kestrova {
+
+namespace {
+// Colours travel in the address percent-encoded ("#" would start a fragment).
+QColor colorFrom(const QString& text, const QColor& fallback) {
+    const QColor color(QUrl::fromPercentEncoding(text.toLatin1()));
+    return color.isValid() ? color : fallback;
+}
+}  // namespace
+
+IconImageProvider::IconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    const auto mark = id.indexOf(QLatin1Char('?'));
+    const QString name = mark < 0 ? id : id.left(mark);
+    const QUrlQuery query(mark < 0 ? QString() : id.mid(mark + 1));
+    const QColor color = colorFrom(query.queryItemValue(QStringLiteral("color")), Qt::white);
+    // Only names of the icon set: letters, digits and dashes.
+    for (const QChar ch : name) {
+        if (!ch.isLetterOrNumber() && ch != QLatin1Char('-')) return {};
+    }
+    QFile file(QStringLiteral(":/Kestrova/assets/icons/") + name + QStringLiteral(".svg"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray svg = file.readAll();
+    // The icons are drawn in white; the tint replaces it.
+    const QByteArray tint = color.name(QColor::HexRgb).toLatin1();
+    svg.replace("#FFFFFF", tint).replace("#ffffff", tint).replace("currentColor", tint);
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    const QSize target = requestedSize.isValid() ? requestedSize : QSize(48, 48);
+    reader.setScaledSize(target);
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    if (color.alphaF() < 1.0) {
+        QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(color.alphaF());
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = faded;
+    }
+    if (size) *size = image.size();
+    return image;
+}
+
+BackdropImageProvider::BackdropImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage BackdropImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    const QStringList parts = id.split(QLatin1Char('/'));
+    auto part = [&parts](int i, const QColor& fallback) { return colorFrom(parts.value(i), fallback); };
+    const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(1360, 860);
+    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = target.width();
+    const qreal h = target.height();
+
+    QLinearGradient diagonal(0, 0, w, h);
+    diagonal.setColorAt(0.0, part(0, Qt::black));
+    diagonal.setColorAt(0.5, part(1, Qt::black));
+    diagonal.setColorAt(1.0, part(2, Qt::black));
+    painter.fillRect(image.rect(), diagonal);
+
+    // A disc's colour fades out by half its radius.
+    auto glow = [&painter](QRectF box, QColor color) {
+        QRadialGradient radial(box.center(), box.width() / 2);
+        radial.setColorAt(0.0, color);
+        color.setAlpha(0);
+        radial.setColorAt(0.5, color);
+        painter.fillRect(box, radial);
+    };
+    glow(QRectF(w - 470 + 110, -180, 470, 470), part(3, Qt::transparent));
+    glow(QRectF(-130, h - 520 + 220, 520, 520), part(4, Qt::transparent));
+
+    painter.setPen(QPen(QColor(255, 255, 255, 6), 1));
+    for (int x = 0; x <= target.width(); x += 64) painter.drawLine(QLineF(x + 0.5, 0, x + 0.5, h));
+    for (int y = 0; y <= target.height(); y += 64) painter.drawLine(QLineF(0, y + 0.5, w, y + 0.5));
+    painter.end();
+    if (size) *size = image.size();
+    return image;
+}
+
+}  // namespace kestrova

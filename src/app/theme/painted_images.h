@@ -1,0 +1,23 @@
+#pragma once
+#include <QQuickImageProvider>
+
+namespace kestrova {
+
+// "image://icon/<name>?color=<#rrggbb>": a line icon of the program's set in one colour, drawn
+// from its SVG at the size asked for. No shader effect is needed to tint it, which keeps the
+// first frame quick.
+class IconImageProvider : public QQuickImageProvider {
+public:
+    IconImageProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
+// "image://backdrop/<c1>/<c2>/<c3>/<glow1>/<glow2>": the sign-in screen's background (diagonal
+// gradient over three colours, two soft glow discs, a faint 64 px grid) painted once per size.
+class BackdropImageProvider : public QQuickImageProvider {
+public:
+    BackdropImageProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
+}  // namespace kestrova
