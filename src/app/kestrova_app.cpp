@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #include "app/app_context.h"
 #include "app/router/app_router.h"
@@ -32,6 +33,9 @@ void KestrovaApp::applyPlatformLook() {
     font.setFamilies({QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
                       QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
     QGuiApplication::setFont(font);
+    // Chinese glyphs as distance fields cost much to make; the platform's rasteriser draws them
+    // quicker and as crisp as the rest of the desktop.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 }
 
 KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)

@@ -81,12 +81,11 @@ QImage BackdropImageProvider::requestImage(const QString& id, QSize* size, const
         radial.setColorAt(0.5, color);
         painter.fillRect(box, radial);
     };
-    glow(QRectF(w - 470 + 110, -180, 470, 470), part(3, Qt::transparent));
-    glow(QRectF(-130, h - 520 + 220, 520, 520), part(4, Qt::transparent));
-
-    painter.setPen(QPen(QColor(255, 255, 255, 6), 1));
-    for (int x = 0; x <= target.width(); x += 64) painter.drawLine(QLineF(x + 0.5, 0, x + 0.5, h));
-    for (int y = 0; y <= target.height(); y += 64) painter.drawLine(QLineF(0, y + 0.5, w, y + 0.5));
+    // Disc sizes and places are in window pixels; the image may be asked for at a fraction of them.
+    const qreal scale = parts.size() > 5 ? parts.value(5).toDouble() : 1.0;
+    const qreal k = scale > 0 ? 1.0 / scale : 1.0;
+    glow(QRectF(w - (470 - 110) * k, -180 * k, 470 * k, 470 * k), part(3, Qt::transparent));
+    glow(QRectF(-130 * k, h - (520 - 220) * k, 520 * k, 520 * k), part(4, Qt::transparent));
     painter.end();
     if (size) *size = image.size();
     return image;

@@ -12,8 +12,9 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
-// "image://backdrop/<c1>/<c2>/<c3>/<glow1>/<glow2>": the sign-in screen's background (diagonal
-// gradient over three colours, two soft glow discs, a faint 64 px grid) painted once per size.
+// "image://backdrop/<c1>/<c2>/<c3>/<glow1>/<glow2>/<scale>": the sign-in screen's background
+// (diagonal gradient over three colours, two soft glow discs) painted once per size; `scale` is
+// the image's size over the window's, so the discs keep their place when it is painted smaller.
 class BackdropImageProvider : public QQuickImageProvider {
 public:
     BackdropImageProvider();

@@ -15,5 +15,6 @@ Item {
         sourceSize: Qt.size(icon.size * 2, icon.size * 2)
         source: icon.name.length > 0 ? "image://icon/" + icon.name + "?color=" + encodeURIComponent(icon.color.toString()) : ""
         smooth: true
+        asynchronous: true
     }
 }

@@ -11,14 +11,25 @@ Rectangle {
     required property LaunchPageState pageState
     readonly property bool wide: width - 80 >= 880
 
-    // Background: diagonal gradient, two glow discs, a faint 64 px grid, painted once per size.
+    // Background: diagonal gradient and two glow discs, painted once per size at a quarter of the
+    // resolution (they are smooth), under a faint 64 px grid.
     Image {
         anchors.fill: parent
-        sourceSize: Qt.size(Math.max(1, width), Math.max(1, height))
+        sourceSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
         cache: false
+        asynchronous: true
+        smooth: true
         source: "image://backdrop/" + [AppTheme.background, AppTheme.surface, AppTheme.launchGradientEnd,
                                        AppTheme.tint(AppTheme.secondary, 0.10), AppTheme.tint(AppTheme.primary, 0.13)]
-                                      .map(c => encodeURIComponent(c.toString())).join("/")
+                                      .map(c => encodeURIComponent(c.toString())).join("/") + "/0.25"
+    }
+    Repeater {
+        model: Math.floor(page.width / 64) + 1
+        Rectangle { required property int index; x: index * 64; width: 1; height: page.height; color: AppTheme.glass(0.025) }
+    }
+    Repeater {
+        model: Math.floor(page.height / 64) + 1
+        Rectangle { required property int index; y: index * 64; height: 1; width: page.width; color: AppTheme.glass(0.025) }
     }
 
     Flickable {
