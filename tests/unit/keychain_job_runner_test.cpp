@@ -71,6 +71,39 @@ TEST_F(KeychainJobRunnerTest, SlowJobIsReportedAsWaitingWhileItRuns) {
     delete job;
 }
 
+// A job whose back end reports a failure (the prompt was dismissed).
+class RefusedJob : public SlowJob {
+public:
+    enum Error { NoError, AccessDenied };
+    [[nodiscard]] Error error() const { return AccessDenied; }
+};
+
+TEST_F(KeychainJobRunnerTest, DismissedPromptStopsFurtherPrompts) {
+    QPointer<RefusedJob> job = new RefusedJob;
+    EXPECT_FALSE(await(runner.run(job.data())));
+    job->answer();
+    QTest::qWait(20);
+    EXPECT_TRUE(job.isNull());
+    EXPECT_TRUE(runner.stalled());
+    EXPECT_FALSE(runner.activity()->waiting());
+}
+
+TEST_F(KeychainJobRunnerTest, PromptDismissedInTimeAlsoStopsFurtherPrompts) {
+    auto* job = new RefusedJob;
+    QTimer::singleShot(100ms, job, &SlowJob::answer);  // after the prompt was suspected
+    EXPECT_TRUE(await(runner.run(job)));
+    EXPECT_TRUE(runner.stalled());
+    delete job;
+}
+
+TEST_F(KeychainJobRunnerTest, QuickFailureIsNoDismissedPrompt) {
+    auto* job = new RefusedJob;
+    QTimer::singleShot(5ms, job, &SlowJob::answer);
+    EXPECT_TRUE(await(runner.run(job)));
+    EXPECT_FALSE(runner.stalled());
+    delete job;
+}
+
 // The store can go while an abandoned job still waits on its prompt.
 TEST(KeychainJobRunnerLifetime, JobOutlivingItsRunnerCleansUp) {
     QPointer<SlowJob> job = new SlowJob;

@@ -82,8 +82,8 @@ QImage BackdropImageProvider::requestImage(const QString& id, QSize* size, const
         painter.fillRect(box, radial);
     };
     // Disc sizes and places are in window pixels; the image may be asked for at a fraction of them.
-    const qreal scale = parts.size() > 5 ? parts.value(5).toDouble() : 1.0;
-    const qreal k = scale > 0 ? 1.0 / scale : 1.0;
+    const qreal given = parts.size() > 5 ? parts.value(5).toDouble() : 1.0;
+    const qreal k = given > 0 ? given : 1.0;
     glow(QRectF(w - (470 - 110) * k, -180 * k, 470 * k, 470 * k), part(3, Qt::transparent));
     glow(QRectF(-130 * k, h - (520 - 220) * k, 520 * k, 520 * k), part(4, Qt::transparent));
     painter.end();

@@ -21,8 +21,9 @@ void KeychainJobRunner::State::endPromptWait() {
     refresh();
 }
 
-void KeychainJobRunner::State::abandonedFinished() {
+void KeychainJobRunner::State::abandonedFinished(bool failed) {
     if (abandoned > 0) --abandoned;
+    if (failed) refused = true;
     refresh();
 }
 

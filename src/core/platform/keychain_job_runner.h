@@ -36,8 +36,10 @@ public:
     KeychainJobRunner(std::chrono::milliseconds timeout, std::chrono::milliseconds promptAfter);
 
     [[nodiscard]] SecureStoreActivity* activity() const { return m_state->activity.get(); }
-    // A job ran out of time and has not finished yet: its prompt is most likely still open.
-    [[nodiscard]] bool stalled() const { return m_state->abandoned > 0; }
+    // A job ran out of time and has not finished yet (its prompt is most likely still open), or
+    // one that did ended in a failure (the prompt was dismissed): asking again would only prompt
+    // the user again, so the store counts as unusable for the rest of the run.
+    [[nodiscard]] bool stalled() const { return m_state->abandoned > 0 || m_state->refused; }
 
     // Starts `job` and waits for its `finished` signal. True: it finished and still belongs to the
     // caller. False: time ran out; the runner now owns the job and the caller must not touch it.
@@ -59,25 +61,39 @@ public:
         const auto result = co_await std::move(finished);
         promptTimer.stop();
         if (prompted) m_state->endPromptWait();
-        if (result.has_value()) co_return true;
+        if (result.has_value()) {
+            // A prompt the user dismissed: do not ask again in this run.
+            if (prompted && failedJob(job)) m_state->refused = true;
+            co_return true;
+        }
 
         ++m_state->abandoned;
         m_state->activity->setWaiting(true);
         QObject::connect(job, &J::finished, job, [job, weak] {
             job->deleteLater();
-            if (auto state = weak.lock()) state->abandonedFinished();
+            const bool failed = failedJob(job);
+            if (auto state = weak.lock()) state->abandonedFinished(failed);
         });
         co_return false;
     }
 
 private:
+    // Whether a finished job reports an error ("not found" included: what a dismissed prompt
+    // leaves); jobs without an error() count as fine.
+    template <class J>
+    static bool failedJob(J* job) {
+        if constexpr (requires { job->error(); }) return job->error() != decltype(job->error()){};
+        return false;
+    }
+
     struct State {
         std::unique_ptr<SecureStoreActivity> activity = std::make_unique<SecureStoreActivity>();
         int abandoned = 0;
         int prompting = 0;
+        bool refused = false;
         void beginPromptWait();
         void endPromptWait();
-        void abandonedFinished();
+        void abandonedFinished(bool failed);
         void refresh();
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();

@@ -16,6 +16,7 @@ Rectangle {
         id: body
         x: AppTheme.cardPadding; y: AppTheme.cardPadding
         width: parent.width - 2 * AppTheme.cardPadding
+        height: parent.height - 2 * AppTheme.cardPadding
         spacing: 12
         Heading { visible: card.title.length > 0; text: card.title; Layout.fillWidth: true }
     }

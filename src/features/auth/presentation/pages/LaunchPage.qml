@@ -356,6 +356,17 @@ Rectangle {
                 }
             }
 
+            // While the desktop asks to unlock or create a keyring, say that this is what we wait for.
+            BodyText {
+                objectName: "keyringNotice"
+                visible: form.s.account.keyringWaiting
+                text: form.s.account.keyringNotice
+                color: AppTheme.warningText
+                font.pixelSize: 13
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+            }
+
             Rectangle {
                 id: banner
                 objectName: "messageBanner"
