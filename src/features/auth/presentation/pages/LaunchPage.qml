@@ -121,6 +121,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 2
                         source: "qrc:/Kestrova/assets/icons/kestrova-logo.png"
+                        asynchronous: true
                         sourceSize: Qt.size(104, 104)
                         smooth: true
                         mipmap: true
