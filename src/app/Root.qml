@@ -12,12 +12,14 @@ Rectangle {
         id: frameLoader
         objectName: "frameLoader"
         anchors.fill: parent
-        // The themed window paints at once; the page arrives without holding up the first frame.
-        asynchronous: true
+        // The themed window paints first; the page is built right after that first frame, in one
+        // go (incubating it over several frames would cost a frame interval each).
+        property bool windowShown: false
         property int shownFrame: -1
         property var shownState: null
         // A new frame replaces the old one at once; the sign-in screen gets its state like a page.
         function showFrame() {
+            if (!windowShown) return
             const router = AppContext.router
             const launch = router.frame === AppRouter.LAUNCH
             if (router.frame === shownFrame && (!launch || router.pageState === shownState)) return
@@ -28,7 +30,18 @@ Rectangle {
             else if (router.frame === AppRouter.SHELL) setSource("qrc:/Kestrova/shared/widgets/AppShell.qml")
             else setSource("qrc:/Kestrova/shared/widgets/NotFoundPage.qml")
         }
-        Component.onCompleted: showFrame()
+        function startShowing() {
+            if (windowShown) return
+            windowShown = true
+            showFrame()
+        }
+        Connections {
+            target: root.Window.window
+            enabled: !frameLoader.windowShown
+            function onFrameSwapped() { Qt.callLater(frameLoader.startShowing) }
+        }
+        // Should no frame be drawn (a hidden window), the page comes all the same.
+        Timer { interval: 250; running: true; onTriggered: frameLoader.startShowing() }
         Connections {
             target: AppContext.router
             function onLocationChanged() { frameLoader.showFrame() }
