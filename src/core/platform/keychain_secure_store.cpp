@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <type_traits>
 
 #include "core/platform/secure_store.h"
 
@@ -35,15 +34,20 @@ KeychainSecureStore::KeychainSecureStore(QString serviceName)
 
 SecureStoreActivity* KeychainSecureStore::activity() { return m_runner.activity(); }
 
+QCoro::Task<> KeychainSecureStore::finish(QKeychain::Job* job) {
+    job->setAutoDelete(false);
+    // Bound to a variable first: awaiting inside the condition miscompiles with GCC 12.
+    const bool finished = co_await m_runner.run(job);
+    // On time-out the runner keeps the job until the back end lets go of it.
+    if (!finished) throw SecureStoreError(kNoAnswer);
+}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     if (m_runner.stalled()) throw SecureStoreError(kStalled);
     auto* created = new QKeychain::ReadPasswordJob(m_service);
     created->setKey(key);
-    created->setAutoDelete(false);
-    const bool finished = co_await m_runner.run(created);
-    if (!finished) throw SecureStoreError(kNoAnswer);
-    const JobPtr<std::remove_pointer_t<decltype(created)>> job(created);
+    co_await finish(created);
+    const JobPtr<QKeychain::ReadPasswordJob> job(created);
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));
     co_return job->textData();
@@ -54,10 +58,8 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
     auto* created = new QKeychain::WritePasswordJob(m_service);
     created->setKey(key);
     created->setTextData(value);
-    created->setAutoDelete(false);
-    const bool finished = co_await m_runner.run(created);
-    if (!finished) throw SecureStoreError(kNoAnswer);
-    const JobPtr<std::remove_pointer_t<decltype(created)>> job(created);
+    co_await finish(created);
+    const JobPtr<QKeychain::WritePasswordJob> job(created);
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));
 }
 
@@ -65,10 +67,8 @@ QCoro::Task<> KeychainSecureStore::remove(QString key) {
     if (m_runner.stalled()) throw SecureStoreError(kStalled);
     auto* created = new QKeychain::DeletePasswordJob(m_service);
     created->setKey(key);
-    created->setAutoDelete(false);
-    const bool finished = co_await m_runner.run(created);
-    if (!finished) throw SecureStoreError(kNoAnswer);
-    const JobPtr<std::remove_pointer_t<decltype(created)>> job(created);
+    co_await finish(created);
+    const JobPtr<QKeychain::DeletePasswordJob> job(created);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         throw SecureStoreError(describe(job.get()));
     }

@@ -8,6 +8,10 @@
 
 #include "core/platform/keychain_job_runner.h"
 
+namespace QKeychain {
+class Job;
+}
+
 namespace kestrova {
 
 // A failure of the encrypted store (locked, missing, refused).
@@ -38,6 +42,9 @@ public:
     SecureStoreActivity* activity() override;
 
 private:
+    // Runs a job to its end; throws when it ran out of time (the runner then owns it).
+    QCoro::Task<> finish(QKeychain::Job* job);
+
     QString m_service;
     KeychainJobRunner m_runner;
 };
