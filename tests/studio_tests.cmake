@@ -10,3 +10,9 @@ kestrova_add_test_binary(studio_integration_tests
     integration/studio_wire_test.cpp)
 target_link_libraries(studio_integration_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(studio_integration_tests DISCOVERY_MODE PRE_TEST)
+
+# The workbench's remembered choices and its generation rules: no service needed.
+kestrova_add_test_binary(product_images_unit_tests
+    unit/product_image_settings_test.cpp
+    unit/generation_rules_test.cpp)
+gtest_discover_tests(product_images_unit_tests DISCOVERY_MODE PRE_TEST)

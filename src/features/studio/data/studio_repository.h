@@ -17,9 +17,6 @@
 
 namespace kestrova {
 
-// Image type → number of images, in the order the page lists the types.
-using OutputCounts = QList<std::pair<QString, std::int64_t>>;
-
 struct ProjectInput {
     QString brand;
     QString category;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/json/json.h"
 
@@ -14,6 +15,9 @@ namespace kestrova {
 // The records of the content service's studio answers. Each is a plain value built only by its
 // fromJson: a missing or null key gives the field's default, a value of another JSON type fails the
 // whole read with a DecodingError, so no partial record ever exists. Field names are the JSON keys.
+
+// Image type → number of images, in the order the page lists the types.
+using OutputCounts = QList<std::pair<QString, std::int64_t>>;
 
 // Job status shared by image jobs, batch runs, batch items and the unified job list.
 namespace job_status {
