@@ -5,6 +5,7 @@
 #include "features/auth/presentation/pages/auth_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
+#include "features/product_images/presentation/product_images_pages.h"
 #include "features/projects/presentation/pages/projects_pages.h"
 
 namespace kestrova {
@@ -13,6 +14,7 @@ void registerAllPages() {
     registerAuthPages();
     registerDashboardPages();
     registerProjectsPages();
+    registerProductImagesPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

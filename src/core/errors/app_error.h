@@ -37,9 +37,16 @@ public:
     explicit ApiException(QString message, std::optional<QString> code = std::nullopt)
         : AppError(std::move(message)), m_code(std::move(code)) {}
     [[nodiscard]] const std::optional<QString>& code() const noexcept { return m_code; }
+    // The HTTP status the service answered with; 0 when the failure had none.
+    [[nodiscard]] int httpStatus() const noexcept { return m_httpStatus; }
+    ApiException& withHttpStatus(int status) noexcept {
+        m_httpStatus = status;
+        return *this;
+    }
 
 private:
     std::optional<QString> m_code;
+    int m_httpStatus = 0;
 };
 
 }  // namespace kestrova

@@ -280,6 +280,11 @@ Json ApiClient::unwrap(const Json& body) {
 }
 
 ApiException ApiClient::exceptionFromFailure(const HttpResult& result) {
+    ApiException failure = describeFailure(result);
+    return failure.withHttpStatus(result.status);
+}
+
+ApiException ApiClient::describeFailure(const HttpResult& result) {
     if (result.tooLarge) {
         return ApiException(QStringLiteral("服务端返回的内容过大（超过 %1 MB），已停止接收。").arg(result.limitBytes / (1024 * 1024)),
                             QStringLiteral("REQUEST_ERROR"));

@@ -99,6 +99,7 @@ private:
     [[nodiscard]] QUrl urlFor(const Request& request) const;
     [[nodiscard]] bool sameOriginAsApi(const QUrl& url) const;
     [[nodiscard]] static ApiException exceptionFromFailure(const HttpResult& result);
+    [[nodiscard]] static ApiException describeFailure(const HttpResult& result);
     static Json jsonBodyOrThrow(const HttpResult& result);
 
     std::shared_ptr<AppConfig> m_config;

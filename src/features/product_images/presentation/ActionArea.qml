@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// The product chooser and the three actions: upload originals, remove the background, generate.
+ColumnLayout {
+    id: area
+    required property ProductImagesPageState pageState
+    property bool wide: true
+    spacing: 8
+
+    SectionLabel { text: "选择商品" }
+
+    GridLayout {
+        Layout.fillWidth: true
+        columns: area.wide ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 12
+
+        ComboBox {
+            id: chooser
+            objectName: "productChooser"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignBottom
+            implicitHeight: 48
+            model: area.pageState.productList
+            textRole: "name"
+            valueRole: "id"
+            currentIndex: area.pageState.selectedProductIndex
+            displayText: currentIndex < 0 ? "请选择一个商品" : currentText
+            Accessible.name: "选择商品"
+            Accessible.description: displayText
+            onActivated: (index) => area.pageState.changeProduct(valueAt(index))
+            contentItem: Text {
+                leftPadding: 16
+                rightPadding: 36
+                text: chooser.displayText
+                color: chooser.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+            indicator: Icon {
+                name: "chevron-down"; size: 16; color: AppTheme.mutedText
+                x: chooser.width - width - 14; y: (chooser.height - height) / 2
+            }
+            background: Rectangle {
+                radius: AppTheme.fieldRadius
+                color: AppTheme.surface
+                border.color: chooser.activeFocus ? AppTheme.primary : AppTheme.border
+            }
+            delegate: ItemDelegate {
+                id: option
+                required property string name
+                required property int index
+                width: chooser.width
+                text: name
+                Accessible.name: name
+                highlighted: chooser.highlightedIndex === index
+                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14; elide: Text.ElideRight }
+                background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
+            }
+            popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
+        }
+
+        Flow {
+            id: buttons
+            spacing: 10
+            Layout.fillWidth: !area.wide
+            Layout.preferredWidth: area.wide ? upload.implicitWidth + removal.implicitWidth + generate.implicitWidth + 2 * spacing : -1
+            Layout.alignment: Qt.AlignBottom
+
+            ActionButton {
+                id: upload
+                objectName: "uploadOriginals"
+                text: area.pageState.originals.uploadButtonText
+                iconName: "upload"
+                enabled: !area.pageState.busy
+                onClicked: area.pageState.originals.uploadOriginals()
+            }
+            ActionButton {
+                id: removal
+                objectName: "removeBackground"
+                text: "主图去底（可选）"
+                iconName: "scissors"
+                enabled: !area.pageState.busy
+                onClicked: area.pageState.originals.removeBackground()
+            }
+            Button {
+                id: generate
+                objectName: "generateButton"
+                readonly property bool busy: area.pageState.generation.buttonBusy
+                text: area.pageState.generation.buttonLabel
+                enabled: !busy
+                implicitHeight: 48
+                leftPadding: 20; rightPadding: 20
+                Accessible.name: text
+                onClicked: area.pageState.generation.generate()
+                contentItem: Row {
+                    spacing: 8
+                    BusyIndicator {
+                        visible: generate.busy
+                        running: visible
+                        width: 18; height: 18
+                        palette.dark: AppTheme.white
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Icon { visible: !generate.busy; name: "sparkle"; size: 16; color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: generate.text
+                        color: AppTheme.white
+                        font.pixelSize: 14; font.weight: 700
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                // Busy keeps the filled look, a little faded.
+                background: Rectangle {
+                    radius: AppTheme.buttonRadius
+                    color: generate.busy ? AppTheme.tint(AppTheme.primary, 0.78)
+                                         : generate.down ? Qt.darker(AppTheme.primary, 1.15)
+                                         : generate.hovered ? Qt.lighter(AppTheme.primary, 1.08) : AppTheme.primary
+                    border.color: generate.activeFocus ? AppTheme.primarySoft : "transparent"
+                }
+            }
+        }
+    }
+
+    component ActionButton: Button {
+        id: action
+        property string iconName
+        implicitHeight: 48
+        leftPadding: 18; rightPadding: 18
+        Accessible.name: text
+        contentItem: Row {
+            spacing: 8
+            opacity: action.enabled ? 1 : 0.45
+            Icon { name: action.iconName; size: 16; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: 14; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+        }
+        background: Rectangle {
+            radius: AppTheme.buttonRadius
+            color: action.hovered && action.enabled ? AppTheme.glass(0.08) : AppTheme.glass(0.04)
+            border.color: action.activeFocus ? AppTheme.primarySoft : AppTheme.border
+        }
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// The product's originals and its cutout, with the actions each one offers.
+ColumnLayout {
+    id: strip
+    required property ProductImagesPageState pageState
+    spacing: 10
+
+    SectionLabel {
+        text: "商品原图与参考素材"
+        caption: "仅供自研算法参考，不会出现在生成结果中。点击缩略图查看大图。"
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 12
+        Repeater {
+            model: strip.pageState.originals.referenceTiles
+            delegate: ReferenceTile {}
+        }
+    }
+
+    component ReferenceTile: Column {
+        id: tile
+        required property string assetId
+        required property string label
+        required property string thumbnailUrl
+        required property bool canSetPrimary
+        required property bool canDelete
+        required property bool busy
+        objectName: "referenceTile:" + label
+        spacing: 6
+        width: 90
+
+        Item {
+            width: 90; height: 82
+            ImageTile {
+                anchors.fill: parent
+                radius: 10
+                source: tile.thumbnailUrl
+                description: tile.label
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 10
+                visible: tile.busy
+                color: AppTheme.glass(0.35)
+                BusyIndicator { anchors.centerIn: parent; width: 28; height: 28; running: tile.busy; palette.dark: AppTheme.white }
+            }
+            ToolButton {
+                id: menuButton
+                objectName: "referenceMenu:" + tile.label
+                visible: tile.canSetPrimary || tile.canDelete
+                enabled: !tile.busy
+                anchors.top: parent.top; anchors.right: parent.right
+                anchors.margins: 4
+                width: 24; height: 24
+                Accessible.name: "参考图操作"
+                ToolTip.visible: hovered
+                ToolTip.text: "参考图操作"
+                contentItem: Icon { name: "more"; size: 14; color: AppTheme.white }
+                background: Rectangle { radius: 12; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
+                onClicked: actions.open()
+
+                Menu {
+                    id: actions
+                    y: menuButton.height + 4
+                    background: Rectangle { implicitWidth: 140; radius: 12; color: AppTheme.surface; border.color: AppTheme.border }
+                    TileAction {
+                        objectName: "referenceAction:primary"
+                        text: "设为主参考"
+                        visible: tile.canSetPrimary
+                        height: visible ? implicitHeight : 0
+                        onTriggered: strip.pageState.originals.selectFrontReference(tile.assetId)
+                    }
+                    TileAction {
+                        objectName: "referenceAction:delete"
+                        text: "删除原图"
+                        visible: tile.canDelete
+                        height: visible ? implicitHeight : 0
+                        onTriggered: strip.pageState.originals.deleteOriginal(tile.assetId)
+                    }
+                }
+            }
+        }
+        Caption {
+            width: parent.width
+            text: tile.label
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    component TileAction: MenuItem {
+        id: action
+        Accessible.name: text
+        contentItem: Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: 13 }
+        background: Rectangle { color: action.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// What the engine made for the product: running generations first, then the groups of results.
+Card {
+    id: results
+    objectName: "resultsPanel"
+    required property ProductImagesPageState pageState
+    readonly property GenerationState generation: pageState.generation
+    property int cardWidth: 260
+    spacing: 14
+
+    BodyText {
+        objectName: "resultsHint"
+        visible: !results.pageState.hasImageProject
+        text: "先选择商品，再上传至少一张商品原图。"
+        Layout.fillWidth: true
+    }
+
+    ColumnLayout {
+        visible: results.pageState.hasImageProject
+        Layout.fillWidth: true
+        spacing: 14
+
+        Heading { text: "算法生成结果"; Layout.fillWidth: true }
+        Caption { text: "这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。"; Layout.fillWidth: true }
+
+        Flow {
+            visible: results.generation.pendingCards.count > 0
+            Layout.fillWidth: true
+            spacing: 14
+            Repeater {
+                model: results.generation.pendingCards
+                delegate: PendingPreviewCard { width: results.cardWidth }
+            }
+        }
+
+        BodyText {
+            objectName: "resultsEmpty"
+            visible: results.generation.showEmptyHint
+            text: "暂无算法生成结果。选择场景并生成后，图片会显示在这里。"
+            Layout.fillWidth: true
+        }
+
+        Repeater {
+            model: results.generation.resultGroups
+            delegate: ColumnLayout {
+                id: group
+                required property string name
+                required property string description
+                required property KeyedListModel cards
+                Layout.fillWidth: true
+                spacing: 8
+                Heading {
+                    text: group.name
+                    Layout.fillWidth: true
+                    font.pixelSize: AppTheme.titleMedium.size; font.weight: AppTheme.titleMedium.weight
+                }
+                Caption { text: group.description; Layout.fillWidth: true }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 14
+                    Repeater {
+                        model: group.cards
+                        delegate: ResultCard {
+                            width: results.cardWidth
+                            onDeleteRequested: results.pageState.originals.requestDeleteGenerated(assetId, fileName)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,292 @@
+#include "features/product_images/presentation/generation_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "core/errors/user_message.h"
+#include "core/platform/clock.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/product_images/domain/generation_rules.h"
+#include "features/product_images/presentation/originals_state.h"
+#include "features/product_images/presentation/product_images_page_state.h"
+#include "features/studio/data/studio_repository.h"
+#include "features/studio/domain/idempotency_keys.h"
+
+namespace kestrova {
+
+std::int64_t PendingGeneration::outputCount() const { return totalOutputCount(outputCounts); }
+
+GenerationState::GenerationState(ProductImagesPageState& page) : QObject(&page), m_page(page) {
+    m_waitTicker.setInterval(1000);
+    connect(&m_waitTicker, &QTimer::timeout, this, &GenerationState::refreshCards);
+    const auto refreshAll = [this] {
+        refreshCards();
+        refreshResults();
+    };
+    connect(&page, &ProductImagesPageState::imageProjectChanged, this, refreshAll);
+    connect(&page, &ProductImagesPageState::selectedProductChanged, this, refreshAll);
+    connect(&page, &ProductImagesPageState::sceneTemplatesChanged, this, &GenerationState::refreshCards);
+    connect(page.originals(), &OriginalsState::busyAssetIdsChanged, this, &GenerationState::refreshResults);
+    WorkbenchChoices* choices = page.choices();
+    for (auto signal : {&WorkbenchChoices::outputCountsChanged, &WorkbenchChoices::creativePackageChanged}) {
+        connect(choices, signal, this, &GenerationState::buttonChanged);
+    }
+    for (auto signal : {&WorkbenchChoices::whiteBackgroundModeChanged, &WorkbenchChoices::sceneTemplateChanged}) {
+        connect(choices, signal, this, &GenerationState::refreshCards);
+    }
+}
+
+QList<PendingGeneration> GenerationState::visiblePendingGenerations() const {
+    QList<PendingGeneration> visible;
+    const auto& selected = m_page.selectedProductId();
+    if (!selected) return visible;
+    for (const auto& pending : m_pending) {
+        if (pending.productId == *selected) visible.append(pending);
+    }
+    return visible;
+}
+
+bool GenerationState::hasActiveGeneration() const {
+    return activeImageJob(m_page.imageProject()).has_value() || !visiblePendingGenerations().isEmpty();
+}
+
+std::int64_t GenerationState::total() const { return totalOutputCount(m_page.choices()->effectiveOutputCounts()); }
+
+QString GenerationState::estimatedTimeLabel() const {
+    return estimatedGenerationTimeLabel(m_page.choices()->effectiveOutputCounts());
+}
+
+bool GenerationState::buttonBusy() const { return hasActiveGeneration(); }
+
+QString GenerationState::buttonLabel() const {
+    const auto job = activeImageJob(m_page.imageProject());
+    if (!job && !visiblePendingGenerations().isEmpty()) return QStringLiteral("任务提交中...");
+    if (job && job->status == job_status::kPending) return QStringLiteral("任务排队中");
+    if (!job) {
+        const auto count = total();
+        return QStringLiteral("生成 %1 张 · %2 点 · %3").arg(count).arg(generationCost(count)).arg(estimatedTimeLabel());
+    }
+    return QStringLiteral("生成中 %1%").arg(clampedProgress(job->progress, 99));
+}
+
+bool GenerationState::showEmptyHint() const {
+    return m_resultCount == 0 && m_pendingCards.rowCount() == 0;
+}
+
+void GenerationState::refreshCards() {
+    const QDateTime now = m_page.clock().now();
+    const auto waited = [&now](const QDateTime& start) {
+        return waitedText(std::max<std::int64_t>(0, start.secsTo(now)));
+    };
+    QVariantList rows;
+    const auto visible = visiblePendingGenerations();
+    for (const auto& pending : visible) {
+        rows.append(QVariantMap{{QStringLiteral("key"), pending.id},
+                                {QStringLiteral("title"), pending.templateLabel + QStringLiteral("-生成中")},
+                                {QStringLiteral("countText"),
+                                 QStringLiteral("自研算法正在生成 %1 张商品图").arg(pending.outputCount())},
+                                {QStringLiteral("stageText"), QStringLiteral("任务正在提交")},
+                                {QStringLiteral("hasProgress"), false},
+                                {QStringLiteral("progress"), 0.0},
+                                {QStringLiteral("waitedText"), waited(pending.createdAt)}});
+    }
+    const auto job = activeImageJob(m_page.imageProject());
+    if (job && visible.isEmpty()) {
+        const WorkbenchChoices* choices = m_page.choices();
+        QString label;
+        if (choices->whiteBackgroundMode()) label = QStringLiteral("白底图");
+        else if (!choices->sceneTemplateId() || choices->sceneTemplateId()->isEmpty()) label = QStringLiteral("封面图");
+        else label = m_page.selectedTemplateName();
+        rows.append(QVariantMap{
+            {QStringLiteral("key"), QStringLiteral("active-job")},
+            {QStringLiteral("title"), label + QStringLiteral("-生成中")},
+            {QStringLiteral("countText"), QStringLiteral("自研算法正在生成 %1 张商品图").arg(job->output_count)},
+            {QStringLiteral("stageText"), job->current_stage},
+            {QStringLiteral("hasProgress"), true},
+            {QStringLiteral("progress"), double(clampedProgress(job->progress, 100)) / 100.0},
+            {QStringLiteral("waitedText"), waited(job->started_at.value_or(now))}});
+    }
+    const bool hadCards = m_pendingCards.rowCount() > 0;
+    m_pendingCards.setItems(rows);
+    if (rows.isEmpty()) m_waitTicker.stop();
+    else if (!m_waitTicker.isActive()) m_waitTicker.start();
+    if (hadCards != (m_pendingCards.rowCount() > 0)) Q_EMIT resultsChanged();
+    Q_EMIT buttonChanged();
+}
+
+void GenerationState::refreshResults() {
+    const QList<StudioAsset> visible = visibleResultAssets(m_page.imageProject());
+    const OriginalsState* originals = m_page.originals();
+    QVariantList groupRows;
+    QSet<QString> kept;
+    for (const auto& group : creativeAssetGroups(visible)) {
+        KeyedListModel*& cards = m_groupCards[group.name];
+        if (!cards) cards = new KeyedListModel({"assetId", "title", "fileName", "imageUrl", "busy"}, "assetId", this);
+        QVariantList cardRows;
+        for (const auto& asset : group.assets) {
+            cardRows.append(QVariantMap{
+                {QStringLiteral("assetId"), asset.id},
+                {QStringLiteral("title"), displayAssetTitle(asset.file_name)},
+                {QStringLiteral("fileName"), asset.file_name},
+                {QStringLiteral("imageUrl"),
+                 m_page.repository().resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
+                {QStringLiteral("busy"), originals->isAssetBusy(asset.id)}});
+        }
+        cards->setItems(cardRows);
+        kept.insert(group.name);
+        groupRows.append(QVariantMap{{QStringLiteral("name"), group.name},
+                                     {QStringLiteral("description"), group.description},
+                                     {QStringLiteral("cards"), QVariant::fromValue<QObject*>(cards)}});
+    }
+    m_groups.setItems(groupRows);
+    for (auto it = m_groupCards.begin(); it != m_groupCards.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->deleteLater();
+        it = m_groupCards.erase(it);
+    }
+    if (m_resultCount != visible.size()) {
+        m_resultCount = int(visible.size());
+        Q_EMIT resultsChanged();
+    }
+}
+
+void GenerationState::removePending(const QString& id) {
+    for (int i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).id == id) {
+            m_pending.removeAt(i);
+            break;
+        }
+    }
+    refreshCards();
+}
+
+void GenerationState::adjustOutputCount(const QString& type, int delta) {
+    if (!m_page.choices()->adjustOutputCount(type, delta)) m_page.notify(countLimitMessage());
+}
+
+void GenerationState::generate() {
+    const auto& productId = m_page.selectedProductId();
+    if (!productId) return;
+    if (hasActiveGeneration()) {
+        m_page.notify(QStringLiteral("该商品已有商品图任务进行中。"));
+        return;
+    }
+    const auto& project = m_page.imageProject();
+    if (!project || project->original_assets.isEmpty()) {
+        m_page.notify(QStringLiteral("请先上传一张商品原图。"));
+        return;
+    }
+    const WorkbenchChoices* choices = m_page.choices();
+    const OutputCounts counts = choices->effectiveOutputCounts();
+    const std::int64_t count = totalOutputCount(counts);
+    if (count < 1) {
+        m_page.notify(QStringLiteral("请至少选择生成 1 张商品图。"));
+        return;
+    }
+    const bool white = choices->whiteBackgroundMode();
+    QList<TextMaterial> texts;
+    if (!white) {
+        for (const auto& material : choices->textMaterials()) {
+            if (choices->selectedTextMaterialIds().contains(material.id)) texts.append(material);
+        }
+    }
+    const auto library = visualMaterialLibrary(m_page.creativeMaterials(), visibleResultAssets(project));
+    const QStringList composition = compositionAssetIdsToSend(choices->selectedVisualMaterialIds(), library, white);
+    const auto logo =
+        brandLogoToSend(choices->brandLogoAssetId(), choices->creativePackage(), white, m_page.brandLogos());
+
+    const qint64 balance = m_page.account().quotaRemaining();
+    const std::int64_t cost = generationCost(count);
+    if (balance < cost) {
+        m_page.notify(QStringLiteral("服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。").arg(cost).arg(balance));
+        return;
+    }
+    m_page.persistCurrentSettings();
+
+    PendingGeneration pending;
+    pending.id = idempotencyKey(m_page.clock(), PaidOperation::generateImages);
+    pending.productId = *productId;
+    pending.aspectRatio = choices->aspectRatio();
+    pending.platform = choices->platform();
+    pending.creativePackage = choices->creativePackage();
+    pending.textMode = texts.isEmpty() ? QStringLiteral("NONE") : QStringLiteral("CUSTOM");
+    for (const auto& material : texts) pending.textContents << material.content;
+    pending.textMaterials = texts;
+    pending.brandLogoAssetId = logo;
+    if (!white) pending.productContextFields = choices->productContextFields();
+    pending.whiteBackgroundMode = white;
+    if (!white) pending.sceneTemplateId = choices->sceneTemplateId();
+    if (white) pending.templateLabel = QStringLiteral("白底图");
+    else if (choices->creativePackage() == creative_package::kDetailSet) pending.templateLabel = QStringLiteral("详情单图");
+    else pending.templateLabel = m_page.selectedTemplateName();
+    pending.generationMode = choices->generationMode();
+    pending.outputCounts = counts;
+    pending.sellingPointMode = choices->sellingPointMode();
+    pending.sellingPoints = sellingPointBriefs(choices->sellingPointsText());
+    pending.autoCompleteDetails = choices->autoCompleteDetails();
+    pending.compositionAssetIds = composition;
+    pending.createdAt = m_page.clock().now();
+
+    m_pending.append(pending);
+    refreshCards();
+    m_page.runAction([this, pending] { return submit(pending); });
+}
+
+QCoro::Task<> GenerationState::submit(PendingGeneration pending) {
+    QPointer self = this;
+    ImageGenerationInput input;
+    input.productId = pending.productId;
+    input.platform = pending.platform;
+    input.aspectRatio = pending.aspectRatio;
+    input.generationMode = pending.generationMode;
+    input.outputCount = pending.outputCount();
+    input.outputCounts = pending.outputCounts;
+    input.sceneTemplateId = pending.sceneTemplateId;
+    input.autoCompleteDetails = pending.autoCompleteDetails;
+    input.brandLogoAssetId = pending.brandLogoAssetId;
+    input.compositionAssetIds = pending.compositionAssetIds;
+    input.sellingPointMode = pending.sellingPointMode;
+    input.sellingPoints = pending.sellingPoints;
+    input.creativePackage = pending.creativePackage;
+    input.textMode = pending.textMode;
+    input.textContents = pending.textContents;
+    for (const auto& material : pending.textMaterials) input.textMaterials.append(material.toJson());
+    input.productContextFields = pending.productContextFields;
+    input.whiteBackgroundMode = pending.whiteBackgroundMode;
+    input.idempotencyKey = pending.id;
+
+    QString message;
+    std::exception_ptr failure;
+    try {
+        const StudioImageJob job = co_await m_page.repository().generateImages(input);
+        if (!self) co_return;
+        co_await m_page.account().refreshQuotaState();
+        if (!self) co_return;
+        co_await m_page.refreshCurrentProject(false);
+        if (!self) co_return;
+        if (job.status == job_status::kCancelled) {
+            message = QStringLiteral("任务已取消，未扣除服务额度。");
+        } else {
+            const std::int64_t success =
+                job.success_count >= 1 ? job.success_count : visibleResultAssets(m_page.imageProject()).size();
+            const std::int64_t expected = job.output_count >= 1 ? job.output_count : pending.outputCount();
+            message = success < expected ? QStringLiteral("已生成 %1/%2 张候选图。").arg(success).arg(expected)
+                                         : QStringLiteral("已生成 %1 张候选图。").arg(success);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        co_await m_page.refreshCurrentProject(true);
+        if (!self) co_return;
+        message = userMessage(failure);
+    }
+    m_page.notify(message);
+    removePending(pending.id);
+}
+
+}  // namespace kestrova

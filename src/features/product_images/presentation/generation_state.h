@@ -1,0 +1,101 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "features/product_images/domain/product_image_settings.h"
+#include "features/studio/domain/studio_models.h"
+#include "shared/models/keyed_list_model.h"
+
+namespace kestrova {
+
+class ProductImagesPageState;
+
+// One submitted generation, kept from the press until the service answers.
+struct PendingGeneration {
+    QString id;  // "image-" + ms; also the request's idempotency key
+    QString productId;
+    QString aspectRatio;
+    QString platform;
+    QString creativePackage;
+    QString textMode;
+    QStringList textContents;
+    QList<TextMaterial> textMaterials;
+    std::optional<QString> brandLogoAssetId;
+    QStringList productContextFields;
+    bool whiteBackgroundMode = false;
+    std::optional<QString> sceneTemplateId;
+    QString templateLabel;
+    QString generationMode;
+    OutputCounts outputCounts;
+    QString sellingPointMode;
+    QStringList sellingPoints;
+    bool autoCompleteDetails = true;
+    QStringList compositionAssetIds;
+    QDateTime createdAt;
+
+    [[nodiscard]] std::int64_t outputCount() const;
+};
+
+// Generations on the workbench: the generate button, the pending and running cards, the answer
+// messages and the result groups.
+class GenerationState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the workbench")
+    Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY buttonChanged)
+    Q_PROPERTY(bool buttonBusy READ buttonBusy NOTIFY buttonChanged)
+    Q_PROPERTY(KeyedListModel* pendingCards READ pendingCards CONSTANT)
+    Q_PROPERTY(KeyedListModel* resultGroups READ resultGroups CONSTANT)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
+    Q_PROPERTY(bool showEmptyHint READ showEmptyHint NOTIFY resultsChanged)
+
+public:
+    explicit GenerationState(ProductImagesPageState& page);
+
+    [[nodiscard]] QString buttonLabel() const;
+    [[nodiscard]] bool buttonBusy() const;
+    [[nodiscard]] KeyedListModel* pendingCards() { return &m_pendingCards; }
+    [[nodiscard]] KeyedListModel* resultGroups() { return &m_groups; }
+    [[nodiscard]] int resultCount() const { return m_resultCount; }
+    [[nodiscard]] bool showEmptyHint() const;
+    [[nodiscard]] const QList<PendingGeneration>& pendingGenerations() const { return m_pending; }
+    [[nodiscard]] QList<PendingGeneration> visiblePendingGenerations() const;
+    [[nodiscard]] bool hasActiveGeneration() const;
+    [[nodiscard]] QString estimatedTimeLabel() const;
+    // The working count map's rows for a view: type, label, description, count.
+    [[nodiscard]] std::int64_t total() const;
+
+    Q_INVOKABLE void generate();
+    Q_INVOKABLE void adjustOutputCount(const QString& type, int delta);
+    QCoro::Task<> submit(PendingGeneration pending);
+
+Q_SIGNALS:
+    void buttonChanged();
+    void resultsChanged();
+
+private:
+    void refreshCards();
+    void refreshResults();
+    void removePending(const QString& id);
+
+    ProductImagesPageState& m_page;
+    QList<PendingGeneration> m_pending;
+    KeyedListModel m_pendingCards{{"key", "title", "countText", "stageText", "hasProgress", "progress", "waitedText"},
+                                  "key"};
+    KeyedListModel m_groups{{"name", "description", "cards"}, "name"};
+    QHash<QString, KeyedListModel*> m_groupCards;
+    int m_resultCount = 0;
+    QTimer m_waitTicker;  // "已等待 Ns" moves on while a card is shown
+};
+
+}  // namespace kestrova

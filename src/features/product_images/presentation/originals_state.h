@@ -1,0 +1,76 @@
+#pragma once
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/studio/domain/studio_models.h"
+#include "shared/models/keyed_list_model.h"
+
+namespace kestrova {
+
+class ProductImagesPageState;
+
+// The product's originals and materials: uploads through the open-file dialog, the reference
+// strip, the front reference, deletes and background removal.
+class OriginalsState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the workbench")
+    Q_PROPERTY(KeyedListModel* referenceTiles READ referenceTiles CONSTANT)
+    Q_PROPERTY(int originalCount READ originalCount NOTIFY originalsChanged)
+    Q_PROPERTY(QString uploadButtonText READ uploadButtonText NOTIFY originalsChanged)
+    Q_PROPERTY(bool uploadingCreativeMaterial READ uploadingCreativeMaterial NOTIFY uploadingChanged)
+    Q_PROPERTY(bool uploadingBrandLogo READ uploadingBrandLogo NOTIFY uploadingChanged)
+    Q_PROPERTY(QStringList busyAssetIds READ busyAssetIds NOTIFY busyAssetIdsChanged)
+
+public:
+    explicit OriginalsState(ProductImagesPageState& page);
+
+    [[nodiscard]] KeyedListModel* referenceTiles() { return &m_tiles; }
+    [[nodiscard]] int originalCount() const;
+    [[nodiscard]] QString uploadButtonText() const;
+    [[nodiscard]] bool uploadingCreativeMaterial() const { return m_uploadingCreativeMaterial; }
+    [[nodiscard]] bool uploadingBrandLogo() const { return m_uploadingBrandLogo; }
+    [[nodiscard]] QStringList busyAssetIds() const { return m_busyAssetIds.values(); }
+    [[nodiscard]] bool isAssetBusy(const QString& id) const { return m_busyAssetIds.contains(id); }
+
+    Q_INVOKABLE void uploadOriginals();
+    Q_INVOKABLE void selectFrontReference(const QString& assetId);
+    Q_INVOKABLE void deleteOriginal(const QString& assetId);
+    // Asks the view to confirm; the answer "删除" comes back as deleteGeneratedAsset().
+    Q_INVOKABLE void requestDeleteGenerated(const QString& assetId, const QString& fileName);
+    Q_INVOKABLE void deleteGeneratedAsset(const QString& assetId);
+    Q_INVOKABLE void removeBackground();
+    Q_INVOKABLE void uploadCreativeMaterial();
+    Q_INVOKABLE void uploadBrandLogo();
+
+    QCoro::Task<> uploadOriginalFiles();
+    QCoro::Task<> makeFrontReference(QString assetId);
+    QCoro::Task<> removeOriginal(QString assetId);
+    QCoro::Task<> removeGenerated(QString assetId);
+    QCoro::Task<> cutOutBackground();
+    QCoro::Task<> uploadMaterial(QString assetType);
+
+Q_SIGNALS:
+    void originalsChanged();
+    void uploadingChanged();
+    void busyAssetIdsChanged();
+    void confirmDeleteRequested(const QString& assetId, const QString& title, const QString& text);
+
+private:
+    void refreshTiles();
+    void markBusy(const QString& id, bool busy);
+
+    ProductImagesPageState& m_page;
+    KeyedListModel m_tiles{{"assetId", "label", "thumbnailUrl", "original", "canSetPrimary", "canDelete", "busy"},
+                           "assetId"};
+    QSet<QString> m_busyAssetIds;
+    bool m_uploadingCreativeMaterial = false;
+    bool m_uploadingBrandLogo = false;
+};
+
+}  // namespace kestrova

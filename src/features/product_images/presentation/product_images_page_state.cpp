@@ -1,0 +1,256 @@
+#include "features/product_images/presentation/product_images_page_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "core/async/poller.h"
+#include "core/errors/app_error.h"
+#include "core/errors/user_message.h"
+#include "core/network/wire_contract.h"
+#include "core/storage/app_preferences.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/product_images/domain/generation_rules.h"
+#include "features/product_images/domain/product_image_settings.h"
+#include "features/product_images/presentation/generation_state.h"
+#include "features/product_images/presentation/originals_state.h"
+#include "features/studio/data/studio_repository.h"
+
+namespace kestrova {
+
+namespace {
+const QString kCreativeMaterial = QStringLiteral("creative_material");
+const QString kBrandLogo = QStringLiteral("brand_logo");
+
+QList<StudioAsset> ofType(const QList<StudioAsset>& assets, const QString& type) {
+    QList<StudioAsset> kept;
+    for (const auto& asset : assets) {
+        if (asset.asset_type == type) kept.append(asset);
+    }
+    return kept;
+}
+}  // namespace
+
+ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* parent)
+    : PageState(parent),
+      m_repository(std::move(deps.repository)),
+      m_account(std::move(deps.account)),
+      m_preferences(std::move(deps.preferences)),
+      m_fileDialogs(std::move(deps.fileDialogs)),
+      m_clock(std::move(deps.clock)),
+      m_pageProductId(std::move(deps.productId)),
+      m_choices(new WorkbenchChoices(this)),
+      m_originals(new OriginalsState(*this)),
+      m_generation(new GenerationState(*this)) {
+    connect(m_choices, &WorkbenchChoices::edited, this, &ProductImagesPageState::persistCurrentSettings);
+    setLoading(true);
+    run([this] { return load(); });
+    // Follows a running job for the life of the page; a tick while a refresh is out is skipped.
+    m_poller = Poller::create(
+        this, deps.pollPeriod, [this] { return poll(m_selectedId); },
+        [this](Polled polled) {
+            if (polled.productId && polled.productId == m_selectedId) {
+                storeImageProject(std::move(polled.project));
+                m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
+            }
+        });
+    m_poller->start();
+}
+
+ProductImagesPageState::~ProductImagesPageState() { persistCurrentSettings(); }
+
+int ProductImagesPageState::selectedProductIndex() const {
+    for (int i = 0; i < m_products.size(); ++i) {
+        if (m_products.at(i).id == m_selectedId) return i;
+    }
+    return -1;
+}
+
+const StudioProject* ProductImagesPageState::selectedProduct() const {
+    if (!m_selectedId) return nullptr;
+    for (const auto& product : m_products) {
+        if (product.id == *m_selectedId) return &product;
+    }
+    return nullptr;
+}
+
+QString ProductImagesPageState::selectedTemplateName() const {
+    const auto& id = m_choices->sceneTemplateId();
+    if (!m_choices->whiteBackgroundMode() && id && !id->isEmpty()) {
+        for (const auto& scene : m_sceneTemplates) {
+            if (scene.id == *id) return scene.name;
+        }
+    }
+    return QStringLiteral("默认场景");
+}
+
+QString ProductImagesPageState::assetUrl(const QString& address) const {
+    return m_repository->resolveAssetUrl(address.isEmpty() ? std::nullopt : std::optional<QString>(address));
+}
+
+QStringList ProductImagesPageState::availableContextFields() const {
+    return availableProductContextFields(selectedProduct());
+}
+
+void ProductImagesPageState::setSelectedProductId(const std::optional<QString>& id) {
+    if (m_selectedId == id) return;
+    m_selectedId = id;
+    Q_EMIT selectedProductChanged();
+}
+
+void ProductImagesPageState::setProducts(QList<StudioProject> products) {
+    m_products = std::move(products);
+    QVariantList rows;
+    for (const auto& product : m_products) {
+        rows.append(QVariantMap{{QStringLiteral("id"), product.id}, {QStringLiteral("name"), product.name}});
+    }
+    m_productList.setItems(rows);
+    Q_EMIT productsChanged();
+}
+
+void ProductImagesPageState::storeImageProject(std::optional<StudioImageProject> project) {
+    if (m_imageProject == project) return;
+    m_imageProject = std::move(project);
+    Q_EMIT imageProjectChanged();
+}
+
+void ProductImagesPageState::setBusy(bool busy) {
+    if (m_busy == busy) return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void ProductImagesPageState::setMaterials(const QList<StudioAsset>& listed) {
+    m_creativeMaterials = ofType(listed, kCreativeMaterial);
+    m_brandLogos = ofType(listed, kBrandLogo);
+    Q_EMIT materialsChanged();
+}
+
+bool ProductImagesPageState::isMissingWorkspace(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& e) {
+        return e.httpStatus() == 404 || e.code() == QLatin1String(wire::kImageWorkspaceNotFoundCode) ||
+               e.message().contains(QString::fromUtf8(wire::kImageWorkspaceNotFoundText));
+    } catch (...) {
+        return false;
+    }
+}
+
+void ProductImagesPageState::changeProduct(const QString& productId) {
+    if (productId.isEmpty() || productId == m_selectedId) return;
+    run([this, productId] { return switchProduct(productId); });
+}
+
+void ProductImagesPageState::persistCurrentSettings() {
+    if (!m_selectedId) return;
+    writeProductSettings(*m_preferences, *m_selectedId, m_choices->snapshot());
+}
+
+QCoro::Task<std::optional<StudioImageProject>> ProductImagesPageState::loadImageProject(
+    bool create, std::optional<QString> productId) {
+    if (!productId) co_return std::nullopt;
+    std::exception_ptr failure;
+    try {
+        StudioImageProject project = co_await m_repository->getImageProject(*productId);
+        co_return project;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isMissingWorkspace(failure)) std::rethrow_exception(failure);
+    if (!create) co_return std::nullopt;
+    ImageProjectInput input;
+    input.aspectRatio = m_choices->aspectRatio();
+    input.generationMode = m_choices->generationMode();
+    input.outputCount = totalOutputCount(m_choices->effectiveOutputCounts());
+    input.platform = m_choices->platform();
+    input.productId = *productId;
+    if (!m_choices->whiteBackgroundMode()) input.sceneTemplateId = m_choices->sceneTemplateId();
+    StudioImageProject created = co_await m_repository->createImageProject(input);
+    co_return created;
+}
+
+QCoro::Task<> ProductImagesPageState::ensureImageProject() {
+    QPointer self = this;
+    const auto project = co_await loadImageProject(true, m_selectedId);
+    if (!self) co_return;
+    if (project && !project->generation_mode.isEmpty()) m_choices->setGenerationMode(project->generation_mode);
+    storeImageProject(project);
+}
+
+QCoro::Task<> ProductImagesPageState::refreshCurrentProject(bool silent) {
+    QPointer self = this;
+    const auto productId = m_selectedId;
+    if (!productId) co_return;
+    try {
+        auto project = co_await loadImageProject(false, productId);
+        if (!self || m_selectedId != productId) co_return;
+        storeImageProject(std::move(project));
+        m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
+    } catch (...) {
+        if (self && !silent) notify(userMessage(std::current_exception()));
+    }
+}
+
+QCoro::Task<ProductImagesPageState::Polled> ProductImagesPageState::poll(std::optional<QString> productId) {
+    auto project = co_await loadImageProject(false, productId);
+    co_return Polled{productId, std::move(project)};
+}
+
+QCoro::Task<> ProductImagesPageState::load() {
+    QPointer self = this;
+    setLoading(true);
+    std::exception_ptr failure;
+    try {
+        QList<StudioProject> products = co_await m_repository->listProjects();
+        if (!self) co_return;
+        QList<StudioSceneTemplate> templates = co_await m_repository->listSceneTemplates();
+        if (!self) co_return;
+        const auto lastProduct = m_preferences->getText(QString::fromLatin1(kLastProductPreferenceKey));
+        const auto chosen = resolveSelectedProjectId(products, m_selectedId, m_pageProductId, lastProduct);
+        auto project = co_await loadImageProject(false, chosen);
+        if (!self) co_return;
+        const auto stored = readProductSettings(*m_preferences, chosen);
+        QList<StudioAsset> materials;
+        if (chosen) materials = co_await m_repository->listMaterials(chosen);
+        if (!self) co_return;
+
+        setProducts(std::move(products));
+        m_sceneTemplates = std::move(templates);
+        Q_EMIT sceneTemplatesChanged();
+        setMaterials(materials);
+        setSelectedProductId(chosen);
+        storeImageProject(std::move(project));
+        m_choices->apply(stored, m_imageProject, availableContextFields());
+        m_choices->keepBrandLogoAmong(m_brandLogos);
+        m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    setLoading(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ProductImagesPageState::switchProduct(QString productId) {
+    QPointer self = this;
+    if (productId.isEmpty() || productId == m_selectedId) co_return;
+    persistCurrentSettings();
+    setSelectedProductId(productId);
+    storeImageProject(std::nullopt);
+    // An answer for the product being left must not land on this one.
+    m_poller->invalidate();
+
+    auto project = co_await loadImageProject(false, productId);
+    if (!self || m_selectedId != productId) co_return;
+    const auto stored = readProductSettings(*m_preferences, productId);
+    const QList<StudioAsset> materials = co_await m_repository->listMaterials(productId);
+    if (!self || m_selectedId != productId) co_return;
+
+    storeImageProject(std::move(project));
+    m_choices->apply(stored, m_imageProject, availableContextFields());
+    setMaterials(materials);
+    m_choices->keepBrandLogoAmong(m_brandLogos);
+    persistCurrentSettings();
+}
+
+}  // namespace kestrova

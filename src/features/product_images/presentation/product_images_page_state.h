@@ -1,0 +1,143 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "features/studio/domain/studio_models.h"
+#include "shared/models/keyed_list_model.h"
+#include "shared/pages/page_state.h"
+#include "features/product_images/presentation/workbench_choices.h"
+
+namespace kestrova {
+
+class AccountController;
+class AppPreferences;
+class Clock;
+class FileDialogs;
+class GenerationState;
+class OriginalsState;
+class Poller;
+class StudioRepository;
+
+// The product images workbench: loads the products and the chosen product's image workspace,
+// switches products, keeps the workspace fresh and remembers the choices per product. The work
+// on originals and generations lives in the parts it owns.
+class ProductImagesPageState : public PageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(WorkbenchChoices* choices READ choices CONSTANT)
+    Q_PROPERTY(OriginalsState* originals READ originals CONSTANT)
+    Q_PROPERTY(GenerationState* generation READ generation CONSTANT)
+    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
+    Q_PROPERTY(QString selectedProductId READ selectedProductIdText NOTIFY selectedProductChanged)
+    Q_PROPERTY(int selectedProductIndex READ selectedProductIndex NOTIFY selectedProductChanged)
+    Q_PROPERTY(bool hasImageProject READ hasImageProject NOTIFY imageProjectChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    struct Dependencies {
+        std::shared_ptr<StudioRepository> repository;
+        std::shared_ptr<AccountController> account;
+        std::shared_ptr<AppPreferences> preferences;
+        std::shared_ptr<FileDialogs> fileDialogs;
+        std::shared_ptr<Clock> clock;
+        std::optional<QString> productId;  // the route's "productId"
+        std::chrono::milliseconds pollPeriod = std::chrono::seconds(3);
+    };
+
+    explicit ProductImagesPageState(Dependencies deps, QObject* parent = nullptr);
+    // Remembers the product's choices once more as the page closes.
+    ~ProductImagesPageState() override;
+
+    [[nodiscard]] WorkbenchChoices* choices() { return m_choices; }
+    [[nodiscard]] OriginalsState* originals() { return m_originals; }
+    [[nodiscard]] GenerationState* generation() { return m_generation; }
+    [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
+    [[nodiscard]] QString selectedProductIdText() const { return m_selectedId.value_or(QString()); }
+    [[nodiscard]] int selectedProductIndex() const;
+    [[nodiscard]] bool hasImageProject() const { return m_imageProject.has_value(); }
+    [[nodiscard]] bool busy() const { return m_busy; }
+
+    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_selectedId; }
+    [[nodiscard]] const StudioProject* selectedProduct() const;
+    [[nodiscard]] const QList<StudioProject>& products() const { return m_products; }
+    [[nodiscard]] const QList<StudioSceneTemplate>& sceneTemplates() const { return m_sceneTemplates; }
+    [[nodiscard]] const QList<StudioAsset>& creativeMaterials() const { return m_creativeMaterials; }
+    [[nodiscard]] const QList<StudioAsset>& brandLogos() const { return m_brandLogos; }
+    [[nodiscard]] const std::optional<StudioImageProject>& imageProject() const { return m_imageProject; }
+    [[nodiscard]] QString selectedTemplateName() const;
+    [[nodiscard]] StudioRepository& repository() { return *m_repository; }
+    [[nodiscard]] AccountController& account() { return *m_account; }
+    [[nodiscard]] FileDialogs& fileDialogs() { return *m_fileDialogs; }
+    [[nodiscard]] const Clock& clock() const { return *m_clock; }
+
+    Q_INVOKABLE void changeProduct(const QString& productId);
+    // The image project's picture address, absolute.
+    Q_INVOKABLE QString assetUrl(const QString& address) const;
+
+    QCoro::Task<> load();
+    QCoro::Task<> switchProduct(QString productId);
+    // The product's image workspace; nothing when it has none and `create` is off.
+    QCoro::Task<std::optional<StudioImageProject>> loadImageProject(bool create, std::optional<QString> productId);
+    QCoro::Task<> ensureImageProject();
+    QCoro::Task<> refreshCurrentProject(bool silent);
+
+    // Writes the last product and the selected product's choices.
+    void persistCurrentSettings();
+    void storeImageProject(std::optional<StudioImageProject> project);
+    void setBusy(bool busy);
+    void setMaterials(const QList<StudioAsset>& listed);
+    // The shell's runner, for the parts.
+    void runAction(Work work, BusySetter busy = {}) { run(std::move(work), std::move(busy)); }
+    // When the service says the product has no image workspace yet.
+    [[nodiscard]] static bool isMissingWorkspace(const std::exception_ptr& failure);
+
+Q_SIGNALS:
+    void selectedProductChanged();
+    void imageProjectChanged();
+    void busyChanged();
+    void productsChanged();
+    void sceneTemplatesChanged();
+    void materialsChanged();
+
+private:
+    struct Polled {
+        std::optional<QString> productId;
+        std::optional<StudioImageProject> project;
+    };
+    QCoro::Task<Polled> poll(std::optional<QString> productId);
+    void setSelectedProductId(const std::optional<QString>& id);
+    void setProducts(QList<StudioProject> products);
+    [[nodiscard]] QStringList availableContextFields() const;
+
+    std::shared_ptr<StudioRepository> m_repository;
+    std::shared_ptr<AccountController> m_account;
+    std::shared_ptr<AppPreferences> m_preferences;
+    std::shared_ptr<FileDialogs> m_fileDialogs;
+    std::shared_ptr<Clock> m_clock;
+    std::optional<QString> m_pageProductId;
+
+    WorkbenchChoices* m_choices;
+    OriginalsState* m_originals;
+    GenerationState* m_generation;
+    Poller* m_poller = nullptr;
+
+    bool m_busy = false;
+    QList<StudioProject> m_products;
+    QList<StudioSceneTemplate> m_sceneTemplates;
+    QList<StudioAsset> m_creativeMaterials;
+    QList<StudioAsset> m_brandLogos;
+    std::optional<QString> m_selectedId;
+    std::optional<StudioImageProject> m_imageProject;
+    KeyedListModel m_productList{{"id", "name"}, "id"};
+};
+
+}  // namespace kestrova

@@ -1,0 +1,141 @@
+#include "features/product_images/presentation/workbench_choices.h"
+
+#include <QVariantMap>
+
+#include "features/product_images/domain/generation_rules.h"
+
+namespace kestrova {
+
+WorkbenchChoices::WorkbenchChoices(QObject* parent) : QObject(parent) {
+    refreshPlatformChips();
+    refreshAspectRatioChips();
+}
+
+QString WorkbenchChoices::platformDescription() const {
+    const PlatformOption* option = findPlatformOption(m_s.platform);
+    return option ? option->description : QString();
+}
+
+bool WorkbenchChoices::aspectRatioLocked() const { return m_s.creativePackage == creative_package::kTopCarousel; }
+
+QString WorkbenchChoices::aspectRatioNote() const {
+    return aspectRatioLocked()
+               ? QStringLiteral("顶部轮播图固定使用 1:1 方图：商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张。")
+               : QString();
+}
+
+OutputCounts WorkbenchChoices::effectiveOutputCounts() const {
+    return kestrova::effectiveOutputCounts(m_s.creativePackage, m_s.outputCounts);
+}
+
+ProductImageSettings WorkbenchChoices::snapshot() const {
+    ProductImageSettings settings = m_s;
+    settings.outputCounts = effectiveOutputCounts();
+    settings.sellingPoints = sellingPointBriefs(m_sellingPointsText);
+    return settings;
+}
+
+void WorkbenchChoices::apply(const std::optional<ProductImageSettings>& stored,
+                             const std::optional<StudioImageProject>& project,
+                             const QStringList& availableContextFields) {
+    const ProductImageSettings defaults;
+    ProductImageSettings next = stored.value_or(defaults);
+    if (!stored) {
+        if (project) next.aspectRatio = project->aspect_ratio;
+        next.productContextFields = availableContextFields;
+    }
+    // A remembered "no template" still lets the workspace's own template show.
+    if (!next.sceneTemplateId && project) next.sceneTemplateId = project->scene_template_id;
+    if (next.creativePackage == creative_package::kTopCarousel) next.aspectRatio = QStringLiteral("1:1");
+    next.productContextFields = sanitizeProductContextFields(next.productContextFields);
+    // A stored brand logo is checked against the product's logos by the page.
+    m_sellingPointsText = next.sellingPoints.join(QLatin1Char('\n'));
+    m_s = std::move(next);
+    refreshPlatformChips();
+    refreshAspectRatioChips();
+    Q_EMIT platformChanged();
+    Q_EMIT aspectRatioChanged();
+    Q_EMIT creativePackageChanged();
+    Q_EMIT sceneTemplateChanged();
+    Q_EMIT whiteBackgroundModeChanged();
+    Q_EMIT autoCompleteDetailsChanged();
+    Q_EMIT productContextFieldsChanged();
+    Q_EMIT textMaterialsChanged();
+    Q_EMIT visualMaterialsChanged();
+    Q_EMIT brandLogoChanged();
+    Q_EMIT outputCountsChanged();
+}
+
+void WorkbenchChoices::keepBrandLogoAmong(const QList<StudioAsset>& logos) {
+    if (!m_s.brandLogoAssetId) return;
+    for (const auto& logo : logos) {
+        if (logo.id == *m_s.brandLogoAssetId) return;
+    }
+    m_s.brandLogoAssetId.reset();
+    Q_EMIT brandLogoChanged();
+}
+
+void WorkbenchChoices::chooseBrandLogo(const std::optional<QString>& assetId) {
+    m_s.brandLogoAssetId = assetId;
+    Q_EMIT brandLogoChanged();
+    Q_EMIT edited();
+}
+
+bool WorkbenchChoices::adjustOutputCount(const QString& type, int delta) {
+    switch (kestrova::adjustOutputCount(m_s.outputCounts, m_s.creativePackage, type, delta)) {
+    case CountChange::unchanged:
+        return true;
+    case CountChange::limitReached:
+        return false;
+    case CountChange::changed:
+        break;
+    }
+    Q_EMIT outputCountsChanged();
+    Q_EMIT edited();
+    return true;
+}
+
+void WorkbenchChoices::choosePlatform(const QString& value) {
+    if (value.isEmpty() || value == m_s.platform) return;
+    m_s.platform = value;
+    refreshPlatformChips();
+    Q_EMIT platformChanged();
+    Q_EMIT edited();
+}
+
+void WorkbenchChoices::chooseAspectRatio(const QString& value) {
+    if (value.isEmpty() || aspectRatioLocked() || value == m_s.aspectRatio) return;
+    m_s.aspectRatio = value;
+    refreshAspectRatioChips();
+    Q_EMIT aspectRatioChanged();
+    Q_EMIT edited();
+}
+
+void WorkbenchChoices::chooseAutoCompleteDetails(bool on) {
+    if (on == m_s.autoCompleteDetails) return;
+    m_s.autoCompleteDetails = on;
+    Q_EMIT autoCompleteDetailsChanged();
+    Q_EMIT edited();
+}
+
+void WorkbenchChoices::refreshPlatformChips() {
+    QVariantList rows;
+    for (const auto& option : platformOptions()) {
+        rows.append(QVariantMap{{QStringLiteral("value"), option.value},
+                                {QStringLiteral("label"), option.label},
+                                {QStringLiteral("selected"), option.value == m_s.platform}});
+    }
+    m_platformChips.setItems(rows);
+}
+
+void WorkbenchChoices::refreshAspectRatioChips() {
+    QVariantList rows;
+    for (const auto& option : aspectRatioOptions()) {
+        rows.append(QVariantMap{{QStringLiteral("value"), option.value},
+                                {QStringLiteral("label"), option.value + QLatin1Char(' ') + option.label},
+                                {QStringLiteral("selected"), option.value == m_s.aspectRatio}});
+    }
+    m_aspectRatioChips.setItems(rows);
+}
+
+}  // namespace kestrova
