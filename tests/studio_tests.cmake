@@ -16,3 +16,9 @@ kestrova_add_test_binary(product_images_unit_tests
     unit/product_image_settings_test.cpp
     unit/generation_rules_test.cpp)
 gtest_discover_tests(product_images_unit_tests DISCOVERY_MODE PRE_TEST)
+
+# The workbench's state against the in-process stand-in.
+kestrova_add_test_binary(product_images_tests
+    integration/product_images_page_test.cpp)
+target_link_libraries(product_images_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(product_images_tests DISCOVERY_MODE PRE_TEST)
