@@ -1,0 +1,102 @@
+// The workbench clicked through as a person does, offscreen, against the stand-in.
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "core/providers/service_providers.h"
+#include "features/product_images/presentation/generation_state.h"
+#include "features/product_images/presentation/originals_state.h"
+#include "features/product_images/presentation/product_images_page_state.h"
+#include "features/studio/data/studio_repository.h"
+#include "support/program_harness.h"
+
+namespace kestrova::testkit {
+namespace {
+
+class WorkbenchScreenTest : public ProgramTest {
+protected:
+    void configure(local::Options& options) override { options.jobDuration = std::chrono::milliseconds(600); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        dialogs = std::make_shared<FakeFileDialogs>();
+        started.container->override(fileDialogsProvider, std::shared_ptr<FileDialogs>(dialogs));
+    }
+    QString picture(const QString& name) {
+        QImage image(64, 80, QImage::Format_RGB32);
+        image.fill(QColor(0xf5, 0x9e, 0x0b));
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    ProductImagesPageState* state() const { return qobject_cast<ProductImagesPageState*>(router().pageState()); }
+    bool visible(const QString& name) const {
+        QQuickItem* found = find(started.window->contentItem(), name);
+        return found && found->isVisible();
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeFileDialogs> dialogs;
+};
+
+TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
+    LogCapture log;
+    signInThroughScreen();
+    auto repo = started.container->read(studioRepositoryProvider);
+    ProjectInput input;
+    input.name = QStringLiteral("桂花糕");
+    input.category = QStringLiteral("食品饮料 / 烘焙糕点");
+    const StudioProject product = await(repo->createProject(input));
+
+    click("nav:/product-images");
+    waitForPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading(); }, 10000));
+    EXPECT_EQ(state()->selectedProductIdText(), product.id);
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("先选择商品，再上传至少一张商品原图。")));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("生成 1 张 · 9 点 · 约 1–2 分钟")));
+
+    dialogs->images = QStringList{picture(QStringLiteral("正面.png")), picture(QStringLiteral("侧面.png"))};
+    click("uploadOriginals");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->originals()->originalCount() == 2 && !state()->busy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("referenceTile:角度 1")); }, 3000));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("上传商品图（2/4）")));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("暂无算法生成结果。选择场景并生成后，图片会显示在这里。")));
+
+    click("platformChip:xiaohongshu");
+    EXPECT_EQ(state()->choices()->platform(), QStringLiteral("xiaohongshu"));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("自然生活方式与真实分享感")));
+    click("ratioChip:1:1");
+    EXPECT_EQ(state()->choices()->aspectRatio(), QStringLiteral("1:1"));
+
+    click("generateButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->generation()->buttonBusy(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state()->generation()->buttonBusy(); }, 20000));
+    ASSERT_EQ(state()->generation()->resultCount(), 1);
+    const QString resultId = state()->imageProject()->result_assets.first().id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("resultCard:") + resultId); }, 3000));
+
+    // The delete button asks before anything is removed.
+    click(("deleteResult:" + resultId.toStdString()).c_str());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("deleteGeneratedDialog")); }, 3000));
+    EXPECT_EQ(state()->generation()->resultCount(), 1);
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(WorkbenchScreenTest, NarrowWindowStacksTheChooserAboveTheButtons) {
+    LogCapture log;
+    signInThroughScreen();
+    started.window->resize(1000, 800);
+    click("nav:/product-images");
+    waitForPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading(); }, 10000));
+    QTest::qWait(50);
+    QQuickItem* chooser = item("productChooser");
+    QQuickItem* upload = item("uploadOriginals");
+    ASSERT_TRUE(chooser && upload);
+    EXPECT_GT(upload->mapToScene({0, 0}).y(), chooser->mapToScene({0, chooser->height()}).y() - 1);
+    started.window->resize(1600, 900);
+    QTest::qWait(80);
+    EXPECT_LT(std::abs(upload->mapToScene({0, upload->height()}).y() - chooser->mapToScene({0, chooser->height()}).y()), 2);
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace kestrova::testkit
