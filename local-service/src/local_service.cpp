@@ -183,6 +183,16 @@ void LocalService::Impl::configure(httplib::Server& svr, const std::string& inst
     // Short idle keep-alive so stop() does not wait long for idle connections to end.
     svr.set_keep_alive_timeout(2);
 
+    if (options.onAnswered) {
+        svr.set_logger([observe = options.onAnswered](const httplib::Request& req, const httplib::Response& res) {
+            std::size_t bytes = res.body.size();
+            if (bytes == 0 && res.has_header("Content-Length")) {
+                bytes = static_cast<std::size_t>(std::strtoull(res.get_header_value("Content-Length").c_str(), nullptr, 10));
+            }
+            observe(req.method, req.path, res.status, bytes);
+        });
+    }
+
     // Runs before the body is read.
     svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (refuseAnnouncedOversize(options, req, res)) return httplib::Server::HandlerResponse::Handled;

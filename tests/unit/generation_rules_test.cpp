@@ -11,7 +11,9 @@
 namespace kestrova {
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QStringList texts(std::initializer_list<const char*> entries) {
     QStringList list;
@@ -32,8 +34,8 @@ StudioAsset asset(const char* id, const char* fileName = "") {
     return a;
 }
 
-StudioAsset resultAsset(const char* id, std::optional<QString> group, std::optional<std::int64_t> sequence = {},
-                        std::optional<std::int64_t> order = {}) {
+StudioAsset resultAsset(const char* id, std::optional<QString> group,
+                        std::optional<std::int64_t> sequence = {}, std::optional<std::int64_t> order = {}) {
     StudioAsset a = asset(id);
     a.creative_group = std::move(group);
     a.detail_sequence = sequence;
@@ -71,7 +73,9 @@ struct EstimateCase {
     OutputCounts working;
     const char* label;
 };
-inline void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const EstimateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GenerationEstimate : public ::testing::TestWithParam<EstimateCase> {};
 
@@ -85,8 +89,9 @@ const EstimateCase kEstimateCases[] = {
     {"top_carousel_150_seconds", q("TOP_CAROUSEL"),
      counts({{"WHITE_BACKGROUND", 1}, {"MAIN_VISUAL", 1}, {"LIFESTYLE_SCENE", 1}}), "约 2\u20134 分钟"},
     {"twelve_of_a_70_second_type", q("COVER"), counts({{"SELLING_POINT", 12}}), "约 11\u201319 分钟"},
-    // 600 s × 1.3 is 780.0000000000001 in doubles; the estimate must still say 13.
-    {"exact_whole_minutes_do_not_round_up", q("COVER"), counts({{"LIFESTYLE_SCENE", 10}}), "约 8\u201313 分钟"},
+    // 600 s is exactly 13 minutes at the upper bound: rounding up must not make it 14.
+    {"exact_whole_minutes_do_not_round_up", q("COVER"), counts({{"LIFESTYLE_SCENE", 10}}),
+     "约 8\u201313 分钟"},
     {"same_bound_reads_one_number", q("COVER"), counts({{"WHITE_BACKGROUND", 1}}), "约 1 分钟"},
     {"unknown_type_counts_55_seconds", q("COVER"), counts({{"POSTER", 1}}), "约 1\u20132 分钟"},
     {"upper_bound_capped_at_99", q("COVER"), counts({{"SELLING_POINT", 100}}), "约 88\u201399 分钟"},
@@ -115,7 +120,9 @@ struct AdjustCase {
     CountChange result;
     OutputCounts after;
 };
-inline void PrintTo(const AdjustCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const AdjustCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CountAdjustment : public ::testing::TestWithParam<AdjustCase> {};
 
@@ -135,12 +142,12 @@ const AdjustCase kAdjustCases[] = {
      CountChange::unchanged, counts({{"MAIN_VISUAL", 1}, {"LIFESTYLE_SCENE", 0}})},
     {"minus_of_absent_type_adds_nothing", "COVER", counts({{"MAIN_VISUAL", 1}}), "SMART_MATCH", -1,
      CountChange::unchanged, counts({{"MAIN_VISUAL", 1}})},
-    {"plus_appends_absent_type", "COVER", counts({{"MAIN_VISUAL", 1}}), "SMART_MATCH", 1, CountChange::changed,
-     counts({{"MAIN_VISUAL", 1}, {"SMART_MATCH", 1}})},
+    {"plus_appends_absent_type", "COVER", counts({{"MAIN_VISUAL", 1}}), "SMART_MATCH", 1,
+     CountChange::changed, counts({{"MAIN_VISUAL", 1}, {"SMART_MATCH", 1}})},
     {"type_at_twelve", "COVER", counts({{"MAIN_VISUAL", 12}}), "MAIN_VISUAL", 1, CountChange::limitReached,
      counts({{"MAIN_VISUAL", 12}})},
-    {"nineteen_may_become_twenty", "COVER", counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 7}}), "SMART_MATCH", 1,
-     CountChange::changed, counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 8}})},
+    {"nineteen_may_become_twenty", "COVER", counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 7}}), "SMART_MATCH",
+     1, CountChange::changed, counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 8}})},
     {"total_at_twenty", "COVER", counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 8}}), "SELLING_POINT", 1,
      CountChange::limitReached, counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 8}})},
     {"minus_allowed_at_twenty", "COVER", counts({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 8}}), "MAIN_VISUAL", -1,
@@ -178,7 +185,9 @@ struct TitleCase {
     const char* fileName;
     const char* title;
 };
-inline void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AssetTitle : public ::testing::TestWithParam<TitleCase> {};
 
@@ -203,7 +212,9 @@ struct ResolveCase {
     std::optional<QString> last;
     std::optional<QString> expected;
 };
-inline void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SelectedProject : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -216,12 +227,13 @@ const QList<StudioProject> kProjects{project("p1"), project("p2"), project("p3")
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, SelectedProject,
-    ::testing::Values(ResolveCase{"current", kProjects, q("p3"), q("p2"), q("p1"), q("p3")},
-                      ResolveCase{"page_when_current_is_gone", kProjects, q("gone"), q("p2"), q("p1"), q("p2")},
-                      ResolveCase{"last_when_page_is_unknown", kProjects, std::nullopt, q("gone"), q("p3"), q("p3")},
-                      ResolveCase{"first_product_otherwise", kProjects, q("x"), q("y"), q("z"), q("p1")},
-                      ResolveCase{"first_product_without_candidates", kProjects, {}, {}, {}, q("p1")},
-                      ResolveCase{"nothing_without_products", {}, q("p1"), q("p1"), q("p1"), std::nullopt}),
+    ::testing::Values(
+        ResolveCase{"current", kProjects, q("p3"), q("p2"), q("p1"), q("p3")},
+        ResolveCase{"page_when_current_is_gone", kProjects, q("gone"), q("p2"), q("p1"), q("p2")},
+        ResolveCase{"last_when_page_is_unknown", kProjects, std::nullopt, q("gone"), q("p3"), q("p3")},
+        ResolveCase{"first_product_otherwise", kProjects, q("x"), q("y"), q("z"), q("p1")},
+        ResolveCase{"first_product_without_candidates", kProjects, {}, {}, {}, q("p1")},
+        ResolveCase{"nothing_without_products", {}, q("p1"), q("p1"), q("p1"), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResultAssets, ProjectResultsThenLatestJobs) {
@@ -294,7 +306,9 @@ struct LogoCase {
     bool white;
     bool sent;
 };
-inline void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const LogoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrandLogo : public ::testing::TestWithParam<LogoCase> {};
 
@@ -358,7 +372,9 @@ struct ValueCase {
     const char* json;
     bool holds;
 };
-inline void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProductContextValue : public ::testing::TestWithParam<ValueCase> {};
 
@@ -366,17 +382,16 @@ TEST_P(ProductContextValue, HoldsWhenSomeTextRemains) {
     EXPECT_EQ(hasProductContextValue(Json::parse(GetParam().json)), GetParam().holds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ProductContextValue,
-                         ::testing::Values(ValueCase{"null", "null", false}, ValueCase{"empty_text", R"("")", false},
-                                           ValueCase{"blank_text", R"(" \n ")", false},
-                                           ValueCase{"text", R"(" 棉 ")", true},
-                                           ValueCase{"zero", "0", true}, ValueCase{"false", "false", true},
-                                           ValueCase{"empty_list", "[]", false},
-                                           ValueCase{"blank_list", R"(["", "  "])", false},
-                                           ValueCase{"list_of_nulls", "[null]", false},
-                                           ValueCase{"list_with_number", R"([" ", 0])", true},
-                                           ValueCase{"empty_object", "{}", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, ProductContextValue,
+    ::testing::Values(ValueCase{"null", "null", false}, ValueCase{"empty_text", R"("")", false},
+                      ValueCase{"blank_text", R"(" \n ")", false}, ValueCase{"text", R"(" 棉 ")", true},
+                      ValueCase{"zero", "0", true}, ValueCase{"false", "false", true},
+                      ValueCase{"empty_list", "[]", false}, ValueCase{"blank_list", R"(["", "  "])", false},
+                      ValueCase{"list_of_nulls", "[null]", false},
+                      ValueCase{"list_with_number", R"([" ", 0])", true},
+                      ValueCase{"empty_object", "{}", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProductContext, SanitizedToKnownFieldsOnce) {
     EXPECT_EQ(sanitizeProductContextFields(texts({"awards", "bogus", "brand", "awards", "", "Brand"})),

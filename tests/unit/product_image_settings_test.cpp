@@ -14,7 +14,9 @@
 namespace kestrova::testkit {
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The default counts, in their key order, with some of them replaced.
 OutputCounts countsWith(std::initializer_list<std::pair<const char*, std::int64_t>> changes) {
@@ -55,7 +57,9 @@ struct ReadCase {
     const char* json;
     std::function<void(const ProductImageSettings&)> check;
 };
-inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsReading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -85,7 +89,9 @@ const ReadCase kReadCases[] = {
          "text_content":null,"brand_logo_asset_id":null})",
      [](const ProductImageSettings& s) { EXPECT_EQ(s, ProductImageSettings{}); }},
     {"count_above_twelve_is_clamped", R"({"output_counts":{"MAIN_VISUAL":30}})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 12}})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 12}}));
+     }},
     {"zero_total_falls_back_to_defaults", R"({"output_counts":{"MAIN_VISUAL":0}})",
      [](const ProductImageSettings& s) { EXPECT_EQ(s.outputCounts, defaultOutputCounts()); }},
     {"total_over_twenty_falls_back_to_defaults", R"({"output_counts":{"MAIN_VISUAL":12,"DETAIL_USAGE":12}})",
@@ -98,10 +104,16 @@ const ReadCase kReadCases[] = {
      [](const ProductImageSettings& s) {
          EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 12}, {"SMART_MATCH", 8}}));
      }},
-    {"fractions_truncate_toward_zero", R"({"output_counts":{"MAIN_VISUAL":2.9,"SELLING_POINT":-3.7,"DETAIL_STORY":0.99}})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 2}})); }},
-    {"huge_numbers_clamp", R"({"output_counts":{"MAIN_VISUAL":1e300,"LIFESTYLE_SCENE":-1e300,"SMART_MATCH":-9}})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 12}})); }},
+    {"fractions_truncate_toward_zero",
+     R"({"output_counts":{"MAIN_VISUAL":2.9,"SELLING_POINT":-3.7,"DETAIL_STORY":0.99}})",
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 2}}));
+     }},
+    {"huge_numbers_clamp",
+     R"({"output_counts":{"MAIN_VISUAL":1e300,"LIFESTYLE_SCENE":-1e300,"SMART_MATCH":-9}})",
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 12}}));
+     }},
     {"huge_number_alone_clamps_to_twelve", R"({"output_counts":{"SMART_MATCH":18446744073709551615}})",
      [](const ProductImageSettings& s) {
          EXPECT_EQ(s.outputCounts, countsWith({{"MAIN_VISUAL", 1}, {"SMART_MATCH", 12}}));
@@ -135,19 +147,29 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(s.textMaterials[7], (TextMaterial{q("legacy-text-8"), q("八")}));
      }},
     {"legacy_text_content_becomes_one_material", R"({"text_content":"  香酥  "})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "香酥"}})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "香酥"}}));
+     }},
     {"image_texts_win_over_text_content", R"({"image_texts":["早餐"],"text_content":"香酥"})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "早餐"}})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "早餐"}}));
+     }},
     {"blank_image_texts_fall_through_to_text_content", R"({"image_texts":["  "],"text_content":"香酥"})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "香酥"}})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "香酥"}}));
+     }},
     {"blank_everything_gives_no_material", R"({"image_texts":[""],"text_content":"   "})",
      [](const ProductImageSettings& s) { EXPECT_TRUE(s.textMaterials.isEmpty()); }},
     {"text_materials_make_older_keys_ignored",
      R"({"text_materials":[{"id":"m1","content":" 早餐 "}],"image_texts":["旧"],"text_content":"更旧"})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.textMaterials, materials({{"m1", "早餐"}})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.textMaterials, materials({{"m1", "早餐"}}));
+     }},
     {"unusable_text_materials_let_older_keys_through",
      R"({"text_materials":[{"id":"m1","content":"  "},{"id":" ","content":"x"},"早餐",7],"image_texts":["旧"]})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "旧"}})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.textMaterials, materials({{"legacy-text-1", "旧"}}));
+     }},
     {"material_without_id_gets_stable_legacy_id",
      R"({"text_materials":[{"content":" 早餐 "},{"content":"早餐"},{"id":null,"content":"午餐"},{"content":""}]})",
      [](const ProductImageSettings& s) {
@@ -169,17 +191,23 @@ const ReadCase kReadCases[] = {
     {"ticked_ids_kept_once_in_stored_order",
      R"({"text_materials":[{"id":"m1","content":"早餐"}],"selected_text_material_ids":["m2","m1","m2",5],
         "selected_text_materials":["早餐"]})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.selectedTextMaterialIds, texts({"m2", "m1"})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.selectedTextMaterialIds, texts({"m2", "m1"}));
+     }},
     {"older_ticks_by_content_follow_material_order",
      R"({"text_materials":[{"id":"m1","content":"早餐"},{"id":"m2","content":"午餐"},{"id":"m3","content":"夜宵"}],
         "selected_text_material_ids":[],"selected_text_materials":["午餐","晚餐","早餐",1]})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.selectedTextMaterialIds, texts({"m1", "m2"})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.selectedTextMaterialIds, texts({"m1", "m2"}));
+     }},
     {"older_ticks_reach_migrated_materials",
      R"({"image_texts":["早餐","五分钟"],"selected_text_materials":["早餐"]})",
      [](const ProductImageSettings& s) { EXPECT_EQ(s.selectedTextMaterialIds, texts({"legacy-text-1"})); }},
     {"older_ticks_reach_legacy_ids",
      R"({"text_materials":[{"content":"早餐"}],"selected_text_materials":["早餐"]})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.selectedTextMaterialIds, texts({kBreakfastLegacyId})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.selectedTextMaterialIds, texts({kBreakfastLegacyId}));
+     }},
     {"choices_taken_as_stored",
      R"({"aspect_ratio":"7:2","platform":"somewhere","creative_package":"POSTER","text_mode":"CUSTOM",
         "scene_style":"户外","selling_point_mode":"MANUAL","brand_logo_asset_id":"logo1","scene_template_id":"tpl9"})",
@@ -200,7 +228,9 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(s.productContextFields, texts({"brand", "awards"}));
      }},
     {"selling_points_first_four_untrimmed", R"({"selling_points":[" 轻 ","b",7,"c","d","e"]})",
-     [](const ProductImageSettings& s) { EXPECT_EQ(s.sellingPoints, texts({" 轻 ", "b", "c", "d"})); }},
+     [](const ProductImageSettings& s) {
+         EXPECT_EQ(s.sellingPoints, texts({" 轻 ", "b", "c", "d"}));
+     }},
     {"booleans_read", R"({"white_background_mode":true,"auto_complete_details":false})",
      [](const ProductImageSettings& s) {
          EXPECT_TRUE(s.whiteBackgroundMode);
@@ -217,7 +247,9 @@ struct RejectCase {
     const char* name;
     const char* json;
 };
-inline void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const RejectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsRejected : public ::testing::TestWithParam<RejectCase> {};
 
@@ -309,14 +341,15 @@ TEST(SettingsWriting, WritesLastProductThenCompactRecordThatReadsBack) {
     writeProductSettings(prefs, q("p1"), ProductImageSettings{});
     EXPECT_EQ(store->writes, 2);
     EXPECT_EQ(prefs.getText(q(kLastProductPreferenceKey)), q("p1"));
-    EXPECT_EQ(prefs.getText(q("kestrova.product_images.settings.p1")),
-              q(R"({"aspect_ratio":"3:4","platform":"taobao","creative_package":"COVER","text_mode":"NONE",)"
-                R"("text_materials":[],"selected_text_material_ids":[],"selected_visual_material_ids":[],)"
-                R"("brand_logo_asset_id":null,"scene_style":"高级棚拍","scene_template_id":null,)"
-                R"("white_background_mode":false,"product_context_fields":[],"output_counts":{"MAIN_VISUAL":1,)"
-                R"("LIFESTYLE_SCENE":0,"SELLING_POINT":0,"WHITE_BACKGROUND":0,"DETAIL_TEXTURE":0,)"
-                R"("DETAIL_USAGE":0,"DETAIL_STORY":0,"SMART_MATCH":0},"selling_point_mode":"AI",)"
-                R"("selling_points":[],"auto_complete_details":true})"));
+    EXPECT_EQ(
+        prefs.getText(q("kestrova.product_images.settings.p1")),
+        q(R"({"aspect_ratio":"3:4","platform":"taobao","creative_package":"COVER","text_mode":"NONE",)"
+          R"("text_materials":[],"selected_text_material_ids":[],"selected_visual_material_ids":[],)"
+          R"("brand_logo_asset_id":null,"scene_style":"高级棚拍","scene_template_id":null,)"
+          R"("white_background_mode":false,"product_context_fields":[],"output_counts":{"MAIN_VISUAL":1,)"
+          R"("LIFESTYLE_SCENE":0,"SELLING_POINT":0,"WHITE_BACKGROUND":0,"DETAIL_TEXTURE":0,)"
+          R"("DETAIL_USAGE":0,"DETAIL_STORY":0,"SMART_MATCH":0},"selling_point_mode":"AI",)"
+          R"("selling_points":[],"auto_complete_details":true})"));
 
     writeProductSettings(prefs, q("p2"), filledSettings());
     EXPECT_EQ(prefs.getText(q(kLastProductPreferenceKey)), q("p2"));
@@ -327,7 +360,9 @@ TEST(SettingsWriting, WritesLastProductThenCompactRecordThatReadsBack) {
 // Records which keys were written in which order; can refuse writes like a read-only file.
 class RecordingStore : public KeyValueStore {
 public:
-    [[nodiscard]] std::optional<QVariant> value(const QString& key) const override { return inner.value(key); }
+    [[nodiscard]] std::optional<QVariant> value(const QString& key) const override {
+        return inner.value(key);
+    }
     void setValue(const QString& key, const QVariant& value) override {
         order.append(key);
         if (failing || key == failingKey) throw PreferencesError(q("磁盘只读"));
@@ -368,7 +403,9 @@ struct StoredCase {
     const char* name;
     std::optional<QString> stored;
 };
-inline void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnreadableStoredText : public ::testing::TestWithParam<StoredCase> {};
 
@@ -440,7 +477,9 @@ struct BriefCase {
     const char* text;
     std::vector<const char*> briefs;
 };
-inline void PrintTo(const BriefCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const BriefCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SellingPointBriefs : public ::testing::TestWithParam<BriefCase> {};
 

@@ -58,6 +58,10 @@ struct Options {
     std::function<void(const std::string& phoneMasked, const std::string& code)> onSmsCode;
     // Time source; tests move it forward instead of sleeping.
     std::function<TimePoint()> clock;
+    // Called on a worker thread after each answer, with its method, path, status and body bytes
+    // (measurements count requests and bytes with it).
+    std::function<void(const std::string& method, const std::string& path, int status, std::size_t bytes)>
+        onAnswered;
 };
 
 // Parses the command line (without the program name). Throws std::invalid_argument with a message

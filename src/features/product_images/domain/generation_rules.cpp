@@ -35,7 +35,8 @@ bool hasAssetId(const QList<StudioAsset>& assets, const QString& id) {
 }
 
 bool hasProjectId(const QList<StudioProject>& projects, const std::optional<QString>& id) {
-    return id && std::any_of(projects.begin(), projects.end(), [&](const StudioProject& p) { return p.id == *id; });
+    return id &&
+           std::any_of(projects.begin(), projects.end(), [&](const StudioProject& p) { return p.id == *id; });
 }
 
 // The text a value reads as: a string as it is, null as nothing, anything else as its JSON text.
@@ -58,7 +59,9 @@ Json contextText(const Json& value) {
     return sstr(parts.join(QStringLiteral("、")));
 }
 
-Json recordValue(const std::optional<QString>& value) { return value ? Json(sstr(*value)) : Json(nullptr); }
+Json recordValue(const std::optional<QString>& value) {
+    return value ? Json(sstr(*value)) : Json(nullptr);
+}
 
 Json productContextValue(const StudioProject& product, const ProductContextOption& option) {
     if (option.fromProductRecord) {
@@ -70,7 +73,8 @@ Json productContextValue(const StudioProject& product, const ProductContextOptio
     }
     const auto it = product.raw_data.find(sstr(option.value));
     if (it == product.raw_data.end()) return nullptr;
-    if (option.value == QLatin1String("material_or_ingredient") || option.value == QLatin1String("product_story")) {
+    if (option.value == QLatin1String("material_or_ingredient") ||
+        option.value == QLatin1String("product_story")) {
         return contextText(*it);
     }
     return *it;
@@ -89,7 +93,9 @@ std::int64_t totalOutputCount(const OutputCounts& counts) {
     return total;
 }
 
-std::int64_t generationCost(std::int64_t total) { return total * image_limits::kCoinsPerImage; }
+std::int64_t generationCost(std::int64_t total) {
+    return total * image_limits::kCoinsPerImage;
+}
 
 std::int64_t countOf(const OutputCounts& counts, const QString& type) {
     for (const auto& [key, count] : counts) {
@@ -113,8 +119,9 @@ CountChange adjustOutputCount(OutputCounts& working, const QString& creativePack
     if (delta == 0) return CountChange::unchanged;
     const std::int64_t current = countOf(working, type);
     if (delta < 0 && current == 0) return CountChange::unchanged;
-    if (delta > 0 && (totalOutputCount(effectiveOutputCounts(creativePackage, working)) >= image_limits::kMaxTotal ||
-                      current >= image_limits::kMaxPerType)) {
+    if (delta > 0 &&
+        (totalOutputCount(effectiveOutputCounts(creativePackage, working)) >= image_limits::kMaxTotal ||
+         current >= image_limits::kMaxPerType)) {
         return CountChange::limitReached;
     }
     for (auto& [key, count] : working) {
@@ -127,7 +134,9 @@ CountChange adjustOutputCount(OutputCounts& working, const QString& creativePack
     return CountChange::changed;
 }
 
-QString countLimitMessage() { return QStringLiteral("每次最多生成 20 张，每种最多 12 张。"); }
+QString countLimitMessage() {
+    return QStringLiteral("每次最多生成 20 张，每种最多 12 张。");
+}
 
 std::int64_t clampedProgress(std::int64_t progress, std::int64_t high) {
     return std::max<std::int64_t>(0, std::min(progress, high));
@@ -236,22 +245,26 @@ QList<ResultGroup> creativeAssetGroups(const QList<StudioAsset>& visibleResults)
     for (const StudioAsset& asset : visibleResults) {
         QString name = asset.creative_group.value_or(QString()).trimmed();
         if (name.isEmpty()) name = kOtherGroup;
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const ResultGroup& g) { return g.name == name; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const ResultGroup& g) { return g.name == name; });
         if (it == groups.end()) {
-            const QString description =
-                name == kDetailGroup
-                    ? QStringLiteral("每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参数或食用主题生成，并单独下载。")
-                    : QStringLiteral("用于商品列表、主图和卖点展示的视觉素材。");
+            const QString description = name == kDetailGroup
+                                            ? QStringLiteral(
+                                                  "每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参"
+                                                  "数或食用主题生成，并单独下载。")
+                                            : QStringLiteral("用于商品列表、主图和卖点展示的视觉素材。");
             groups.append({name, description, {}});
             it = groups.end() - 1;
         }
         it->assets.append(asset);
     }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const ResultGroup& a, const ResultGroup& b) { return groupRank(a.name) < groupRank(b.name); });
+    std::stable_sort(groups.begin(), groups.end(), [](const ResultGroup& a, const ResultGroup& b) {
+        return groupRank(a.name) < groupRank(b.name);
+    });
     for (ResultGroup& group : groups) {
-        std::stable_sort(group.assets.begin(), group.assets.end(),
-                         [](const StudioAsset& a, const StudioAsset& b) { return sequenceKey(a) < sequenceKey(b); });
+        std::stable_sort(
+            group.assets.begin(), group.assets.end(),
+            [](const StudioAsset& a, const StudioAsset& b) { return sequenceKey(a) < sequenceKey(b); });
     }
     return groups;
 }

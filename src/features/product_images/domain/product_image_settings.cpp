@@ -9,7 +9,9 @@ namespace kestrova {
 
 namespace {
 
-QString trimmedText(const Json& object, const char* key) { return optText(object, key).value_or(QString()).trimmed(); }
+QString trimmedText(const Json& object, const char* key) {
+    return optText(object, key).value_or(QString()).trimmed();
+}
 
 // The string entries of a list; other entries are left out rather than failing the whole record.
 QStringList stringEntries(const Json& object, const char* key) {
@@ -36,7 +38,9 @@ Json stringArray(const QStringList& values) {
     return array;
 }
 
-Json optionalString(const std::optional<QString>& value) { return value ? Json(sstr(*value)) : Json(nullptr); }
+Json optionalString(const std::optional<QString>& value) {
+    return value ? Json(sstr(*value)) : Json(nullptr);
+}
 
 // A stored count as a whole number in 0..12; nothing when it is not a number at all.
 std::optional<std::int64_t> storedCount(const Json& value) {
@@ -48,7 +52,8 @@ std::optional<std::int64_t> storedCount(const Json& value) {
     }
     if (value.is_number_float()) {
         // Clamped as a double first so a huge value cannot overflow the conversion.
-        const double whole = std::clamp(std::trunc(value.get<double>()), 0.0, double(image_limits::kMaxPerType));
+        const double whole =
+            std::clamp(std::trunc(value.get<double>()), 0.0, double(image_limits::kMaxPerType));
         return std::int64_t(whole);
     }
     return std::nullopt;
@@ -143,24 +148,32 @@ Json TextMaterial::toJson() const {
 
 const QList<ImageOutputOption>& imageOutputOptions() {
     static const QList<ImageOutputOption> options{
-        {QStringLiteral("MAIN_VISUAL"), QStringLiteral("主视觉图"), QStringLiteral("商品主卖点的高质感电商视觉，自动补全合理场景"), 55},
-        {QStringLiteral("WHITE_BACKGROUND"), QStringLiteral("白底图"), QStringLiteral("白底主图，多角度呈现商品细节"), 35},
-        {QStringLiteral("LIFESTYLE_SCENE"), QStringLiteral("场景图"), QStringLiteral("展示商品的生活使用场景和人物搭配"), 60},
-        {QStringLiteral("SELLING_POINT"), QStringLiteral("卖点图"), QStringLiteral("用算法生成标题与商品视觉突出核心卖点与细节"), 70},
-        {QStringLiteral("DETAIL_TEXTURE"), QStringLiteral("质感细节"), QStringLiteral("突出材质、纹理、工艺、食物层次等局部细节"), 45},
-        {QStringLiteral("DETAIL_USAGE"), QStringLiteral("真实使用"), QStringLiteral("生成符合真实世界逻辑的使用动作或使用状态"), 60},
-        {QStringLiteral("DETAIL_STORY"), QStringLiteral("详情叙事"), QStringLiteral("生成可用于详情页编排的场景化视觉模块"), 70},
-        {QStringLiteral("SMART_MATCH"), QStringLiteral("智能匹配"), QStringLiteral("根据商品自动匹配适合的图片种类"), 60},
+        {QStringLiteral("MAIN_VISUAL"), QStringLiteral("主视觉图"),
+         QStringLiteral("商品主卖点的高质感电商视觉，自动补全合理场景"), 55},
+        {QStringLiteral("WHITE_BACKGROUND"), QStringLiteral("白底图"),
+         QStringLiteral("白底主图，多角度呈现商品细节"), 35},
+        {QStringLiteral("LIFESTYLE_SCENE"), QStringLiteral("场景图"),
+         QStringLiteral("展示商品的生活使用场景和人物搭配"), 60},
+        {QStringLiteral("SELLING_POINT"), QStringLiteral("卖点图"),
+         QStringLiteral("用算法生成标题与商品视觉突出核心卖点与细节"), 70},
+        {QStringLiteral("DETAIL_TEXTURE"), QStringLiteral("质感细节"),
+         QStringLiteral("突出材质、纹理、工艺、食物层次等局部细节"), 45},
+        {QStringLiteral("DETAIL_USAGE"), QStringLiteral("真实使用"),
+         QStringLiteral("生成符合真实世界逻辑的使用动作或使用状态"), 60},
+        {QStringLiteral("DETAIL_STORY"), QStringLiteral("详情叙事"),
+         QStringLiteral("生成可用于详情页编排的场景化视觉模块"), 70},
+        {QStringLiteral("SMART_MATCH"), QStringLiteral("智能匹配"),
+         QStringLiteral("根据商品自动匹配适合的图片种类"), 60},
     };
     return options;
 }
 
 const OutputCounts& defaultOutputCounts() {
     static const OutputCounts counts{
-        {QStringLiteral("MAIN_VISUAL"), 1},     {QStringLiteral("LIFESTYLE_SCENE"), 0},
-        {QStringLiteral("SELLING_POINT"), 0},   {QStringLiteral("WHITE_BACKGROUND"), 0},
-        {QStringLiteral("DETAIL_TEXTURE"), 0},  {QStringLiteral("DETAIL_USAGE"), 0},
-        {QStringLiteral("DETAIL_STORY"), 0},    {QStringLiteral("SMART_MATCH"), 0},
+        {QStringLiteral("MAIN_VISUAL"), 1},    {QStringLiteral("LIFESTYLE_SCENE"), 0},
+        {QStringLiteral("SELLING_POINT"), 0},  {QStringLiteral("WHITE_BACKGROUND"), 0},
+        {QStringLiteral("DETAIL_TEXTURE"), 0}, {QStringLiteral("DETAIL_USAGE"), 0},
+        {QStringLiteral("DETAIL_STORY"), 0},   {QStringLiteral("SMART_MATCH"), 0},
     };
     return counts;
 }
@@ -174,16 +187,19 @@ int secondsPerImage(const QString& type) {
 
 const QList<PlatformOption>& platformOptions() {
     static const QList<PlatformOption> options{
-        {QStringLiteral("taobao"), QStringLiteral("淘宝"), QStringLiteral("高识别度商品主视觉与连贯详情表达")},
+        {QStringLiteral("taobao"), QStringLiteral("淘宝"),
+         QStringLiteral("高识别度商品主视觉与连贯详情表达")},
         {QStringLiteral("tmall"), QStringLiteral("天猫"), QStringLiteral("高级品牌摄影与精致留白")},
         {QStringLiteral("jd"), QStringLiteral("京东"), QStringLiteral("真实可信、细节清楚的专业商品摄影")},
-        {QStringLiteral("pinduoduo"), QStringLiteral("拼多多"), QStringLiteral("明快直接、商品和使用利益清晰")},
+        {QStringLiteral("pinduoduo"), QStringLiteral("拼多多"),
+         QStringLiteral("明快直接、商品和使用利益清晰")},
         {QStringLiteral("douyin"), QStringLiteral("抖音"), QStringLiteral("强第一眼吸引力的内容化商品视觉")},
         {QStringLiteral("xiaohongshu"), QStringLiteral("小红书"), QStringLiteral("自然生活方式与真实分享感")},
         {QStringLiteral("dewu"), QStringLiteral("得物"), QStringLiteral("潮流编辑感与材质细节表现")},
         {QStringLiteral("amazon"), QStringLiteral("亚马逊"), QStringLiteral("干净专业的商品展示与场景补充")},
         {QStringLiteral("tiktok"), QStringLiteral("TikTok"), QStringLiteral("竖屏优先、真实使用的强镜头感")},
-        {QStringLiteral("facebook"), QStringLiteral("Facebook"), QStringLiteral("真实生活场景的社交广告视觉")},
+        {QStringLiteral("facebook"), QStringLiteral("Facebook"),
+         QStringLiteral("真实生活场景的社交广告视觉")},
     };
     return options;
 }
@@ -201,13 +217,23 @@ const QList<AspectRatioOption>& aspectRatioOptions() {
 
 const QList<CreativePackageOption>& creativePackageOptions() {
     static const QList<CreativePackageOption> options{
-        {QStringLiteral("COVER"), QStringLiteral("封面图"), QStringLiteral("1 张"),
-         QStringLiteral("用于商品列表和首屏的核心主视觉"), {{QStringLiteral("MAIN_VISUAL"), 1}}},
-        {QStringLiteral("DETAIL_SET"), QStringLiteral("详情单图"), QStringLiteral("1 张"),
-         QStringLiteral("按一个详情主题生成一张高冲击、高质感的独立详情视觉"), {{QStringLiteral("DETAIL_STORY"), 1}}},
-        {QStringLiteral("TOP_CAROUSEL"), QStringLiteral("顶部轮播图"), QStringLiteral("3 张"),
+        {QStringLiteral("COVER"),
+         QStringLiteral("封面图"),
+         QStringLiteral("1 张"),
+         QStringLiteral("用于商品列表和首屏的核心主视觉"),
+         {{QStringLiteral("MAIN_VISUAL"), 1}}},
+        {QStringLiteral("DETAIL_SET"),
+         QStringLiteral("详情单图"),
+         QStringLiteral("1 张"),
+         QStringLiteral("按一个详情主题生成一张高冲击、高质感的独立详情视觉"),
+         {{QStringLiteral("DETAIL_STORY"), 1}}},
+        {QStringLiteral("TOP_CAROUSEL"),
+         QStringLiteral("顶部轮播图"),
+         QStringLiteral("3 张"),
          QStringLiteral("商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张"),
-         {{QStringLiteral("WHITE_BACKGROUND"), 1}, {QStringLiteral("MAIN_VISUAL"), 1}, {QStringLiteral("LIFESTYLE_SCENE"), 1}}},
+         {{QStringLiteral("WHITE_BACKGROUND"), 1},
+          {QStringLiteral("MAIN_VISUAL"), 1},
+          {QStringLiteral("LIFESTYLE_SCENE"), 1}}},
     };
     return options;
 }
@@ -236,13 +262,15 @@ const QList<ProductContextOption>& productContextOptions() {
 
 const PlatformOption* findPlatformOption(const QString& value) {
     const auto& options = platformOptions();
-    const auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.value == value; });
+    const auto it =
+        std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.value == value; });
     return it == options.end() ? nullptr : &*it;
 }
 
 const CreativePackageOption* findCreativePackageOption(const QString& value) {
     const auto& options = creativePackageOptions();
-    const auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.value == value; });
+    const auto it =
+        std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.value == value; });
     return it == options.end() ? nullptr : &*it;
 }
 
@@ -262,7 +290,8 @@ ProductImageSettings ProductImageSettings::fromJson(const Json& json) {
     settings.sellingPointMode = optText(json, "selling_point_mode").value_or(settings.sellingPointMode);
     settings.brandLogoAssetId = optText(json, "brand_logo_asset_id");
     settings.sceneTemplateId = optText(json, "scene_template_id");
-    settings.selectedVisualMaterialIds = withoutDuplicates(stringEntries(json, "selected_visual_material_ids"));
+    settings.selectedVisualMaterialIds =
+        withoutDuplicates(stringEntries(json, "selected_visual_material_ids"));
     settings.productContextFields = withoutDuplicates(stringEntries(json, "product_context_fields"));
     settings.sellingPoints = stringEntries(json, "selling_points").mid(0, image_limits::kMaxSellingPoints);
     settings.whiteBackgroundMode = optBool(json, "white_background_mode").value_or(false);

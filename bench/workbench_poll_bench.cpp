@@ -1,0 +1,262 @@
+// The workbench following a running job: the whole program offscreen against the in-process
+// stand-in, the workbench open on a product whose job makes 20 pictures, the poll period short.
+// For every poll tick it prints the requests made, the picture bytes fetched, the list rows the
+// views were told about (inserted, removed, changed, reset) and the GUI thread's CPU time.
+//
+//   workbench_poll_bench [ticks-after-the-job=10] [poll-ms=250]
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "app/bootstrap.h"
+#include "app/guarded_application.h"
+#include "app/router/app_router.h"
+#include "core/providers/root_providers.h"
+#include "core/providers/service_providers.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/product_images/presentation/generation_state.h"
+#include "features/product_images/presentation/originals_state.h"
+#include "features/product_images/presentation/product_images_page_state.h"
+#include "features/studio/data/studio_repository.h"
+#include "kestrova/local_service.h"
+#include "support/fakes.h"
+
+Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
+
+using namespace kestrova;
+
+namespace {
+
+// Counted on the stand-in's worker threads.
+struct Traffic {
+    std::atomic<int> requests{0};
+    std::atomic<long long> pictureBytes{0};
+    std::atomic<int> polls{0};
+    std::string pollPath;
+    std::mutex lock;
+};
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+template <class T>
+T wait(QCoro::Task<T> task) {
+    std::optional<T> result;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    auto drive = [&]() -> QCoro::Task<> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        loop.quit();
+    };
+    auto running = drive();
+    if (!result && !failure) loop.exec();
+    if (failure) std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+void wait(QCoro::Task<> task) {
+    bool done = false;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    auto drive = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = drive();
+    if (!done) loop.exec();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Counts what the views hear from one list model.
+class RowCounter {
+public:
+    void watch(QAbstractItemModel* model) {
+        if (!model || m_watched.count(model)) return;
+        m_watched.insert(model);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this](auto&, int a, int b) { m_rows += b - a + 1; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this](auto&, int a, int b) { m_rows += b - a + 1; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& a, const QModelIndex& b) { m_rows += b.row() - a.row() + 1; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [this, model] { m_rows += model->rowCount(); });
+    }
+    int take() { return std::exchange(m_rows, 0); }
+
+private:
+    std::set<QAbstractItemModel*> m_watched;
+    int m_rows = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    GuardedApplication app(argc, argv);
+    const int quietTicks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int pollMs = argc > 2 ? std::max(50, std::atoi(argv[2])) : 250;
+
+    auto traffic = std::make_shared<Traffic>();
+    local::Options options;
+    options.smsCode = "135790";
+    options.jobDuration = std::chrono::milliseconds(pollMs * 16);
+    options.onAnswered = [traffic](const std::string& method, const std::string& path, int, std::size_t bytes) {
+        traffic->requests++;
+        if (path.rfind("/files/", 0) == 0) traffic->pictureBytes += static_cast<long long>(bytes);
+        std::lock_guard guard(traffic->lock);
+        if (method == "GET" && path == traffic->pollPath) traffic->polls++;
+    };
+    local::LocalService service(options);
+    service.start();
+
+    AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
+    config.apiBaseUrl = QString::fromStdString(service.baseUrl());
+    QTemporaryDir scratch;
+    qputenv("XDG_CACHE_HOME", scratch.filePath(QStringLiteral("cache")).toUtf8());
+    StartedApp started;
+    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
+            started);
+    auto& container = *started.container;
+    auto account = container.read(accountControllerProvider);
+    while (!account->initialized()) spin(20);
+    const QString phone = QStringLiteral("13800001234");
+    wait(account->setPrivacyPolicyAccepted(true));
+    (void)wait(account->sendPhoneCode(phone));
+    (void)wait(account->verifyPhoneCode(QStringLiteral("135790"), phone));
+    while (!account->hasStudioSession()) spin(20);
+
+    // A product whose job makes 20 pictures, started before the page opens.
+    auto repo = container.read(studioRepositoryProvider);
+    ProjectInput product;
+    product.name = QStringLiteral("桂花糕");
+    product.category = QStringLiteral("食品饮料 / 烘焙糕点");
+    const StudioProject made = wait(repo->createProject(product));
+    QImage picture(320, 400, QImage::Format_RGB32);
+    picture.fill(QColor(0xf5, 0x9e, 0x0b));
+    const QString original = scratch.filePath(QStringLiteral("原图.png"));
+    picture.save(original, "PNG");
+    (void)wait(repo->uploadOriginal(original, made.id));
+    ImageGenerationInput job;
+    job.productId = made.id;
+    job.aspectRatio = QStringLiteral("3:4");
+    job.generationMode = QStringLiteral("AI_FUSION");
+    job.outputCount = 20;
+    job.outputCounts = {{QStringLiteral("MAIN_VISUAL"), 10}, {QStringLiteral("LIFESTYLE_SCENE"), 10}};
+    job.idempotencyKey = QStringLiteral("image-bench");
+    auto running = repo->generateImages(job);
+    {
+        std::lock_guard guard(traffic->lock);
+        traffic->pollPath = "/api/product-images/products/" + made.id.toStdString();
+    }
+
+    // The same page with a short poll period.
+    AppRouter::registerPage(
+        QStringLiteral("/product-images"),
+        QStringLiteral("qrc:/Kestrova/features/product_images/presentation/ProductImagesPage.qml"),
+        [pollMs](ProviderContainer& c, const RouteLocation& location) -> PageState* {
+            ProductImagesPageState::Dependencies deps;
+            deps.repository = c.read(studioRepositoryProvider);
+            deps.account = c.read(accountControllerProvider);
+            deps.preferences = c.read(appPreferencesProvider);
+            deps.fileDialogs = c.read(fileDialogsProvider);
+            deps.clock = c.read(clockProvider);
+            deps.productId = location.query.queryItemValue(QStringLiteral("productId"));
+            deps.pollPeriod = std::chrono::milliseconds(pollMs);
+            return new ProductImagesPageState(std::move(deps));
+        });
+    auto router = container.read(appRouterProvider);
+    router->go(QStringLiteral("/product-images"), {{QStringLiteral("productId"), made.id}});
+    ProductImagesPageState* page = nullptr;
+    while (!(page = qobject_cast<ProductImagesPageState*>(router->pageState())) || page->loading()) spin(10);
+    spin(pollMs);
+
+    RowCounter rows;
+    const auto watchAll = [&] {
+        rows.watch(page->generation()->pendingCards());
+        rows.watch(page->generation()->resultGroups());
+        rows.watch(page->originals()->referenceTiles());
+        auto* groups = page->generation()->resultGroups();
+        for (int i = 0; i < groups->rowCount(); ++i) {
+            rows.watch(qobject_cast<QAbstractItemModel*>(groups->at(i).value(QStringLiteral("cards")).value<QObject*>()));
+        }
+    };
+    watchAll();
+
+    std::printf("poll every %d ms; a job of 20 pictures, then %d ticks with nothing changing\n", pollMs, quietTicks);
+    std::printf("%5s  %-22s %9s %13s %12s %11s\n", "tick", "job", "requests", "image bytes", "rows told", "GUI CPU ms");
+    int quietSeen = 0;
+    int tick = 0;
+    double worstQuietCpu = 0;
+    long long quietBytes = 0;
+    int quietRows = 0;
+    traffic->requests = 0;
+    traffic->pictureBytes = 0;
+    (void)rows.take();
+    double cpu = threadCpuMs();
+    while (quietSeen < quietTicks && tick < 400) {
+        const int pollsBefore = traffic->polls.load();
+        while (traffic->polls.load() == pollsBefore) spin(5);
+        // Let the answer be applied and the frame drawn before reading the counters.
+        spin(pollMs / 2);
+        watchAll();
+        ++tick;
+        const double now = threadCpuMs();
+        const double used = now - cpu;
+        cpu = now;
+        const int requests = traffic->requests.exchange(0);
+        const long long bytes = traffic->pictureBytes.exchange(0);
+        const int told = rows.take();
+        const auto active = page->generation()->buttonBusy();
+        const QString label = page->generation()->buttonLabel();
+        std::printf("%5d  %-22s %9d %13lld %12d %11.2f\n", tick, active ? label.toUtf8().constData() : "done",
+                    requests, bytes, told, used);
+        if (!active && page->generation()->resultCount() == 20) {
+            if (quietSeen > 0) {
+                worstQuietCpu = std::max(worstQuietCpu, used);
+                quietBytes += bytes;
+                quietRows += told;
+            }
+            ++quietSeen;
+        }
+    }
+    (void)wait(std::move(running));
+    std::printf("\nafter the job (first quiet tick excluded): image bytes %lld, rows told %d, worst GUI CPU %.2f ms\n",
+                quietBytes, quietRows, worstQuietCpu);
+    router.reset();
+    page = nullptr;
+    started.app.reset();
+    started.container.reset();
+    started.window.reset();
+    QCoreApplication::processEvents();
+    service.stop();
+    return 0;
+}
