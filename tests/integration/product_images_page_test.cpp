@@ -149,6 +149,7 @@ TEST_F(WorkbenchTest, NoProductsLoadsEmptyWithoutMessages) {
 TEST_F(WorkbenchTest, StoredChoicesApplyOnLoadWithTheirRules) {
     const auto a = product(QStringLiteral("蛋黄酥"), Json::parse(R"({"product_story":"三代手艺","awards":[]})"));
     store(a.id, R"({"creative_package":"TOP_CAROUSEL","aspect_ratio":"4:5","platform":"jd",
+                   "output_counts":{"WHITE_BACKGROUND":1,"MAIN_VISUAL":1,"LIFESTYLE_SCENE":1},
                    "brand_logo_asset_id":"gone-logo","product_context_fields":["brand","nonsense","awards"]})");
     auto& p = open(a.id);
     EXPECT_EQ(p.choices()->aspectRatio(), QStringLiteral("1:1"));
@@ -190,6 +191,12 @@ TEST_F(WorkbenchTest, ChoicesAreWrittenWhenChangedAndAsThePageCloses) {
 TEST_F(WorkbenchTest, SwitchingProductsDropsTheLateAnswerOfTheFirst) {
     const auto a = product(QStringLiteral("甲"));
     const auto b = product(QStringLiteral("乙"));
+    ImageProjectInput workspace;
+    workspace.productId = a.id;
+    workspace.aspectRatio = QStringLiteral("3:4");
+    workspace.generationMode = QStringLiteral("AI_FUSION");
+    workspace.outputCount = 1;
+    (void)await(repo->createImageProject(workspace));
     await(repo->uploadOriginal(picture(QStringLiteral("甲.png")), a.id));
     store(b.id, R"({"platform":"tmall"})");
     auto& p = open(b.id);
@@ -281,16 +288,21 @@ TEST_F(WorkbenchTest, AFileThatIsNotAPictureUploadsNothing) {
 TEST_F(WorkbenchTest, AFailingUploadKeepsThoseBeforeIt) {
     const auto a = product(QStringLiteral("甲"));
     auto& p = open(a.id);
-    await(p.ensureImageProject());
-    addFault("api/product-images/products/" + a.id.toStdString() + "/upload-original",
-             "status:503;times:1");
-    // The first upload fails, so nothing is shown for it; a second try with two works.
-    uploadOriginals(p, 2);
-    EXPECT_EQ(p.originals()->originalCount(), 0);
-    EXPECT_FALSE(p.busy());
-    ASSERT_FALSE(messages.isEmpty());
-    uploadOriginals(p, 2);
+    // The third file looks like a WebP picture, which this service refuses.
+    const QString webp = folder.filePath(QStringLiteral("第三张.webp"));
+    {
+        QFile f(webp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16) + QByteArray(64, '\x01'));
+    }
+    dialogs->images = QStringList{picture(QStringLiteral("一.png")), picture(QStringLiteral("二.png")), webp,
+                                  picture(QStringLiteral("四.png"))};
+    p.originals()->uploadOriginals();
+    waitUntil([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(messages, QStringList{QStringLiteral("无法识别的图片文件，请上传 PNG 或 JPEG 图片。")});
     EXPECT_EQ(p.originals()->originalCount(), 2);
+    EXPECT_EQ(tileLabels(p), (QStringList{QStringLiteral("主参考"), QStringLiteral("角度 1")}));
+    EXPECT_FALSE(p.busy());
 }
 
 TEST_F(WorkbenchTest, FrontReferenceDeleteAndCutout) {
@@ -401,8 +413,9 @@ TEST_F(WorkbenchTest, FromUploadToGroupedResults) {
     const auto a = product(QStringLiteral("甲"));
     auto& p = open(a.id, std::chrono::milliseconds(100));
     uploadOriginals(p, 2);
-    store(a.id, R"({"creative_package":"TOP_CAROUSEL"})");
     page.reset();
+    store(a.id, R"({"creative_package":"TOP_CAROUSEL",
+                   "output_counts":{"WHITE_BACKGROUND":1,"MAIN_VISUAL":1,"LIFESTYLE_SCENE":1}})");
     auto& q = open(a.id, std::chrono::milliseconds(100));
     const qint64 before = controller->quotaRemaining();
     q.generation()->generate();

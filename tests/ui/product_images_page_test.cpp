@@ -75,8 +75,15 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
 
     // The delete button asks before anything is removed.
     click(("deleteResult:" + resultId.toStdString()).c_str());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("deleteGeneratedDialog")); }, 3000));
+    const QString question = QStringLiteral("确认删除 %1 吗？").arg(state()->imageProject()->result_assets.first().file_name.section(QLatin1Char('.'), 0, -2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(started.window->contentItem(), question); }, 3000)) << question.toStdString();
+    click("confirmCancel");
+    QTest::qWait(100);
     EXPECT_EQ(state()->generation()->resultCount(), 1);
+    click(("deleteResult:" + resultId.toStdString()).c_str());
+    click("confirmAccept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->generation()->resultCount() == 0; }, 5000));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("暂无算法生成结果。选择场景并生成后，图片会显示在这里。")));
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 

@@ -22,8 +22,9 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        HeroOutlinedButton { text: dialog.cancelText; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: dialog.close() }
+        HeroOutlinedButton { objectName: "confirmCancel"; text: dialog.cancelText; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: dialog.close() }
         HeroFilledButton {
+            objectName: "confirmAccept"
             text: dialog.confirmText; implicitHeight: 40; Layout.preferredWidth: 90
             Layout.rightMargin: 16; Layout.bottomMargin: 16
             onClicked: { dialog.close(); dialog.confirmed() }
