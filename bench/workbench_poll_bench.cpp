@@ -164,6 +164,12 @@ int main(int argc, char** argv) {
     picture.fill(QColor(0xf5, 0x9e, 0x0b));
     const QString original = scratch.filePath(QStringLiteral("原图.png"));
     picture.save(original, "PNG");
+    ImageProjectInput workspace;
+    workspace.productId = made.id;
+    workspace.aspectRatio = QStringLiteral("3:4");
+    workspace.generationMode = QStringLiteral("AI_FUSION");
+    workspace.outputCount = 20;
+    (void)wait(repo->createImageProject(workspace));
     (void)wait(repo->uploadOriginal(original, made.id));
     ImageGenerationInput job;
     job.productId = made.id;
