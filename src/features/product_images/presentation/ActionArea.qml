@@ -100,11 +100,10 @@ ColumnLayout {
                 onClicked: area.pageState.generation.generate()
                 contentItem: Row {
                     spacing: 8
-                    BusyIndicator {
-                        visible: generate.busy
-                        running: visible
-                        width: 18; height: 18
-                        palette.dark: AppTheme.white
+                    Spinner {
+                        running: generate.busy
+                        size: 16
+                        color: AppTheme.white
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Icon { visible: !generate.busy; name: "sparkle"; size: 16; color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
