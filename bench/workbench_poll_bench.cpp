@@ -29,6 +29,7 @@
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
+#include "features/product_images/presentation/product_images_pages.h"
 #include "features/studio/data/studio_repository.h"
 #include "kestrova/local_service.h"
 #include "support/fakes.h"
@@ -189,13 +190,7 @@ int main(int argc, char** argv) {
         QStringLiteral("/product-images"),
         QStringLiteral("qrc:/Kestrova/features/product_images/presentation/ProductImagesPage.qml"),
         [pollMs](ProviderContainer& c, const RouteLocation& location) -> PageState* {
-            ProductImagesPageState::Dependencies deps;
-            deps.repository = c.read(studioRepositoryProvider);
-            deps.account = c.read(accountControllerProvider);
-            deps.preferences = c.read(appPreferencesProvider);
-            deps.fileDialogs = c.read(fileDialogsProvider);
-            deps.clock = c.read(clockProvider);
-            deps.productId = location.query.queryItemValue(QStringLiteral("productId"));
+            auto deps = workbenchDependencies(c, location);
             deps.pollPeriod = std::chrono::milliseconds(pollMs);
             return new ProductImagesPageState(std::move(deps));
         });
