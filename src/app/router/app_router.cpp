@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include "core/platform/url_opener.h"
+#include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "shared/models/navigation_item.h"
 
@@ -101,6 +103,8 @@ void AppRouter::go(const QString& path, const QVariantMap& values) {
     go(next.toString());
 }
 
+void AppRouter::openFolder(const QString& path) { (void)m_container.read(urlOpenerProvider)->openFolder(path); }
+
 QString AppRouter::queryValue(const QString& name) const {
     return m_location.query.queryItemValue(name, QUrl::FullyDecoded);
 }
@@ -162,6 +166,7 @@ void AppRouter::show(const RouteLocation& requested) {
     if (state) state->setParent(this);
 
     if (state) connect(state, &PageState::messageShown, this, &AppRouter::messageShown);
+    if (state) connect(state, &PageState::folderMessageShown, this, &AppRouter::folderMessageShown);
     QPointer<PageState> previous = m_pageState;
     m_location = next;
     m_frame = frame;

@@ -69,6 +69,8 @@ public:
     // Goes to `path` with `values` as its query, each encoded.
     Q_INVOKABLE void go(const QString& path, const QVariantMap& values);
     Q_INVOKABLE QString queryValue(const QString& name) const;
+    // The snack bar's folder button.
+    Q_INVOKABLE void openFolder(const QString& path);
 
     [[nodiscard]] QString location() const { return m_location.toString(); }
     [[nodiscard]] QString path() const { return m_location.path; }
@@ -89,6 +91,7 @@ Q_SIGNALS:
     void locationChanged();
     // A short message of the shown page, for the snack bar.
     void messageShown(const QString& text);
+    void folderMessageShown(const QString& text, const QString& folder);
 
 private:
     void onControllerChanged();

@@ -36,12 +36,16 @@ QtObject {
     readonly property color engine: "#06B6D4"
     readonly property color infoText: "#5EEAD4"
     readonly property color cyanText: "#CFFAFE"
+    readonly property color balanceShortText: "#FCA5A5"
+    readonly property color balanceOkText: "#BAE6FD"
+    readonly property color previewBackground: "#0F172A"
     readonly property color popup: "#141D35"
     readonly property color snackBar: "#1E2740"
     readonly property color thumbnail: "#2A2F6B"
     readonly property color shellGradientTop: "#0A0F1E"
     readonly property color launchBackground: "#050711"
     readonly property color shadow: Qt.rgba(0, 0, 0, 0.35)
+    readonly property color veil: Qt.rgba(0, 0, 0, 0.24)
     readonly property color launchGradientEnd: "#17345E"
     readonly property color heroGradientStart: "#1B1442"
     readonly property color heroGradientEnd: "#0E2A44"

@@ -402,9 +402,11 @@ ApiClient::Request ApiClient::downloadRequest(const QString& url) {
     return request;
 }
 
-QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url) {
+QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url, RequestOptions options) {
     Request request = downloadRequest(url);
     request.maxAnswerBytes = kMaxDownloadBytes;
+    if (options.sendTimeout) request.timeouts.send = *options.sendTimeout;
+    if (options.receiveTimeout) request.timeouts.receive = *options.receiveTimeout;
     const HttpResult result = co_await execute(std::move(request));
     if (result.body.isEmpty()) throw ApiException(QStringLiteral("下载内容为空，请稍后重试。"));
     co_return result.body;

@@ -53,7 +53,7 @@ public:
     QCoro::Task<Json> postRawJson(QString path, Json body, std::optional<QString> bearerToken = std::nullopt);
     QCoro::Task<RawResponse> upload(QString path, MultipartForm formData);
     // A picture or file read into memory; larger files stream to disk through FileDownload.
-    QCoro::Task<QByteArray> downloadBytes(QString url);
+    QCoro::Task<QByteArray> downloadBytes(QString url, RequestOptions options = {});
     static constexpr qint64 kMaxDownloadBytes = 128LL * 1024 * 1024;
     // A file of any size streamed to `targetPath` (see streamToFile), renewing the session once on
     // 401. The bearer token goes along only to the API's own origin, and then redirects stay within it.

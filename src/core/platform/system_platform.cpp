@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -30,6 +31,12 @@ bool isWebAddress(const QUrl& url) {
 bool DesktopUrlOpener::open(const QUrl& url) {
     if (!isWebAddress(url)) return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool DesktopUrlOpener::openFolder(const QString& path) {
+    const QFileInfo folder(path);
+    if (path.isEmpty() || !folder.isDir()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
 }
 
 qint64 SystemProcessLauncher::currentProcessId() const { return QCoreApplication::applicationPid(); }

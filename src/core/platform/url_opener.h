@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QUrl>
 
 namespace kestrova {
@@ -9,11 +10,17 @@ public:
     virtual ~UrlOpener() = default;
     // False when the address was refused or could not be opened. Only http and https are opened.
     [[nodiscard]] virtual bool open(const QUrl& url) = 0;
+    // Shows an existing local folder in the file manager; false for anything else.
+    [[nodiscard]] virtual bool openFolder(const QString& path) {
+        Q_UNUSED(path)
+        return false;
+    }
 };
 
 class DesktopUrlOpener final : public UrlOpener {
 public:
     [[nodiscard]] bool open(const QUrl& url) override;
+    [[nodiscard]] bool openFolder(const QString& path) override;
 };
 
 // Only web addresses may reach the system browser.

@@ -27,11 +27,14 @@ public:
 
     // A short message at the bottom of the window (4 s; a new one replaces the shown one).
     void notify(const QString& text) { Q_EMIT messageShown(text); }
+    // The same, with a button that opens `folder` (files were just saved there).
+    void notifyWithFolder(const QString& text, const QString& folder) { Q_EMIT folderMessageShown(text, folder); }
 
 Q_SIGNALS:
     void loadingChanged();
     void errorTextChanged();
     void messageShown(const QString& text);
+    void folderMessageShown(const QString& text, const QString& folder);
 
 protected:
     void setLoading(bool loading);

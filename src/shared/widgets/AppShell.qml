@@ -237,9 +237,11 @@ Rectangle {
     SnackBarHost {
         id: snackBar
         objectName: "snackBar"
+        onOpenFolder: (folder) => shell.router.openFolder(folder)
         Connections {
             target: shell.router
             function onMessageShown(text) { snackBar.show(text) }
+            function onFolderMessageShown(text, folder) { snackBar.showWithFolder(text, folder) }
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Kestrova
 
 // The one place short messages appear: bottom of the window, 4 seconds, a new one replaces the
@@ -6,8 +7,15 @@ import Kestrova
 Rectangle {
     id: host
     property string message
+    property string folder
+    signal openFolder(string folder)
     function show(text) {
+        showWithFolder(text, "")
+    }
+    // A message about files just saved, with a button that opens their folder.
+    function showWithFolder(text, path) {
         message = text
+        folder = path
         visible = true
         timer.restart()
     }
@@ -15,7 +23,8 @@ Rectangle {
     z: 1000
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     y: parent ? parent.height - height - 32 : 0
-    width: Math.min(label.implicitWidth + 40, parent ? parent.width - 64 : 600)
+    width: Math.min(label.implicitWidth + 40 + (folderButton.visible ? folderButton.implicitWidth + 12 : 0),
+                    parent ? parent.width - 64 : 600)
     height: Math.max(44, label.implicitHeight + 20)
     radius: 22
     color: AppTheme.snackBar
@@ -25,13 +34,31 @@ Rectangle {
     Text {
         id: label
         objectName: "snackBarText"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, host.width - 40)
+        anchors.verticalCenter: parent.verticalCenter
+        x: 20
+        width: Math.min(implicitWidth, host.width - 40 - (folderButton.visible ? folderButton.implicitWidth + 12 : 0))
         text: host.message
         color: AppTheme.titleText
         font.pixelSize: 14
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
+    }
+    AbstractButton {
+        id: folderButton
+        objectName: "snackBarFolder"
+        visible: host.folder.length > 0
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        text: "打开文件夹"
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text
+        Accessible.description: host.folder
+        implicitWidth: folderLabel.implicitWidth + 20
+        implicitHeight: 30
+        contentItem: Text { id: folderLabel; text: folderButton.text; color: AppTheme.secondary; font.pixelSize: 13; font.weight: 600; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        background: Rectangle { radius: 15; color: folderButton.hovered || folderButton.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.14) : "transparent" }
+        onClicked: host.openFolder(host.folder)
     }
     Timer { id: timer; interval: AppTheme.snackBarDuration; onTriggered: host.visible = false }
 }

@@ -12,6 +12,9 @@ Dialog {
     property int maxLength: 80
     property bool multiline: false
     property string saveText: "保存"
+    property string fieldLabel                // the field's label; the title when empty
+    property string note                      // a line of help under the field
+    property bool requireText: false          // "保存" does nothing while the text is blank
     signal accepted(string text)
 
     function openWith(title, hint, maxLength, text) {
@@ -25,6 +28,7 @@ Dialog {
     }
     function save() {
         const text = (multiline ? multiLine.text : singleLine.text).trim()
+        if (requireText && text.length === 0) return
         close()
         accepted(text)
     }
@@ -36,13 +40,14 @@ Dialog {
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
     header: Heading { text: dialog.title; padding: 20; font.pixelSize: 17 }
     contentItem: Item {
-        implicitHeight: dialog.multiline ? multiLine.implicitHeight : singleLine.implicitHeight
+        implicitHeight: (dialog.multiline ? multiLine.implicitHeight : singleLine.implicitHeight)
+                        + (noteText.visible ? noteText.implicitHeight + 10 : 0)
         AppTextField {
             id: singleLine
             objectName: "entryDialogField"
             visible: !dialog.multiline
             width: parent.width
-            label: dialog.title
+            label: dialog.fieldLabel.length > 0 ? dialog.fieldLabel : dialog.title
             placeholderText: dialog.hint
             maximumLength: dialog.maxLength
             onAccepted: dialog.save()
@@ -52,9 +57,16 @@ Dialog {
             objectName: "entryDialogArea"
             visible: dialog.multiline
             width: parent.width
-            label: dialog.title
+            label: dialog.fieldLabel.length > 0 ? dialog.fieldLabel : dialog.title
             placeholderText: dialog.hint
             maximumLength: dialog.maxLength
+        }
+        Caption {
+            id: noteText
+            visible: dialog.note.length > 0
+            text: dialog.note
+            width: parent.width
+            y: (dialog.multiline ? multiLine.implicitHeight : singleLine.implicitHeight) + 10
         }
     }
     footer: RowLayout {

@@ -46,6 +46,42 @@ Item {
                     Layout.fillWidth: true
                 }
                 ChoicePanel { pageState: page.pageState; Layout.fillWidth: true }
+                ScenePanel { pageState: page.pageState; Layout.fillWidth: true }
+                BodyText {
+                    objectName: "whiteBackgroundNote"
+                    visible: page.pageState.choices.whiteBackgroundMode
+                    text: "白底图模式已启用：仅保留比例和商品原图，不使用场景、图组、图片文字、商品资料或自动补全。"
+                    Layout.fillWidth: true
+                }
+                MaterialLibrary {
+                    objectName: "materialLibrary"
+                    visible: !page.pageState.choices.whiteBackgroundMode
+                    pageState: page.pageState
+                    Layout.fillWidth: true
+                    onEditText: (index, content) => {
+                        textEditor.editIndex = index
+                        textEditor.openWith("编辑文字素材", "输入要由自研算法融入画面的文字", 80, content)
+                    }
+                    onPreview: (assetId) => page.pageState.downloads.openPreview(assetId)
+                }
+                ContextSelector {
+                    objectName: "contextSelector"
+                    visible: !page.pageState.choices.whiteBackgroundMode
+                    library: page.pageState.library
+                    Layout.fillWidth: true
+                }
+                // Built with the page, kept offstage: counts follow the package and template.
+                OutputConfigPanel {
+                    objectName: "outputConfiguration"
+                    visible: false
+                    pageState: page.pageState
+                    Layout.fillWidth: true
+                }
+                DetailSwitch {
+                    visible: !page.pageState.choices.whiteBackgroundMode
+                    record: page.pageState.choices
+                    Layout.fillWidth: true
+                }
                 ActionArea { pageState: page.pageState; wide: page.wide; Layout.fillWidth: true }
             }
         }
@@ -77,6 +113,53 @@ Item {
         confirmText: "删除"
         cancelText: "取消"
         onConfirmed: page.pageState.originals.deleteGeneratedAsset(assetId)
+    }
+
+    TextEntryDialog {
+        id: textEditor
+        objectName: "textMaterialEditor"
+        property int editIndex: -1
+        fieldLabel: "文字内容"
+        note: "文字的字体、色彩、动势与层级由自研算法根据商品、平台和封面构图自由设计，不在本地限制样式。"
+        requireText: true
+        onAccepted: (text) => page.pageState.library.editTextMaterial(editIndex, text)
+    }
+
+    AssetPreviewDialog { id: previewDialog; objectName: "assetPreview" }
+
+    BatchDownloadPicker { id: batchPicker; objectName: "batchPicker"; downloads: page.pageState.downloads }
+
+    Connections {
+        target: page.pageState.downloads
+        function onPreviewRequested(url, title) { previewDialog.openWith(url, title) }
+        function onPickerRequested() { batchPicker.open() }
+    }
+
+    // Pictures dropped from the file manager are uploaded as originals.
+    DropArea {
+        id: drop
+        objectName: "originalsDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (event) => {
+            if (!event.hasUrls) return
+            page.pageState.originals.uploadDroppedFiles(event.urls)
+            event.acceptProposedAction()
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: drop.containsDrag
+            radius: AppTheme.cardRadius
+            color: AppTheme.tint(AppTheme.primary, 0.12)
+            border.color: AppTheme.primary
+            border.width: 2
+            BodyText {
+                anchors.centerIn: parent
+                text: "松开即可上传商品原图（最多 4 张）"
+                color: AppTheme.titleText
+                font.pixelSize: 18
+            }
+        }
     }
 
     Connections {

@@ -43,6 +43,7 @@ ColumnLayout {
                 radius: 10
                 source: tile.thumbnailUrl
                 description: tile.label
+                TapHandler { onTapped: strip.pageState.downloads.openPreview(tile.assetId) }
             }
             Rectangle {
                 anchors.fill: parent

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova
 
-// One generated picture with its title; busy while an action on it runs.
+// One generated picture: its title, preview, download and delete; busy while an action on it runs.
 Rectangle {
     id: card
     required property string assetId
@@ -12,27 +12,23 @@ Rectangle {
     required property string fileName
     required property string imageUrl
     required property bool busy
+    signal previewRequested()
+    signal downloadRequested()
     signal deleteRequested()
     objectName: "resultCard:" + assetId
-    height: width * 4 / 3
+    implicitHeight: column.implicitHeight + 20
     radius: 18
     color: AppTheme.glass(0.04)
     border.color: AppTheme.border
-    clip: true
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 10
+        id: column
+        x: 10; y: 10
+        width: parent.width - 20
         spacing: 8
-        ImageTile {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            source: card.imageUrl
-            description: card.title
-        }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: 2
             BodyText {
                 text: card.title
                 color: AppTheme.titleText
@@ -40,24 +36,54 @@ Rectangle {
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
             }
-            ToolButton {
-                id: remove
-                objectName: "deleteResult:" + card.assetId
-                enabled: !card.busy
-                Accessible.name: "删除"
-                ToolTip.visible: hovered
-                ToolTip.text: "删除"
-                contentItem: Icon { name: "trash"; size: 16; color: remove.enabled ? AppTheme.dangerText : AppTheme.mutedText }
-                background: Rectangle { radius: 10; color: remove.hovered ? AppTheme.glass(0.08) : "transparent" }
-                onClicked: card.deleteRequested()
+            CardButton { objectName: "previewResult:" + card.assetId; iconName: "search"; tip: "查看大图"; onClicked: card.previewRequested() }
+            CardButton { objectName: "downloadResult:" + card.assetId; iconName: "download"; tip: "下载图片"; onClicked: card.downloadRequested() }
+            CardButton { objectName: "deleteResult:" + card.assetId; iconName: "trash"; tip: "删除图片"; danger: true; onClicked: card.deleteRequested() }
+        }
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: width * 4 / 3
+            ImageTile {
+                anchors.fill: parent
+                visible: card.imageUrl.length > 0
+                source: card.imageUrl
+                description: card.title
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                visible: card.imageUrl.length === 0
+                color: AppTheme.thumbnail
+                Caption { anchors.centerIn: parent; text: "暂无图片" }
+            }
+            TapHandler {
+                enabled: !card.busy && card.imageUrl.length > 0
+                onTapped: card.previewRequested()
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                visible: card.busy
+                color: AppTheme.veil
+                BusyIndicator { anchors.centerIn: parent; running: card.busy; palette.dark: AppTheme.white; Accessible.name: "处理中" }
             }
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        visible: card.busy
-        color: AppTheme.glass(0.35)
-        BusyIndicator { anchors.centerIn: parent; running: card.busy; palette.dark: AppTheme.white; Accessible.name: "处理中" }
+    component CardButton: ToolButton {
+        id: button
+        property string iconName
+        property string tip
+        property bool danger: false
+        enabled: !card.busy
+        implicitWidth: 30; implicitHeight: 30
+        Accessible.name: tip
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        contentItem: Icon {
+            name: button.iconName; size: 16
+            color: !button.enabled ? AppTheme.mutedText : button.danger ? AppTheme.dangerText : AppTheme.labelText
+        }
+        background: Rectangle { radius: 10; color: button.hovered ? AppTheme.glass(0.08) : "transparent" }
     }
 }

@@ -25,7 +25,33 @@ Card {
         Layout.fillWidth: true
         spacing: 14
 
-        Heading { text: "算法生成结果"; Layout.fillWidth: true }
+        RowLayout {
+            Layout.fillWidth: true
+            Heading { text: "算法生成结果"; Layout.fillWidth: true }
+            Button {
+                id: download
+                objectName: "batchDownload"
+                readonly property DownloadsState downloads: results.pageState.downloads
+                text: downloads.buttonText
+                enabled: downloads.buttonEnabled
+                implicitHeight: 36
+                leftPadding: 14; rightPadding: 14
+                Accessible.name: text
+                onClicked: downloads.showBatchPicker()
+                contentItem: Row {
+                    spacing: 6
+                    opacity: download.enabled || download.downloads.downloading ? 1 : 0.45
+                    Spinner { running: download.downloads.downloading; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { visible: !download.downloads.downloading; name: "download"; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: download.text; color: AppTheme.surfaceText; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                }
+                background: Rectangle {
+                    radius: 18
+                    color: download.hovered && download.enabled ? AppTheme.glass(0.06) : "transparent"
+                    border.color: download.activeFocus ? AppTheme.primarySoft : AppTheme.border
+                }
+            }
+        }
         Caption { text: "这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。"; Layout.fillWidth: true }
 
         Flow {
@@ -67,6 +93,8 @@ Card {
                         model: group.cards
                         delegate: ResultCard {
                             width: results.cardWidth
+                            onPreviewRequested: results.pageState.downloads.openPreview(assetId)
+                            onDownloadRequested: results.pageState.downloads.downloadAsset(assetId)
                             onDeleteRequested: results.pageState.originals.requestDeleteGenerated(assetId, fileName)
                         }
                     }

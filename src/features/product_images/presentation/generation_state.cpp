@@ -7,6 +7,7 @@
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
+#include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "features/studio/data/studio_repository.h"
@@ -27,6 +28,7 @@ GenerationState::GenerationState(ProductImagesPageState& page) : QObject(&page),
     connect(&page, &ProductImagesPageState::selectedProductChanged, this, refreshAll);
     connect(&page, &ProductImagesPageState::sceneTemplatesChanged, this, &GenerationState::refreshCards);
     connect(page.originals(), &OriginalsState::busyAssetIdsChanged, this, &GenerationState::refreshResults);
+    connect(page.downloads(), &DownloadsState::downloadingChanged, this, &GenerationState::refreshResults);
     WorkbenchChoices* choices = page.choices();
     for (auto signal : {&WorkbenchChoices::outputCountsChanged, &WorkbenchChoices::creativePackageChanged}) {
         connect(choices, signal, this, &GenerationState::buttonChanged);
@@ -117,6 +119,7 @@ void GenerationState::refreshCards() {
 void GenerationState::refreshResults() {
     const QList<StudioAsset> visible = visibleResultAssets(m_page.imageProject());
     const OriginalsState* originals = m_page.originals();
+    const bool downloading = m_page.downloads()->downloading();
     QVariantList groupRows;
     QSet<QString> kept;
     for (const auto& group : creativeAssetGroups(visible)) {
@@ -124,13 +127,14 @@ void GenerationState::refreshResults() {
         if (!cards) cards = new KeyedListModel({"assetId", "title", "fileName", "imageUrl", "busy"}, "assetId", this);
         QVariantList cardRows;
         for (const auto& asset : group.assets) {
+            const QString role = asset.creative_role.value_or(QString()).trimmed();
             cardRows.append(QVariantMap{
                 {QStringLiteral("assetId"), asset.id},
-                {QStringLiteral("title"), displayAssetTitle(asset.file_name)},
+                {QStringLiteral("title"), displayAssetTitle(role.isEmpty() ? asset.file_name : role)},
                 {QStringLiteral("fileName"), asset.file_name},
                 {QStringLiteral("imageUrl"),
-                 m_page.repository().resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
-                {QStringLiteral("busy"), originals->isAssetBusy(asset.id)}});
+                 m_page.repository().resolveAssetUrl(asset.public_url ? asset.public_url : asset.thumbnail_url)},
+                {QStringLiteral("busy"), downloading || originals->isAssetBusy(asset.id)}});
         }
         cards->setItems(cardRows);
         kept.insert(group.name);

@@ -64,7 +64,20 @@ void OriginalsState::uploadOriginals() {
     m_page.runAction([this] { return uploadOriginalFiles(); });
 }
 
-QCoro::Task<> OriginalsState::uploadOriginalFiles() {
+void OriginalsState::uploadDroppedFiles(const QList<QUrl>& urls) {
+    if (m_page.busy() || urls.isEmpty()) return;
+    QStringList files;
+    for (const auto& url : urls) {
+        if (!url.isLocalFile()) {
+            m_page.notify(QStringLiteral("只能拖入本机的图片文件（PNG、JPEG 或 WebP）。"));
+            return;
+        }
+        files << url.toLocalFile();
+    }
+    m_page.runAction([this, files] { return uploadOriginalFiles(files); });
+}
+
+QCoro::Task<> OriginalsState::uploadOriginalFiles(std::optional<QStringList> dropped) {
     QPointer self = this;
     const auto productId = m_page.selectedProductId();
     if (!productId) {
@@ -80,9 +93,14 @@ QCoro::Task<> OriginalsState::uploadOriginalFiles() {
         if (remaining <= 0) {
             m_page.notify(QStringLiteral("最多上传 4 张商品原图，请先删除不需要的图片。"));
         } else {
-            const QStringList chosen = co_await m_page.fileDialogs().openImages(
-                QStringLiteral("选择商品原图（最多 %1 张）").arg(remaining), true);
-            if (!self) co_return;
+            QStringList chosen;
+            if (dropped) {
+                chosen = *dropped;
+            } else {
+                chosen = co_await m_page.fileDialogs().openImages(
+                    QStringLiteral("选择商品原图（最多 %1 张）").arg(remaining), true);
+                if (!self) co_return;
+            }
             QStringList files;
             for (const auto& file : chosen) {
                 if (!file.trimmed().isEmpty()) files << file;

@@ -3,9 +3,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 #include "features/studio/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
@@ -39,6 +42,8 @@ public:
     [[nodiscard]] bool isAssetBusy(const QString& id) const { return m_busyAssetIds.contains(id); }
 
     Q_INVOKABLE void uploadOriginals();
+    // Files dropped from the file manager: the same rules as the dialog's choice.
+    Q_INVOKABLE void uploadDroppedFiles(const QList<QUrl>& urls);
     Q_INVOKABLE void selectFrontReference(const QString& assetId);
     Q_INVOKABLE void deleteOriginal(const QString& assetId);
     // Asks the view to confirm; the answer "删除" comes back as deleteGeneratedAsset().
@@ -48,12 +53,16 @@ public:
     Q_INVOKABLE void uploadCreativeMaterial();
     Q_INVOKABLE void uploadBrandLogo();
 
-    QCoro::Task<> uploadOriginalFiles();
+    // `dropped`: files dropped on the page instead of chosen in the dialog.
+    QCoro::Task<> uploadOriginalFiles(std::optional<QStringList> dropped = std::nullopt);
     QCoro::Task<> makeFrontReference(QString assetId);
     QCoro::Task<> removeOriginal(QString assetId);
     QCoro::Task<> removeGenerated(QString assetId);
     QCoro::Task<> cutOutBackground();
     QCoro::Task<> uploadMaterial(QString assetType);
+
+    // An action on this asset is running (delete, front reference, single download).
+    void markBusy(const QString& id, bool busy);
 
 Q_SIGNALS:
     void originalsChanged();
@@ -63,7 +72,6 @@ Q_SIGNALS:
 
 private:
     void refreshTiles();
-    void markBusy(const QString& id, bool busy);
 
     ProductImagesPageState& m_page;
     KeyedListModel m_tiles{{"assetId", "label", "thumbnailUrl", "original", "canSetPrimary", "canDelete", "busy"},

@@ -11,7 +11,9 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/domain/product_image_settings.h"
+#include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
+#include "features/product_images/presentation/library_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/studio/data/studio_repository.h"
 
@@ -37,10 +39,13 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
       m_preferences(std::move(deps.preferences)),
       m_fileDialogs(std::move(deps.fileDialogs)),
       m_clock(std::move(deps.clock)),
-      m_pageProductId(std::move(deps.productId)),
-      m_choices(new WorkbenchChoices(this)),
-      m_originals(new OriginalsState(*this)),
-      m_generation(new GenerationState(*this)) {
+      m_pageProductId(std::move(deps.productId)) {
+    // The parts read the page's lists as they start, so they come after every member exists.
+    m_choices = new WorkbenchChoices(this);
+    m_originals = new OriginalsState(*this);
+    m_downloads = new DownloadsState(*this);
+    m_generation = new GenerationState(*this);
+    m_library = new LibraryState(*this);
     connect(m_choices, &WorkbenchChoices::edited, this, &ProductImagesPageState::persistCurrentSettings);
     setLoading(true);
     run([this] { return load(); });

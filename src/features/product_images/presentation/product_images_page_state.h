@@ -21,7 +21,9 @@ class AccountController;
 class AppPreferences;
 class Clock;
 class FileDialogs;
+class DownloadsState;
 class GenerationState;
+class LibraryState;
 class OriginalsState;
 class Poller;
 class StudioRepository;
@@ -36,6 +38,8 @@ class ProductImagesPageState : public PageState {
     Q_PROPERTY(WorkbenchChoices* choices READ choices CONSTANT)
     Q_PROPERTY(OriginalsState* originals READ originals CONSTANT)
     Q_PROPERTY(GenerationState* generation READ generation CONSTANT)
+    Q_PROPERTY(LibraryState* library READ library CONSTANT)
+    Q_PROPERTY(DownloadsState* downloads READ downloads CONSTANT)
     Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
     Q_PROPERTY(QString selectedProductId READ selectedProductIdText NOTIFY selectedProductChanged)
     Q_PROPERTY(int selectedProductIndex READ selectedProductIndex NOTIFY selectedProductChanged)
@@ -60,6 +64,8 @@ public:
     [[nodiscard]] WorkbenchChoices* choices() { return m_choices; }
     [[nodiscard]] OriginalsState* originals() { return m_originals; }
     [[nodiscard]] GenerationState* generation() { return m_generation; }
+    [[nodiscard]] LibraryState* library() { return m_library; }
+    [[nodiscard]] DownloadsState* downloads() { return m_downloads; }
     [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
     [[nodiscard]] QString selectedProductIdText() const { return m_selectedId.value_or(QString()); }
     [[nodiscard]] int selectedProductIndex() const;
@@ -125,9 +131,11 @@ private:
     std::shared_ptr<Clock> m_clock;
     std::optional<QString> m_pageProductId;
 
-    WorkbenchChoices* m_choices;
-    OriginalsState* m_originals;
-    GenerationState* m_generation;
+    WorkbenchChoices* m_choices = nullptr;
+    OriginalsState* m_originals = nullptr;
+    DownloadsState* m_downloads = nullptr;
+    GenerationState* m_generation = nullptr;
+    LibraryState* m_library = nullptr;
     Poller* m_poller = nullptr;
 
     bool m_busy = false;

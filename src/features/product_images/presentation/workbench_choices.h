@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 #include "features/product_images/domain/product_image_settings.h"
@@ -71,6 +72,23 @@ public:
     void chooseBrandLogo(const std::optional<QString>& assetId);
     // One step on a working count; the limit message when it cannot.
     [[nodiscard]] bool adjustOutputCount(const QString& type, int delta);
+
+    // A scene template the service accepted; leaves white-background mode.
+    void applySceneTemplate(const QString& templateId);
+    // White-background mode: everything but the ratio and the originals is switched off.
+    void enterWhiteBackgroundMode();
+    void chooseCreativePackage(const QString& value);
+    void toggleProductContextField(const QString& value);
+    enum class TextAdd { added, ignored, limitReached };
+    // Adds a trimmed text that is not there yet, unticked.
+    [[nodiscard]] TextAdd addTextMaterial(const QString& content, const QString& id);
+    void editTextMaterial(int index, const QString& content);
+    void removeTextMaterial(int index);
+    void toggleTextMaterial(const QString& id, bool ticked);
+    // Appends suggestions whose text is new, in order; keeps the first eight materials.
+    void mergeSuggestedTexts(const QStringList& texts, const std::function<QString()>& newId);
+    // False when a fourth image would be ticked.
+    [[nodiscard]] bool toggleVisualMaterial(const QString& id, bool ticked);
 
     Q_INVOKABLE void choosePlatform(const QString& value);
     Q_INVOKABLE void chooseAspectRatio(const QString& value);

@@ -238,10 +238,10 @@ QCoro::Task<QString> StudioRepository::getMaterialDownloadUrl(QString materialId
     co_return optText(data, "download_url").value_or(QString());
 }
 
-QCoro::Task<QByteArray> StudioRepository::downloadMaterial(QString materialId) {
+QCoro::Task<QByteArray> StudioRepository::downloadMaterial(QString materialId, RequestOptions options) {
     const QString url = co_await getMaterialDownloadUrl(materialId);
     if (url.isEmpty()) throw AppError(QStringLiteral("下载地址为空"));
-    co_return co_await m_client->downloadBytes(resolveAssetUrl(url));
+    co_return co_await m_client->downloadBytes(resolveAssetUrl(url), std::move(options));
 }
 
 // ---- jobs ----

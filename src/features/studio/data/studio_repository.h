@@ -137,7 +137,7 @@ public:
     // "" when the answer carries no address.
     QCoro::Task<QString> getMaterialDownloadUrl(QString materialId);
     // Fails with a plain AppError "下载地址为空" when there is no address, without fetching anything.
-    QCoro::Task<QByteArray> downloadMaterial(QString materialId);
+    QCoro::Task<QByteArray> downloadMaterial(QString materialId, RequestOptions options = {});
 
     // The unified job list.
     QCoro::Task<QList<StudioUnifiedJob>> listJobs();

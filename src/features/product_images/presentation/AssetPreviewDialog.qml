@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// A picture large: fitted at first; wheel or pinch zooms around the pointer, dragging pans,
+// a double click fits it again. Keys: + and - zoom, 0 fits, arrows pan.
+Popup {
+    id: preview
+    property string source
+    property string title
+    readonly property real fitScale: picture.implicitWidth > 0
+        ? Math.min(viewer.width / picture.implicitWidth, viewer.height / picture.implicitHeight, 1) : 1
+    property real zoom: 1  // relative to the fitted size
+
+    function openWith(url, name) {
+        source = url
+        title = name
+        open()
+        fit()
+    }
+    function fit() {
+        zoom = 1
+        flick.contentX = 0
+        flick.contentY = 0
+    }
+    // Zooms by `factor`, keeping the picture point under (x, y) of the viewer where it is.
+    function zoomAt(factor, x, y) {
+        const next = Math.max(1, Math.min(8, zoom * factor))
+        if (next === zoom) return
+        const px = (flick.contentX + x) / flick.contentWidth
+        const py = (flick.contentY + y) / flick.contentHeight
+        zoom = next
+        flick.contentX = Math.max(0, Math.min(flick.contentWidth - viewer.width, px * flick.contentWidth - x))
+        flick.contentY = Math.max(0, Math.min(flick.contentHeight - viewer.height, py * flick.contentHeight - y))
+    }
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    x: Math.round((parent.width - width) / 2)
+    y: Math.round((parent.height - height) / 2)
+    width: Math.min(1100, parent.width - 48)
+    height: Math.min(820, parent.height - 48)
+    padding: 0
+    background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.previewBackground; border.color: AppTheme.border }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 14
+            Heading { text: preview.title; elide: Text.ElideRight; Layout.fillWidth: true }
+            Caption { text: Math.round(preview.zoom * preview.fitScale * 100) + "%"; Accessible.name: "缩放 " + text }
+            ToolButton {
+                objectName: "previewClose"
+                Accessible.name: "关闭"
+                ToolTip.visible: hovered
+                ToolTip.text: "关闭"
+                contentItem: Text { text: "✕"; color: AppTheme.surfaceText; font.pixelSize: 16; horizontalAlignment: Text.AlignHCenter }
+                onClicked: preview.close()
+            }
+        }
+        Item {
+            id: viewer
+            objectName: "previewViewer"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 12
+            clip: true
+            focus: true
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) preview.zoomAt(1.25, width / 2, height / 2)
+                else if (event.key === Qt.Key_Minus) preview.zoomAt(0.8, width / 2, height / 2)
+                else if (event.key === Qt.Key_0) preview.fit()
+                else if (event.key === Qt.Key_Left) flick.contentX = Math.max(0, flick.contentX - 60)
+                else if (event.key === Qt.Key_Right) flick.contentX = Math.min(flick.contentWidth - width, flick.contentX + 60)
+                else if (event.key === Qt.Key_Up) flick.contentY = Math.max(0, flick.contentY - 60)
+                else if (event.key === Qt.Key_Down) flick.contentY = Math.min(flick.contentHeight - height, flick.contentY + 60)
+                else return
+                event.accepted = true
+            }
+
+            Flickable {
+                id: flick
+                anchors.fill: parent
+                contentWidth: Math.max(width, picture.implicitWidth * preview.fitScale * preview.zoom)
+                contentHeight: Math.max(height, picture.implicitHeight * preview.fitScale * preview.zoom)
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: preview.zoom > 1
+                Image {
+                    id: picture
+                    objectName: "previewImage"
+                    source: preview.source
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectFit
+                    width: implicitWidth * preview.fitScale * preview.zoom
+                    height: implicitHeight * preview.fitScale * preview.zoom
+                    x: (flick.contentWidth - width) / 2
+                    y: (flick.contentHeight - height) / 2
+                    smooth: true
+                    mipmap: true
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: preview.title
+                }
+            }
+            WheelHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: (event) => preview.zoomAt(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, point.position.x, point.position.y)
+            }
+            PinchHandler {
+                target: null
+                property real startZoom: 1
+                onActiveChanged: if (active) startZoom = preview.zoom
+                onActiveScaleChanged: preview.zoomAt(startZoom * activeScale / preview.zoom, centroid.position.x, centroid.position.y)
+            }
+            TapHandler {
+                onDoubleTapped: preview.fit()
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: picture.status === Image.Loading
+                palette.dark: AppTheme.secondary
+            }
+            Caption {
+                anchors.centerIn: parent
+                visible: picture.status === Image.Error
+                text: "图片加载失败"
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Which results to save together; all are chosen at first.
+Dialog {
+    id: picker
+    required property DownloadsState downloads
+    title: "选择要下载的图片"
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    width: 520 + leftPadding + rightPadding
+    standardButtons: Dialog.NoButton
+    background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
+    header: Heading { text: picker.title; padding: 20; font.pixelSize: 17 }
+
+    contentItem: ColumnLayout {
+        implicitHeight: 460
+        spacing: 10
+        BodyText { objectName: "pickerSummary"; text: picker.downloads.pickerSummary; Layout.fillWidth: true }
+        ListView {
+            id: rows
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: picker.downloads.pickerRows
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Item {
+                id: row
+                required property string assetId
+                required property string title
+                required property string group
+                required property string imageUrl
+                required property bool selected
+                required property int index
+                width: rows.width
+                height: 64
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 10
+                    CheckBox {
+                        objectName: "pickerTick:" + row.index
+                        checked: row.selected
+                        Accessible.name: row.title
+                        onToggled: picker.downloads.togglePickerRow(row.assetId, checked)
+                    }
+                    Rectangle {
+                        implicitWidth: 48; implicitHeight: 48
+                        radius: 8
+                        color: AppTheme.thumbnail
+                        clip: true
+                        Image {
+                            id: thumb
+                            anchors.fill: parent
+                            source: row.imageUrl
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                            visible: status === Image.Ready
+                        }
+                        Icon { anchors.centerIn: parent; visible: thumb.status !== Image.Ready; name: "layers"; size: 18; color: AppTheme.mutedText }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        BodyText { text: row.title; color: AppTheme.titleText; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                        Caption { text: row.group; Layout.fillWidth: true }
+                    }
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.divider; visible: row.index < rows.count - 1 }
+            }
+        }
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        HeroOutlinedButton { objectName: "pickerCancel"; text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: picker.close() }
+        HeroFilledButton {
+            objectName: "pickerConfirm"
+            text: "选择保存位置"
+            enabled: picker.downloads.pickerSelectedCount > 0
+            implicitHeight: 40; Layout.preferredWidth: 130
+            Layout.rightMargin: 16; Layout.bottomMargin: 16
+            onClicked: { picker.close(); picker.downloads.confirmPicker() }
+        }
+    }
+}

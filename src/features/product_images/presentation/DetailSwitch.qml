@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Automatic completion of details the originals do not show.
+RowLayout {
+    id: panel
+    required property WorkbenchChoices record
+    spacing: 12
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        BodyText { text: "自研算法自动补全不可见细节"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        Caption { text: "根据品类补全合理的角度、局部结构与使用状态，不生成未经确认的参数、认证或功效承诺。"; Layout.fillWidth: true }
+    }
+    Switch {
+        id: autoComplete
+        objectName: "autoCompleteSwitch"
+        checked: panel.record.autoCompleteDetails
+        Accessible.name: "自研算法自动补全不可见细节"
+        onToggled: panel.record.autoCompleteDetails = checked
+        indicator: Rectangle {
+            implicitWidth: 44; implicitHeight: 24
+            x: autoComplete.leftPadding
+            y: (autoComplete.height - height) / 2
+            radius: 12
+            color: autoComplete.checked ? AppTheme.primary : AppTheme.glass(0.12)
+            border.color: autoComplete.activeFocus ? AppTheme.primarySoft : "transparent"
+            Rectangle {
+                x: autoComplete.checked ? parent.width - width - 3 : 3
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18; height: 18; radius: 9
+                color: AppTheme.white
+            }
+        }
+    }
+}

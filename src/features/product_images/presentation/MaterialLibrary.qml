@@ -1,0 +1,305 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Brand logos, text materials and image materials; only ticked ones go with a generation.
+ColumnLayout {
+    id: library
+    required property ProductImagesPageState pageState
+    readonly property LibraryState state: pageState.library
+    readonly property OriginalsState originals: pageState.originals
+    signal editText(int index, string content)
+    signal preview(string assetId)
+    spacing: 14
+
+    SectionLabel {
+        text: "创作素材库"
+        caption: "文字、Logo 和图片均为独立素材。仅勾选的素材会随本次任务交给自研算法引擎，由算法在画面中原生设计和融合，不做本地叠字或贴图。"
+    }
+
+    // ---- brand logos ----
+    RowLayout {
+        Layout.fillWidth: true
+        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        UploadButton {
+            objectName: "uploadLogo"
+            label: "上传 Logo"
+            busy: library.originals.uploadingBrandLogo
+            onClicked: library.originals.uploadBrandLogo()
+        }
+    }
+    Caption {
+        text: "上传品牌 Logo 后可选中一张。自研算法会在封面或详情单图的干净信息区原生融入，不拉伸、不改写，也不会替换为其他品牌标识。"
+        Layout.fillWidth: true
+    }
+    Caption {
+        visible: library.state.brandLogoTiles.count === 0
+        text: "暂未上传 Logo。没有品牌 Logo 时仍可直接生成商品视觉。"
+        Layout.fillWidth: true
+    }
+    Flow {
+        visible: library.state.brandLogoTiles.count > 0
+        Layout.fillWidth: true
+        spacing: 12
+        Repeater {
+            model: library.state.brandLogoTiles
+            delegate: Rectangle {
+                id: logo
+                required property string assetId
+                required property string title
+                required property string imageUrl
+                required property bool chosen
+                objectName: "logoTile:" + assetId
+                width: 132
+                implicitHeight: logoColumn.implicitHeight + 16
+                radius: 14
+                color: AppTheme.glass(0.04)
+                border.color: chosen ? AppTheme.primary : AppTheme.border
+                border.width: chosen ? 2 : 1
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: title
+                Accessible.checked: chosen
+                TapHandler { onTapped: library.state.toggleBrandLogo(logo.assetId) }
+                ColumnLayout {
+                    id: logoColumn
+                    x: 8; y: 8
+                    width: parent.width - 16
+                    spacing: 4
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: width / 1.6
+                        radius: 8
+                        color: AppTheme.thumbnail
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            visible: logo.imageUrl.length > 0
+                            source: logo.imageUrl
+                            fillMode: Image.PreserveAspectFit
+                            asynchronous: true
+                        }
+                        BodyText { visible: logo.imageUrl.length === 0; anchors.centerIn: parent; text: "Logo" }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Caption { text: logo.title; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                        RadioButton {
+                            objectName: "logoRadio:" + logo.assetId
+                            checked: logo.chosen
+                            Accessible.name: "选用 " + logo.title
+                            onClicked: library.state.chooseBrandLogo(logo.assetId)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- text materials ----
+    RowLayout {
+        Layout.fillWidth: true
+        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        Button {
+            id: suggest
+            objectName: "suggestTexts"
+            readonly property bool busy: library.state.suggestingTexts
+            text: busy ? "生成中" : "算法生成文字素材 · 3 点"
+            enabled: !busy
+            flat: true
+            Accessible.name: text
+            onClicked: library.state.suggestImageTexts()
+            contentItem: Row {
+                spacing: 6
+                Spinner { running: suggest.busy; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                Icon { visible: !suggest.busy; name: "sparkle"; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: suggest.text; color: AppTheme.secondary; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            }
+            background: Rectangle { radius: 14; color: suggest.hovered || suggest.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent" }
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        AppTextArea {
+            id: textInput
+            objectName: "textMaterialInput"
+            Layout.fillWidth: true
+            label: "添加文字素材"
+            placeholderText: "添加一条文字素材，例如：早餐五分钟，香酥层层可见"
+            maximumLength: 80
+            text: library.state.textInput
+            onTextChanged: if (text !== library.state.textInput) library.state.textInput = text
+            Keys.onReturnPressed: (event) => { library.state.addImageText(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { library.state.addImageText(); event.accepted = true }
+        }
+        Button {
+            id: addText
+            objectName: "addTextMaterial"
+            implicitWidth: 44; implicitHeight: 44
+            Accessible.name: "添加文字素材"
+            ToolTip.visible: hovered
+            ToolTip.text: "添加文字素材"
+            onClicked: library.state.addImageText()
+            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: 22; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            background: Rectangle { radius: 14; color: addText.down ? Qt.darker(AppTheme.primary, 1.15) : AppTheme.primary; border.color: addText.activeFocus ? AppTheme.primarySoft : "transparent" }
+        }
+    }
+    Caption {
+        visible: library.state.textMaterialTiles.count === 0
+        text: "素材库暂无文字。可手动添加或使用算法生成若干条。"
+        Layout.fillWidth: true
+    }
+    Flow {
+        visible: library.state.textMaterialTiles.count > 0
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            model: library.state.textMaterialTiles
+            delegate: Rectangle {
+                id: textTile
+                required property string materialId
+                required property string content
+                required property bool ticked
+                required property int index
+                objectName: "textTile:" + index
+                width: 280
+                implicitHeight: Math.max(52, textRow.implicitHeight + 16)
+                radius: 14
+                color: ticked ? AppTheme.tint(AppTheme.primary, 0.16) : AppTheme.glass(0.04)
+                border.color: ticked ? AppTheme.primary : AppTheme.border
+                RowLayout {
+                    id: textRow
+                    x: 6; y: 8
+                    width: parent.width - 12
+                    spacing: 2
+                    CheckBox {
+                        objectName: "textTick:" + textTile.index
+                        checked: textTile.ticked
+                        Accessible.name: textTile.content
+                        onToggled: library.state.toggleTextMaterial(textTile.materialId, checked)
+                    }
+                    BodyText { text: textTile.content; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
+                    TileIconButton { iconName: "note"; tip: "编辑文字素材"; onClicked: library.editText(textTile.index, textTile.content) }
+                    TileIconButton { iconName: "trash"; tip: "删除文字素材"; danger: true; onClicked: library.state.removeTextMaterial(textTile.index) }
+                }
+            }
+        }
+    }
+
+    // ---- image materials ----
+    RowLayout {
+        Layout.fillWidth: true
+        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        UploadButton {
+            objectName: "uploadImageMaterial"
+            label: "上传图片素材"
+            busy: library.originals.uploadingCreativeMaterial
+            onClicked: library.originals.uploadCreativeMaterial()
+        }
+    }
+    Caption {
+        text: "可选择上传的图片素材或当前商品已生成的图片。每次最多勾选 3 张，自研算法会重新生成并自然融合它们的视觉元素。"
+        Layout.fillWidth: true
+    }
+    Caption {
+        visible: library.state.imageMaterialTiles.count === 0
+        text: "暂无图片素材。上传图片后可勾选融入本次出图。"
+        Layout.fillWidth: true
+    }
+    Flow {
+        visible: library.state.imageMaterialTiles.count > 0
+        Layout.fillWidth: true
+        spacing: 12
+        Repeater {
+            model: library.state.imageMaterialTiles
+            delegate: Rectangle {
+                id: imageTile
+                required property string assetId
+                required property string title
+                required property string imageUrl
+                required property bool ticked
+                objectName: "imageTile:" + assetId
+                width: 132
+                implicitHeight: imageColumn.implicitHeight + 16
+                radius: 14
+                color: AppTheme.glass(0.04)
+                border.color: ticked ? AppTheme.primary : AppTheme.border
+                border.width: ticked ? 2 : 1
+                ColumnLayout {
+                    id: imageColumn
+                    x: 8; y: 8
+                    width: parent.width - 16
+                    spacing: 4
+                    Item {
+                        Layout.fillWidth: true
+                        implicitHeight: width
+                        ImageTile {
+                            anchors.fill: parent
+                            radius: 8
+                            visible: imageTile.imageUrl.length > 0
+                            source: imageTile.imageUrl
+                            description: imageTile.title
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 8
+                            visible: imageTile.imageUrl.length === 0
+                            color: AppTheme.thumbnail
+                            Caption { anchors.centerIn: parent; text: "暂无图片" }
+                        }
+                        TapHandler { onTapped: library.preview(imageTile.assetId) }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Caption { text: imageTile.title; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                        CheckBox {
+                            objectName: "imageTick:" + imageTile.assetId
+                            checked: imageTile.ticked
+                            Accessible.name: "选用 " + imageTile.title
+                            onToggled: library.state.toggleVisualMaterial(imageTile.assetId, checked)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component UploadButton: Button {
+        id: upload
+        property string label
+        property bool busy: false
+        text: busy ? "上传中" : label
+        enabled: !busy
+        implicitHeight: 36
+        leftPadding: 14; rightPadding: 14
+        Accessible.name: text
+        contentItem: Row {
+            spacing: 6
+            Spinner { running: upload.busy; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+            Icon { visible: !upload.busy; name: "upload"; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: upload.text; color: AppTheme.surfaceText; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+        }
+        background: Rectangle {
+            radius: 18
+            color: upload.hovered ? AppTheme.glass(0.06) : "transparent"
+            border.color: upload.activeFocus ? AppTheme.primarySoft : AppTheme.border
+        }
+    }
+
+    component TileIconButton: ToolButton {
+        id: iconButton
+        property string iconName
+        property string tip
+        property bool danger: false
+        implicitWidth: 30; implicitHeight: 30
+        Accessible.name: tip
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        contentItem: Icon { name: iconButton.iconName; size: 15; color: iconButton.danger ? AppTheme.dangerText : AppTheme.labelText }
+        background: Rectangle { radius: 10; color: iconButton.hovered ? AppTheme.glass(0.08) : "transparent" }
+    }
+}

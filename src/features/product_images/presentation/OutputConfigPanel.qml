@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Per-type image counts. Built with the page but kept offstage: counts follow the package and
+// template choices.
+ColumnLayout {
+    id: output
+    required property ProductImagesPageState pageState
+    readonly property LibraryState library: pageState.library
+    spacing: 12
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        Icon { name: "settings-small"; size: 18; color: AppTheme.labelText }
+        BodyText { text: "自定义生成配置"; color: AppTheme.titleText; font.weight: 700 }
+        Item { Layout.fillWidth: true }
+        BodyText {
+            text: output.library.outputSummary
+            color: output.library.outputOverBalance ? AppTheme.balanceShortText : AppTheme.balanceOkText
+        }
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 12
+        Repeater {
+            model: output.library.outputRows
+            delegate: Rectangle {
+                id: tile
+                required property string type
+                required property string label
+                required property string description
+                required property int count
+                width: 250
+                implicitHeight: tileColumn.implicitHeight + 24
+                radius: AppTheme.panelRadius
+                color: AppTheme.glass(0.04)
+                border.color: count >= 1 ? AppTheme.balanceOkText : AppTheme.border
+                ColumnLayout {
+                    id: tileColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    BodyText { text: tile.label; color: AppTheme.titleText; font.weight: 600 }
+                    Caption { text: tile.description; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
+                    RowLayout {
+                        Button { text: "−"; enabled: tile.count > 0; Accessible.name: "减少" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, -1) }
+                        BodyText { text: tile.count; color: AppTheme.titleText }
+                        Button { text: "+"; Accessible.name: "增加" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, 1) }
+                    }
+                }
+            }
+        }
+    }
+    Caption { text: "所有类型都使用自研算法场景融合，不再使用本地贴图摆放。"; Layout.fillWidth: true }
+}

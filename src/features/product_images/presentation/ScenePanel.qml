@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Scene direction (a template or white background) and the creative package.
+ColumnLayout {
+    id: scene
+    required property ProductImagesPageState pageState
+    readonly property LibraryState library: pageState.library
+    readonly property WorkbenchChoices record: pageState.choices
+    spacing: 12
+
+    SectionLabel {
+        text: "场景模板"
+        caption: "单选一个场景方向。白底图仅生成无文字、无场景的纯白商品图，并会关闭其他出图模式。"
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+        FilterChip {
+            objectName: "templateChip:white"
+            label: "白底图"
+            checkable: false
+            checked: scene.record.whiteBackgroundMode
+            enabled: !scene.pageState.busy
+            onClicked: scene.library.selectWhiteBackground()
+        }
+        Repeater {
+            model: scene.library.templateChips
+            delegate: FilterChip {
+                required property string templateId
+                required property bool selected
+                required label
+                objectName: "templateChip:" + templateId
+                checkable: false
+                checked: selected
+                enabled: !scene.pageState.busy
+                onClicked: if (!selected) scene.library.selectTemplate(templateId)
+            }
+        }
+    }
+
+    // Dimmed and out of reach while white background is on.
+    ColumnLayout {
+        objectName: "packageSection"
+        Layout.fillWidth: true
+        spacing: 12
+        opacity: scene.record.whiteBackgroundMode ? 0.42 : 1
+        enabled: !scene.record.whiteBackgroundMode
+
+        SectionLabel { text: "图片图组" }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: scene.library.packageChips
+                delegate: FilterChip {
+                    required property string value
+                    required property bool selected
+                    required label
+                    objectName: "packageChip:" + value
+                    checkable: false
+                    checked: selected
+                    onClicked: scene.library.selectCreativePackage(value)
+                }
+            }
+        }
+        Caption {
+            visible: text.length > 0
+            text: scene.library.packageDescription
+            Layout.fillWidth: true
+        }
+        Rectangle {
+            objectName: "detailGuide"
+            visible: scene.library.showDetailGuide
+            Layout.fillWidth: true
+            implicitHeight: guide.implicitHeight + 28
+            radius: AppTheme.panelRadius
+            color: AppTheme.tint(AppTheme.primary, 0.12)
+            border.color: AppTheme.tint(AppTheme.primary, 0.4)
+            ColumnLayout {
+                id: guide
+                x: 14; y: 14
+                width: parent.width - 28
+                spacing: 4
+                BodyText { text: "详情单图工作流"; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
+                Caption { text: scene.library.detailGuideText; Layout.fillWidth: true }
+            }
+        }
+    }
+}
