@@ -1,4 +1,5 @@
 // The workbench's state against the in-process stand-in: loading, switching, originals and generation.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -7,7 +8,11 @@
 #include "core/providers/service_providers.h"
 #include "core/storage/app_preferences.h"
 #include "features/product_images/domain/product_image_settings.h"
+#include "features/product_images/domain/download_names.h"
+#include "features/product_images/domain/generation_rules.h"
+#include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
+#include "features/product_images/presentation/library_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "features/studio/data/studio_repository.h"
@@ -73,6 +78,8 @@ protected:
         deps.pollPeriod = poll;
         page = std::make_unique<ProductImagesPageState>(std::move(deps));
         QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
+        QObject::connect(page.get(), &PageState::folderMessageShown,
+                         [this](const QString& m, const QString&) { messages << m; });
         waitUntil([this] { return !page->loading(); });
         return *page;
     }
@@ -481,6 +488,306 @@ TEST_F(WorkbenchTest, AJobStartedElsewhereShowsItsOwnCardAndProgress) {
     (void)await(std::move(running));
     waitUntil([&] { return !p.generation()->buttonBusy(); });
     EXPECT_EQ(p.generation()->resultCount(), 1);
+}
+
+
+// ---- templates, packages and the library ----
+
+TEST_F(WorkbenchTest, WhiteBackgroundSwitchesEverythingElseOffAndATemplateEndsIt) {
+    const auto a = product(QStringLiteral("甲"), Json::parse(R"({"product_story":"三代手艺"})"));
+    auto& p = open(a.id);
+    ASSERT_GE(p.sceneTemplates().size(), 2);
+    auto* lib = p.library();
+    lib->setProperty("textInput", QStringLiteral("早餐五分钟"));
+    lib->addImageText();
+    const QString textId = p.choices()->textMaterials().first().id;
+    lib->toggleTextMaterial(textId, true);
+    lib->selectCreativePackage(QStringLiteral("TOP_CAROUSEL"));
+    ASSERT_FALSE(p.choices()->productContextFields().isEmpty());
+
+    await(lib->switchTemplate(QString(), true));
+    EXPECT_EQ(messages.last(), QStringLiteral("已启用白底图模式，其他出图配置已关闭。"));
+    auto& c = *p.choices();
+    EXPECT_TRUE(c.whiteBackgroundMode());
+    EXPECT_EQ(c.sceneTemplateId(), std::nullopt);
+    EXPECT_EQ(c.creativePackage(), QStringLiteral("COVER"));
+    EXPECT_TRUE(c.selectedTextMaterialIds().isEmpty());
+    EXPECT_TRUE(c.productContextFields().isEmpty());
+    EXPECT_FALSE(c.autoCompleteDetails());
+    EXPECT_EQ(countOf(c.outputCounts(), QStringLiteral("WHITE_BACKGROUND")), 1);
+    EXPECT_EQ(countOf(c.outputCounts(), QStringLiteral("MAIN_VISUAL")), 0);
+    EXPECT_EQ(stored(a.id)->at("white_background_mode"), true);
+    // Packages are locked meanwhile.
+    lib->selectCreativePackage(QStringLiteral("DETAIL_SET"));
+    EXPECT_EQ(c.creativePackage(), QStringLiteral("COVER"));
+
+    // A generation in this mode sends no template, texts, facts or logo.
+    uploadOriginals(p, 1);
+    p.generation()->generate();
+    ASSERT_EQ(p.generation()->pendingGenerations().size(), 1);
+    const auto pending = p.generation()->pendingGenerations().first();
+    EXPECT_EQ(pending.templateLabel, QStringLiteral("白底图"));
+    EXPECT_TRUE(pending.textMaterials.isEmpty());
+    EXPECT_TRUE(pending.productContextFields.isEmpty());
+    EXPECT_EQ(pending.sceneTemplateId, std::nullopt);
+    waitUntil([&] { return p.generation()->pendingGenerations().isEmpty(); }, 20000);
+
+    const StudioSceneTemplate scene = p.sceneTemplates().at(1);
+    await(lib->switchTemplate(scene.id, false));
+    EXPECT_EQ(messages.last(), QStringLiteral("已选择模板：") + scene.name);
+    EXPECT_FALSE(c.whiteBackgroundMode());
+    EXPECT_EQ(c.sceneTemplateId(), scene.id);
+    EXPECT_EQ(c.outputCounts(), defaultOutputCounts());
+    EXPECT_TRUE(c.selectedTextMaterialIds().isEmpty()) << "leaving the mode brings nothing back";
+    EXPECT_EQ(p.imageProject()->scene_template_id, scene.id);
+}
+
+TEST_F(WorkbenchTest, TemplateWithoutProductAndPackagesWithTheirCounts) {
+    auto& p = open();
+    await(p.library()->switchTemplate(QStringLiteral("any"), false));
+    EXPECT_EQ(messages.last(), QStringLiteral("请先选择一个商品。"));
+    page.reset();
+
+    const auto a = product(QStringLiteral("甲"));
+    auto& q = open(a.id);
+    auto& c = *q.choices();
+    c.chooseAspectRatio(QStringLiteral("4:5"));
+    q.library()->selectCreativePackage(QStringLiteral("TOP_CAROUSEL"));
+    EXPECT_EQ(c.aspectRatio(), QStringLiteral("1:1"));
+    EXPECT_TRUE(c.aspectRatioLocked());
+    c.chooseAspectRatio(QStringLiteral("9:16"));  // locked
+    EXPECT_EQ(c.aspectRatio(), QStringLiteral("1:1"));
+    EXPECT_EQ(q.generation()->buttonLabel(), QStringLiteral("生成 3 张 · 27 点 · 约 2–4 分钟"));
+    q.library()->selectCreativePackage(QStringLiteral("DETAIL_SET"));
+    EXPECT_EQ(c.aspectRatio(), QStringLiteral("1:1"));  // leaving the carousel keeps the ratio
+    EXPECT_FALSE(c.aspectRatioLocked());
+    EXPECT_EQ(countOf(c.outputCounts(), QStringLiteral("MAIN_VISUAL")), 1);
+    EXPECT_EQ(countOf(c.outputCounts(), QStringLiteral("DETAIL_STORY")), 1);
+    EXPECT_TRUE(q.library()->showDetailGuide());
+    EXPECT_EQ(q.library()->detailGuideText(),
+              QStringLiteral("每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 2 项商品资料。"));
+    q.library()->toggleProductContextField(QStringLiteral("brand"));
+    EXPECT_TRUE(q.library()->detailGuideText().contains(QStringLiteral("当前已选择 1 项商品资料")));
+    EXPECT_EQ(stored(a.id)->at("creative_package"), "DETAIL_SET");
+    EXPECT_EQ(stored(a.id)->at("product_context_fields"), Json::parse(R"(["selling_points"])"));
+}
+
+TEST_F(WorkbenchTest, TextMaterialsLimitDuplicatesEditsAndSuggestions) {
+    const auto a = product(QStringLiteral("甲"));
+    auto& p = open(a.id);
+    auto* lib = p.library();
+    const auto add = [&](const QString& text) {
+        lib->setProperty("textInput", text);
+        lib->addImageText();
+    };
+    await(lib->suggest());
+    const QList<TextMaterial> suggested = p.choices()->textMaterials();
+    ASSERT_EQ(suggested.size(), 4);
+    QSet<QString> ids;
+    for (const auto& m : suggested) ids.insert(m.id);
+    EXPECT_EQ(ids.size(), 4) << "each suggestion has its own id";
+    EXPECT_TRUE(p.choices()->selectedTextMaterialIds().isEmpty());
+
+    // A second suggestion repeats the same texts: nothing is added.
+    await(lib->suggest());
+    EXPECT_EQ(p.choices()->textMaterials().size(), 4);
+
+    add(QStringLiteral("  ") + suggested.at(2).content + QStringLiteral(" "));
+    EXPECT_EQ(p.choices()->textMaterials().size(), 4);
+    EXPECT_EQ(lib->property("textInput").toString().trimmed(), suggested.at(2).content) << "the field keeps its text";
+    messages.clear();
+    lib->removeTextMaterial(0);
+    lib->removeTextMaterial(0);
+    for (const char* own : {"一", "二", "三", "四", "五"}) add(QString::fromUtf8(own));
+    ASSERT_EQ(p.choices()->textMaterials().size(), 7);
+    EXPECT_EQ(lib->property("textInput").toString(), QString());
+    // Two suggestions are new again, and only one place is left.
+    await(lib->suggest());
+    ASSERT_EQ(p.choices()->textMaterials().size(), 8);
+    EXPECT_EQ(p.choices()->textMaterials().last().content, suggested.at(0).content);
+    add(QStringLiteral("第九条"));
+    EXPECT_EQ(messages.last(), QStringLiteral("最多保留 8 条图片文字。"));
+
+    // Removing a ticked material unticks it; the same text added again comes back unticked.
+    const TextMaterial first = p.choices()->textMaterials().first();
+    lib->toggleTextMaterial(first.id, true);
+    lib->removeTextMaterial(0);
+    EXPECT_FALSE(p.choices()->selectedTextMaterialIds().contains(first.id));
+    add(first.content);
+    EXPECT_TRUE(p.choices()->selectedTextMaterialIds().isEmpty());
+    lib->editTextMaterial(0, QStringLiteral("  改写后的文字 "));
+    EXPECT_EQ(p.choices()->textMaterials().first().content, QStringLiteral("改写后的文字"));
+    lib->editTextMaterial(0, QStringLiteral("   "));
+    EXPECT_EQ(p.choices()->textMaterials().first().content, QStringLiteral("改写后的文字"));
+    EXPECT_EQ(stored(a.id)->at("text_materials").size(), 8u);
+}
+
+class NoCoinsForSuggestions : public WorkbenchTest {
+protected:
+    NoCoinsForSuggestions() { grant = 2; }
+};
+
+TEST_F(NoCoinsForSuggestions, AreRefusedBeforeAnythingIsSent) {
+    const auto a = product(QStringLiteral("甲"));
+    auto& p = open(a.id);
+    await(p.library()->suggest());
+    EXPECT_EQ(messages.last(), QStringLiteral("服务额度不足，算法生成文字素材需要 3 点。"));
+    EXPECT_TRUE(p.choices()->textMaterials().isEmpty());
+    EXPECT_EQ(controller->quotaRemaining(), 2);
+}
+
+TEST_F(WorkbenchTest, ImageMaterialsLogosAndFacts) {
+    const auto a = product(QStringLiteral("甲"));
+    auto& p = open(a.id);
+    QStringList images;
+    for (int i = 0; i < 4; ++i) {
+        dialogs->images = QStringList{picture(QStringLiteral("素材%1.png").arg(i))};
+        await(p.originals()->uploadMaterial(QStringLiteral("creative_material")));
+    }
+    for (const auto& m : p.creativeMaterials()) images << m.id;
+    ASSERT_EQ(images.size(), 4);
+    EXPECT_EQ(p.library()->imageMaterialTiles()->rowCount(), 4);
+    for (int i = 0; i < 3; ++i) p.library()->toggleVisualMaterial(images.at(i), true);
+    messages.clear();
+    p.library()->toggleVisualMaterial(images.at(3), true);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("每次最多选择 3 张图片素材。")});
+    p.library()->toggleVisualMaterial(images.at(0), false);
+    p.library()->toggleVisualMaterial(images.at(3), true);
+    EXPECT_EQ(p.choices()->selectedVisualMaterialIds(), (QStringList{images.at(1), images.at(2), images.at(3)}));
+
+    dialogs->images = QStringList{picture(QStringLiteral("logo.png"))};
+    await(p.originals()->uploadMaterial(QStringLiteral("brand_logo")));
+    const QString logo = p.brandLogos().first().id;
+    EXPECT_EQ(p.choices()->brandLogoAssetId(), logo);
+    p.library()->chooseBrandLogo(logo);  // the radio keeps it
+    EXPECT_EQ(p.choices()->brandLogoAssetId(), logo);
+    p.library()->toggleBrandLogo(logo);  // the tile unchooses it
+    EXPECT_EQ(p.choices()->brandLogoAssetId(), std::nullopt);
+    EXPECT_TRUE(stored(a.id)->at("brand_logo_asset_id").is_null());
+
+    // A product with brand and selling points offers those two facts; one without any offers none.
+    EXPECT_EQ(p.library()->contextChips()->rowCount(), 2);
+    ProjectInput bare;
+    bare.name = QStringLiteral("乙");
+    bare.category = QStringLiteral("食品饮料 / 休闲食品");
+    const auto b = await(repo->createProject(bare));
+    page.reset();
+    auto& q = open(b.id);
+    EXPECT_EQ(q.library()->contextChips()->rowCount(), 0);
+}
+
+// ---- preview and saving ----
+
+TEST_F(WorkbenchTest, SavesOneAndSeveralWithoutOverwritingAnything) {
+    const auto a = product(QStringLiteral("甲"));
+    auto& p = open(a.id);
+    uploadOriginals(p, 1);
+    page.reset();
+    store(a.id, R"({"creative_package":"TOP_CAROUSEL",
+                   "output_counts":{"WHITE_BACKGROUND":1,"MAIN_VISUAL":1,"LIFESTYLE_SCENE":1}})");
+    auto& q = open(a.id);
+    q.generation()->generate();
+    waitUntil([&] { return q.generation()->pendingGenerations().isEmpty(); }, 20000);
+    const QList<StudioAsset> results = q.imageProject()->result_assets;
+    ASSERT_EQ(results.size(), 3);
+
+    // Preview of a result, of an original, and nothing for an unknown id.
+    QStringList previewed;
+    QObject::connect(q.downloads(), &DownloadsState::previewRequested,
+                     [&](const QString& url, const QString&) { previewed << url; });
+    q.downloads()->openPreview(results.first().id);
+    q.downloads()->openPreview(q.imageProject()->original_assets.first().id);
+    q.downloads()->openPreview(QStringLiteral("nothing"));
+    EXPECT_EQ(previewed.size(), 2);
+
+    QTemporaryDir target;
+    // Cancelled folder dialog: nothing, silently.
+    dialogs->folder.reset();
+    messages.clear();
+    await(q.downloads()->saveOne(results.first().id));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // One picture into a folder that already holds a protected file of the same name.
+    dialogs->folder = target.path();
+    QSet<QString> used;
+    const QString name = uniqueDownloadFileName(results.first().file_name, used);
+    QFile protectedFile(target.filePath(name));
+    ASSERT_TRUE(protectedFile.open(QIODevice::WriteOnly));
+    protectedFile.write("keep me");
+    protectedFile.close();
+    protectedFile.setPermissions(QFileDevice::ReadOwner);
+    await(q.downloads()->saveOne(results.first().id));
+    EXPECT_EQ(messages.last(), QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(target.path())));
+    protectedFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(protectedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(protectedFile.readAll(), QByteArray("keep me"));
+    protectedFile.close();
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 2);
+
+    // The picker starts with everything chosen; nothing chosen means nothing to confirm.
+    q.downloads()->showBatchPicker();
+    EXPECT_EQ(q.downloads()->pickerSelectedCount(), 3);
+    EXPECT_EQ(q.downloads()->pickerSummary(), QStringLiteral("已选 3/3 张。确认后选择本地保存位置。"));
+    for (const auto& r : results) q.downloads()->togglePickerRow(r.id, false);
+    EXPECT_EQ(q.downloads()->pickerSelectedCount(), 0);
+
+    // A batch where one picture cannot be fetched: counted, the others saved.
+    QTemporaryDir batch;
+    dialogs->folder = batch.path();
+    addFault("api/materials/" + results.at(1).id.toStdString() + "/download-url", "status:500;times:1");
+    QString folderOffered;
+    QObject::connect(page.get(), &PageState::folderMessageShown,
+                     [&](const QString&, const QString& folder) { folderOffered = folder; });
+    await(q.downloads()->saveSelected(results));
+    EXPECT_EQ(messages.last(), QStringLiteral("已保存 2 张，1 张下载失败，请重试。"));
+    EXPECT_EQ(QDir(batch.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(folderOffered, batch.path());
+    EXPECT_FALSE(q.downloads()->downloading());
+
+    await(q.downloads()->saveSelected(results));
+    EXPECT_EQ(messages.last(),
+              QStringLiteral("已保存 3 张算法生成商品图到“%1”。").arg(QDir::toNativeSeparators(batch.path())));
+    EXPECT_EQ(QDir(batch.path()).entryList(QDir::Files).size(), 5);
+
+    // A folder that is gone is said so.
+    dialogs->folder = batch.filePath(QStringLiteral("不存在"));
+    QString refusal;
+    try {
+        await(q.downloads()->saveSelected(results));
+    } catch (const AppError& e) {
+        refusal = e.message();
+    }
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("所选保存文件夹不存在。"))) << refusal.toStdString();
+    EXPECT_FALSE(q.downloads()->downloading());
+}
+
+// ---- dropped files ----
+
+TEST_F(WorkbenchTest, DroppedPicturesUploadAndOtherFilesAreRefused) {
+    const auto a = product(QStringLiteral("甲"));
+    auto& p = open(a.id);
+    const QString text = folder.filePath(QStringLiteral("说明.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hello");
+    }
+    p.originals()->uploadDroppedFiles({QUrl::fromLocalFile(text)});
+    waitUntil([&] { return !messages.isEmpty(); });
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("不是可识别的图片"))) << messages.last().toStdString();
+    EXPECT_EQ(p.originals()->originalCount(), 0);
+    p.originals()->uploadDroppedFiles({QUrl(QStringLiteral("https://example.com/a.png"))});
+    EXPECT_EQ(messages.last(), QStringLiteral("只能拖入本机的图片文件（PNG、JPEG 或 WebP）。"));
+    p.originals()->uploadDroppedFiles(
+        {QUrl::fromLocalFile(picture(QStringLiteral("一.png"))), QUrl::fromLocalFile(picture(QStringLiteral("二.png")))});
+    waitUntil([&] { return messages.last() == QStringLiteral("已上传 2 张商品原图。"); });
+    EXPECT_EQ(p.originals()->originalCount(), 2);
+    const QList<QUrl> three{QUrl::fromLocalFile(picture(QStringLiteral("三.png"))),
+                            QUrl::fromLocalFile(picture(QStringLiteral("四.png"))),
+                            QUrl::fromLocalFile(picture(QStringLiteral("五.png")))};
+    p.originals()->uploadDroppedFiles(three);
+    waitUntil([&] { return messages.last() == QStringLiteral("当前还可上传 2 张，请重新选择。"); });
+    EXPECT_EQ(p.originals()->originalCount(), 2);
 }
 
 }  // namespace

@@ -89,6 +89,20 @@ Popup {
                 contentHeight: Math.max(height, picture.implicitHeight * preview.fitScale * preview.zoom)
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: preview.zoom > 1
+                // Handlers see the wheel before the Flickable would scroll with it.
+                WheelHandler {
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: (event) => preview.zoomAt(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, point.position.x - flick.contentX, point.position.y - flick.contentY)
+                }
+                PinchHandler {
+                    target: null
+                    property real startZoom: 1
+                    onActiveChanged: if (active) startZoom = preview.zoom
+                    onActiveScaleChanged: preview.zoomAt(startZoom * activeScale / preview.zoom, centroid.position.x - flick.contentX, centroid.position.y - flick.contentY)
+                }
+                TapHandler {
+                    onDoubleTapped: preview.fit()
+                }
                 Image {
                     id: picture
                     objectName: "previewImage"
@@ -104,19 +118,6 @@ Popup {
                     Accessible.role: Accessible.Graphic
                     Accessible.name: preview.title
                 }
-            }
-            WheelHandler {
-                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                onWheel: (event) => preview.zoomAt(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, point.position.x, point.position.y)
-            }
-            PinchHandler {
-                target: null
-                property real startZoom: 1
-                onActiveChanged: if (active) startZoom = preview.zoom
-                onActiveScaleChanged: preview.zoomAt(startZoom * activeScale / preview.zoom, centroid.position.x, centroid.position.y)
-            }
-            TapHandler {
-                onDoubleTapped: preview.fit()
             }
             BusyIndicator {
                 anchors.centerIn: parent

@@ -40,7 +40,7 @@ Dialog {
                 RowLayout {
                     anchors.fill: parent
                     spacing: 10
-                    CheckBox {
+                    TickBox {
                         objectName: "pickerTick:" + row.index
                         checked: row.selected
                         Accessible.name: row.title

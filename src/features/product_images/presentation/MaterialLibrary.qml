@@ -22,7 +22,7 @@ ColumnLayout {
     // ---- brand logos ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         UploadButton {
             objectName: "uploadLogo"
             label: "上传 Logo"
@@ -87,10 +87,21 @@ ColumnLayout {
                         spacing: 2
                         Caption { text: logo.title; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
                         RadioButton {
+                            id: radio
                             objectName: "logoRadio:" + logo.assetId
                             checked: logo.chosen
                             Accessible.name: "选用 " + logo.title
                             onClicked: library.state.chooseBrandLogo(logo.assetId)
+                            indicator: Rectangle {
+                                implicitWidth: 18; implicitHeight: 18
+                                x: radio.leftPadding; y: (radio.height - height) / 2
+                                radius: 9
+                                color: "transparent"
+                                border.color: radio.checked || radio.activeFocus ? AppTheme.primary : AppTheme.mutedText
+                                border.width: 1.5
+                                Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: 4; color: AppTheme.primary; visible: radio.checked }
+                            }
+                            contentItem: Item {}
                         }
                     }
                 }
@@ -101,7 +112,7 @@ ColumnLayout {
     // ---- text materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         Button {
             id: suggest
             objectName: "suggestTexts"
@@ -175,7 +186,7 @@ ColumnLayout {
                     x: 6; y: 8
                     width: parent.width - 12
                     spacing: 2
-                    CheckBox {
+                    TickBox {
                         objectName: "textTick:" + textTile.index
                         checked: textTile.ticked
                         Accessible.name: textTile.content
@@ -192,7 +203,7 @@ ColumnLayout {
     // ---- image materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         UploadButton {
             objectName: "uploadImageMaterial"
             label: "上传图片素材"
@@ -256,7 +267,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
                         Caption { text: imageTile.title; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
-                        CheckBox {
+                        TickBox {
                             objectName: "imageTick:" + imageTile.assetId
                             checked: imageTile.ticked
                             Accessible.name: "选用 " + imageTile.title
