@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
+#include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
@@ -73,6 +74,25 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     const QString resultId = state()->imageProject()->result_assets.first().id;
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("resultCard:") + resultId); }, 3000));
 
+    // The large preview opens from the card and closes with Escape.
+    click(("previewResult:" + resultId.toStdString()).c_str());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("previewViewer")); }, 3000));
+    QTest::keyClick(started.window.get(), Qt::Key_Plus);
+    QTest::keyClick(started.window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visible(QStringLiteral("previewViewer")); }, 3000));
+
+    // The batch picker starts with everything chosen; unticking the only row disables saving.
+    click("batchDownload");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("pickerConfirm")); }, 3000));
+    EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("已选 1/1 张。确认后选择本地保存位置。")));
+    QTest::qWait(200);  // the dialog settles in place
+    item("pickerTick:0")->forceActiveFocus();
+    QTest::keyClick(started.window.get(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->downloads()->pickerSelectedCount() == 0; }, 2000));
+    EXPECT_FALSE(item("pickerConfirm")->isEnabled());
+    click("pickerCancel");
+    QTest::qWait(100);
+
     // The delete button asks before anything is removed.
     click(("deleteResult:" + resultId.toStdString()).c_str());
     const QString question = QStringLiteral("确认删除 %1 吗？").arg(state()->imageProject()->result_assets.first().file_name.section(QLatin1Char('.'), 0, -2));
@@ -84,6 +104,26 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     click("confirmAccept");
     ASSERT_TRUE(QTest::qWaitFor([&] { return state()->generation()->resultCount() == 0; }, 5000));
     EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("暂无算法生成结果。选择场景并生成后，图片会显示在这里。")));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// The two layouts meet at a page width of 1180.
+TEST_F(WorkbenchScreenTest, LayoutChangesAtTheThreshold) {
+    LogCapture log;
+    signInThroughScreen();
+    click("nav:/product-images");
+    waitForPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading(); }, 10000));
+    QQuickItem* pageItem = item("productImagesPage");
+    QQuickItem* results = item("resultsPanel");
+    ASSERT_TRUE(pageItem && results);
+    for (const int wanted : {1179, 1180}) {
+        const int delta = wanted - int(pageItem->width());
+        started.window->resize(started.window->width() + delta, 900);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(pageItem->width()) == wanted; }, 3000)) << pageItem->width();
+        EXPECT_EQ(pageItem->property("wide").toBool(), wanted >= 1180);
+        EXPECT_EQ(results->property("cardWidth").toInt(), wanted >= 1180 ? 260 : 220);
+    }
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 

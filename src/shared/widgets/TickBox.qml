@@ -6,6 +6,8 @@ import Kestrova
 CheckBox {
     id: box
     padding: 6
+    implicitWidth: implicitIndicatorWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(32, implicitIndicatorHeight + topPadding + bottomPadding)
     indicator: Rectangle {
         implicitWidth: 20; implicitHeight: 20
         x: box.leftPadding
