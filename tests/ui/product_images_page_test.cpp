@@ -86,8 +86,7 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("pickerConfirm")); }, 3000));
     EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("已选 1/1 张。确认后选择本地保存位置。")));
     QTest::qWait(200);  // the dialog settles in place
-    item("pickerTick:0")->forceActiveFocus();
-    QTest::keyClick(started.window.get(), Qt::Key_Space);
+    click("pickerTick:0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return state()->downloads()->pickerSelectedCount() == 0; }, 2000));
     EXPECT_FALSE(item("pickerConfirm")->isEnabled());
     click("pickerCancel");

@@ -17,13 +17,13 @@ Dialog {
     header: Heading { text: picker.title; padding: 20; font.pixelSize: 17 }
 
     contentItem: ColumnLayout {
-        implicitHeight: 460
         spacing: 10
         BodyText { objectName: "pickerSummary"; text: picker.downloads.pickerSummary; Layout.fillWidth: true }
         ListView {
             id: rows
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.preferredHeight: 420
             clip: true
             model: picker.downloads.pickerRows
             ScrollBar.vertical: ScrollBar {}
