@@ -23,3 +23,9 @@ kestrova_add_test_binary(product_images_tests
     integration/product_images_page_test.cpp)
 target_link_libraries(product_images_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(product_images_tests DISCOVERY_MODE PRE_TEST)
+
+# The copy workbench against the in-process stand-in.
+kestrova_add_test_binary(copy_page_tests
+    integration/product_copy_page_test.cpp)
+target_link_libraries(copy_page_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(copy_page_tests DISCOVERY_MODE PRE_TEST)

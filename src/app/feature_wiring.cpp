@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/presentation/pages/auth_pages.h"
+#include "features/copy/presentation/copy_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
 #include "features/product_images/presentation/product_images_pages.h"
@@ -15,6 +16,7 @@ void registerAllPages() {
     registerDashboardPages();
     registerProjectsPages();
     registerProductImagesPages();
+    registerCopyPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

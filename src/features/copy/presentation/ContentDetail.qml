@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// One plan in full; every text can be selected and copied.
+Card {
+    id: detail
+    required property ProductCopyPageState pageState
+    spacing: 14
+
+    BodyText {
+        visible: !detail.pageState.hasDetail
+        text: "当前商品还没有文案方案。设置平台、风格和关键词后即可生成。"
+        Layout.fillWidth: true
+    }
+    Heading {
+        visible: detail.pageState.hasDetail
+        text: detail.pageState.detailTitle
+        Layout.fillWidth: true
+        font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
+    }
+    Flow {
+        visible: detail.pageState.hasDetail
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: detail.pageState.detailTags
+            delegate: Rectangle {
+                required property string modelData
+                implicitWidth: tagText.implicitWidth + 16
+                implicitHeight: 22
+                radius: 11
+                color: AppTheme.glass(0.06)
+                Text { id: tagText; anchors.centerIn: parent; text: parent.modelData; color: AppTheme.labelText; font.pixelSize: 11 }
+            }
+        }
+    }
+    Repeater {
+        model: detail.pageState.detailSections
+        delegate: ColumnLayout {
+            id: section
+            required property string label
+            required property string text
+            required property bool empty
+            Layout.fillWidth: true
+            spacing: 4
+            BodyText { text: section.label; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
+            TextEdit {
+                objectName: "section:" + section.label
+                Layout.fillWidth: true
+                text: section.text
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: true
+                persistentSelection: true
+                wrapMode: TextEdit.Wrap
+                color: section.empty ? AppTheme.mutedText : AppTheme.bodyText
+                selectionColor: AppTheme.tint(AppTheme.primary, 0.5)
+                selectedTextColor: AppTheme.white
+                font.pixelSize: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: section.label + "：" + section.text
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Every plan of the product; the chosen one is read on the right.
+Card {
+    id: list
+    required property ProductCopyPageState pageState
+    spacing: 10
+
+    Heading { text: "已保存文案方案 (" + list.pageState.contentCount + ")"; Layout.fillWidth: true }
+    Caption { text: "切换方向不会影响这里的历史方案；点击任意方案查看完整内容。"; Layout.fillWidth: true }
+    BodyText {
+        visible: list.pageState.contentCount === 0
+        text: "当前商品还没有文案方案。设置平台、风格和关键词后即可生成。"
+        Layout.fillWidth: true
+    }
+    Repeater {
+        model: list.pageState.contentList
+        delegate: AbstractButton {
+            id: tile
+            required property string id
+            required property string title
+            required property string summary
+            required property var tags
+            required property bool selected
+            objectName: "contentTile:" + id
+            Layout.fillWidth: true
+            implicitHeight: tileColumn.implicitHeight + 24
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: title
+            Accessible.description: summary
+            onClicked: list.pageState.selectContent(id)
+            background: Rectangle {
+                radius: 16
+                color: tile.selected ? AppTheme.tint(AppTheme.primary, 0.16) : AppTheme.glass(0.03)
+                border.color: tile.selected || tile.activeFocus ? AppTheme.primary : AppTheme.border
+                Behavior on color { ColorAnimation { duration: 160 } }
+                Behavior on border.color { ColorAnimation { duration: 160 } }
+            }
+            contentItem: Item {}
+            ColumnLayout {
+                id: tileColumn
+                x: 14; y: 12
+                width: tile.width - 28
+                spacing: 6
+                BodyText { text: tile.title; color: AppTheme.titleText; font.weight: 700; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
+                Caption { text: tile.summary; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: tile.tags
+                        delegate: MetaTag { required property string modelData; text: modelData }
+                    }
+                }
+            }
+        }
+    }
+
+    component MetaTag: Rectangle {
+        property alias text: tagText.text
+        implicitWidth: tagText.implicitWidth + 16
+        implicitHeight: 22
+        radius: 11
+        color: AppTheme.glass(0.06)
+        Text { id: tagText; anchors.centerIn: parent; color: AppTheme.labelText; font.pixelSize: 11 }
+    }
+}

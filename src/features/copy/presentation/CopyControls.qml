@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Product, platform, keywords and direction of the next generation, and the style chips.
+ColumnLayout {
+    id: controls
+    required property ProductCopyPageState pageState
+    property real pageWidth: 1200
+    readonly property bool roomy: pageWidth >= 760
+    spacing: 14
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 10
+        HeroSelect {
+            objectName: "copyProductChooser"
+            width: controls.roomy ? 260 : parent.width
+            hint: "选择商品"
+            model: controls.pageState.productList
+            textRole: "name"
+            valueRole: "id"
+            currentIndex: controls.pageState.selectedProductIndex
+            Accessible.name: "选择商品"
+            onActivated: (index) => controls.pageState.changeProduct(valueAt(index))
+        }
+        HeroSelect {
+            objectName: "copyPlatformChooser"
+            width: 154
+            hint: "平台"
+            model: controls.pageState.platformOptions
+            textRole: "label"
+            valueRole: "key"
+            currentIndex: controls.pageState.platformIndex
+            Accessible.name: "平台"
+            onActivated: (index) => controls.pageState.choosePlatform(valueAt(index))
+        }
+        AppTextField {
+            objectName: "copyKeywords"
+            width: 190
+            label: "关键词"
+            placeholderText: "关键词，如：办公室咖啡"
+            text: controls.pageState.keywords
+            onTextChanged: if (text !== controls.pageState.keywords) controls.pageState.keywords = text
+        }
+        AppTextField {
+            objectName: "copyDirection"
+            width: controls.roomy ? 250 : parent.width
+            label: "补充方向"
+            placeholderText: "补充方向（可选）"
+            text: controls.pageState.direction
+            onTextChanged: if (text !== controls.pageState.direction) controls.pageState.direction = text
+        }
+        HeroFilledButton {
+            objectName: "generateCopy"
+            text: controls.pageState.generateButtonText
+            busy: controls.pageState.generating
+            enabled: controls.pageState.canGenerate
+            implicitHeight: 52
+            width: implicitWidth + 40
+            onClicked: controls.pageState.generate()
+        }
+    }
+
+    SectionLabel {
+        text: "下一次生成方向"
+        caption: "仅影响下一次生成；左侧已保存的文案方案不会被替换，点击即可随时切换查看。"
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+        Repeater {
+            model: controls.pageState.styles
+            delegate: FilterChip {
+                required property string modelData
+                objectName: "styleChip:" + modelData
+                label: modelData
+                checkable: false
+                checked: controls.pageState.style === modelData
+                onClicked: controls.pageState.style = modelData
+            }
+        }
+    }
+
+    component HeroSelect: ComboBox {
+        id: combo
+        property string hint
+        implicitHeight: 52
+        displayText: currentIndex < 0 ? hint : currentText
+        Accessible.description: displayText
+        contentItem: Text {
+            leftPadding: 16
+            rightPadding: 34
+            text: combo.displayText
+            color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
+            font.pixelSize: 14
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        indicator: Icon {
+            name: "chevron-down"; size: 16; color: AppTheme.mutedText
+            x: combo.width - width - 12; y: (combo.height - height) / 2
+        }
+        background: Rectangle {
+            radius: AppTheme.fieldRadius
+            color: AppTheme.surface
+            border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border
+        }
+        delegate: ItemDelegate {
+            id: option
+            required property int index
+            required property var model
+            width: combo.width
+            text: model[combo.textRole]
+            Accessible.name: text
+            highlighted: combo.highlightedIndex === index
+            contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14; elide: Text.ElideRight }
+            background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
+        }
+        popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
+    }
+}

@@ -1,0 +1,338 @@
+#include "features/copy/presentation/product_copy_page_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "core/errors/user_message.h"
+#include "core/platform/clock.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/studio/data/studio_repository.h"
+#include "features/studio/domain/idempotency_keys.h"
+
+namespace kestrova {
+
+namespace {
+struct PlatformEntry {
+    const char* key;
+    QString label;
+};
+const QList<PlatformEntry>& copyPlatforms() {
+    static const QList<PlatformEntry> platforms{
+        {"xiaohongshu", QStringLiteral("小红书")}, {"douyin", QStringLiteral("抖音")},
+        {"taobao", QStringLiteral("淘宝")},        {"tmall", QStringLiteral("天猫")},
+        {"jd", QStringLiteral("京东")},            {"pinduoduo", QStringLiteral("拼多多")},
+        {"dewu", QStringLiteral("得物")},          {"amazon", QStringLiteral("亚马逊")},
+        {"tiktok", QStringLiteral("TikTok")},      {"facebook", QStringLiteral("Facebook")},
+        {"kuaishou", QStringLiteral("快手")},      {"video_account", QStringLiteral("视频号")},
+        {"general", QStringLiteral("通用")},
+    };
+    return platforms;
+}
+
+QString nonBlank(const std::optional<QString>& text) {
+    return text && !text->trimmed().isEmpty() ? *text : QString();
+}
+
+// The thirteen parts of a plan, in reading order.
+const QList<std::pair<QString, std::optional<QString> StudioContent::*>>& sections() {
+    static const QList<std::pair<QString, std::optional<QString> StudioContent::*>> list{
+        {QStringLiteral("标题"), &StudioContent::title},
+        {QStringLiteral("3 秒 Hook"), &StudioContent::hook},
+        {QStringLiteral("海报内容"), &StudioContent::poster_copy},
+        {QStringLiteral("短文案"), &StudioContent::short_copy},
+        {QStringLiteral("短视频脚本"), &StudioContent::video_script},
+        {QStringLiteral("分镜脚本"), &StudioContent::storyboard},
+        {QStringLiteral("直播口播"), &StudioContent::live_script},
+        {QStringLiteral("小红书笔记"), &StudioContent::xiaohongshu_note},
+        {QStringLiteral("抖音文案"), &StudioContent::tiktok_copy},
+        {QStringLiteral("评论引导"), &StudioContent::comment_guide},
+        {QStringLiteral("私域话术"), &StudioContent::private_domain_script},
+        {QStringLiteral("风险提示"), &StudioContent::risk_warnings},
+        {QStringLiteral("关键词"), &StudioContent::keywords},
+    };
+    return list;
+}
+}  // namespace
+
+QString copyPlatformLabel(const QString& key) {
+    for (const auto& entry : copyPlatforms()) {
+        if (key == QLatin1String(entry.key)) return entry.label;
+    }
+    return QStringLiteral("通用");
+}
+
+QString contentSummary(const StudioContent& content) {
+    QString summary = nonBlank(content.hook);
+    if (summary.isEmpty()) summary = nonBlank(content.poster_copy);
+    return summary.isEmpty() ? QStringLiteral("等待内容生成") : summary;
+}
+
+QString contentTimeLabel(const std::optional<QDateTime>& createdAt) {
+    if (!createdAt) return QStringLiteral("历史方案");
+    return createdAt->toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));
+}
+
+ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> repository,
+                                           std::shared_ptr<AccountController> account, std::shared_ptr<Clock> clock,
+                                           std::optional<QString> productId, QObject* parent)
+    : PageState(parent),
+      m_repository(std::move(repository)),
+      m_account(std::move(account)),
+      m_clock(std::move(clock)),
+      m_routeProductId(std::move(productId)) {
+    setLoading(true);
+    refreshDetail();
+    reload();
+}
+
+// ---- what the page shows ----
+
+int ProductCopyPageState::selectedProductIndex() const {
+    for (int i = 0; i < m_products.size(); ++i) {
+        if (m_products.at(i).id == m_selectedProductId) return i;
+    }
+    return -1;
+}
+
+const StudioProject* ProductCopyPageState::productFor(const std::optional<QString>& id) const {
+    if (!id) return nullptr;
+    for (const auto& product : m_products) {
+        if (product.id == *id) return &product;
+    }
+    return nullptr;
+}
+
+QString ProductCopyPageState::strategyLine() const {
+    const StudioProject* product = productFor(m_selectedProductId);
+    const QString category = product ? product->category.value_or(QString()) : QString();
+    if (category.trimmed().isEmpty()) return {};
+    return QStringLiteral("当前策略：") + copyPlatformLabel(m_platform) + QStringLiteral(" · ") + category;
+}
+
+QVariantList ProductCopyPageState::platformOptions() const {
+    QVariantList options;
+    for (const auto& entry : copyPlatforms()) {
+        options.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(entry.key)},
+                                   {QStringLiteral("label"), entry.label}});
+    }
+    return options;
+}
+
+int ProductCopyPageState::platformIndex() const {
+    for (int i = 0; i < copyPlatforms().size(); ++i) {
+        if (m_platform == QLatin1String(copyPlatforms().at(i).key)) return i;
+    }
+    return -1;  // a product platform outside the table: shown as the hint until one is chosen
+}
+
+QStringList ProductCopyPageState::styles() const {
+    return {QStringLiteral("搜索转化"), QStringLiteral("内容种草"), QStringLiteral("真实体验"),
+            QStringLiteral("高端品牌"), QStringLiteral("直播口播")};
+}
+
+QString ProductCopyPageState::generateButtonText() const {
+    return m_generating ? QStringLiteral("正在生成方案...") : QStringLiteral("生成文案方案（5 点）");
+}
+
+const StudioContent* ProductCopyPageState::selectedContent() const {
+    if (m_contents.isEmpty()) return nullptr;
+    for (const auto& content : m_contents) {
+        if (content.id == m_selectedContentId) return &content;
+    }
+    return &m_contents.first();
+}
+
+QString ProductCopyPageState::detailTitle() const {
+    const StudioContent* content = selectedContent();
+    const QString title = content ? nonBlank(content->title) : QString();
+    return title.isEmpty() ? QStringLiteral("文案详情") : title;
+}
+
+QStringList ProductCopyPageState::detailTags() const {
+    const StudioContent* content = selectedContent();
+    if (!content) return {};
+    QStringList tags{copyPlatformLabel(content->platform)};
+    const QString style = content->generation_style.value_or(QString()).trimmed();
+    if (!style.isEmpty()) tags << style;
+    tags << QStringLiteral("生成于 ") + contentTimeLabel(content->created_at);
+    return tags;
+}
+
+void ProductCopyPageState::refreshContentRows() {
+    const StudioContent* selected = selectedContent();
+    QVariantList rows;
+    for (const auto& content : m_contents) {
+        const QString summary = contentSummary(content);
+        const QString title = nonBlank(content.title);
+        QStringList tags{copyPlatformLabel(content.platform)};
+        const QString style = content.generation_style.value_or(QString()).trimmed();
+        if (!style.isEmpty()) tags << style;
+        tags << contentTimeLabel(content.created_at);
+        rows.append(QVariantMap{{QStringLiteral("id"), content.id},
+                                {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("未命名方案") : title},
+                                {QStringLiteral("summary"), summary},
+                                {QStringLiteral("tags"), tags},
+                                {QStringLiteral("selected"), selected && selected->id == content.id}});
+    }
+    m_contentList.setItems(rows);
+}
+
+void ProductCopyPageState::refreshDetail() {
+    const StudioContent* content = selectedContent();
+    QVariantList rows;
+    if (content) {
+        for (const auto& [label, field] : sections()) {
+            const QString text = nonBlank(content->*field);
+            rows.append(QVariantMap{{QStringLiteral("label"), label},
+                                    {QStringLiteral("text"), text.isEmpty() ? QStringLiteral("暂无内容") : text},
+                                    {QStringLiteral("empty"), text.isEmpty()}});
+        }
+    }
+    m_detailSections.setItems(rows);
+    Q_EMIT detailChanged();
+}
+
+void ProductCopyPageState::setContents(QList<StudioContent> contents, std::optional<QString> selected) {
+    m_contents = std::move(contents);
+    m_selectedContentId = std::move(selected);
+    if (!m_selectedContentId && !m_contents.isEmpty()) m_selectedContentId = m_contents.first().id;
+    refreshContentRows();
+    refreshDetail();
+    Q_EMIT contentsChanged();
+}
+
+void ProductCopyPageState::setGenerating(bool generating) {
+    if (m_generating == generating) return;
+    m_generating = generating;
+    Q_EMIT generatingChanged();
+}
+
+void ProductCopyPageState::takeProductPlatform() {
+    if (const StudioProject* product = productFor(m_selectedProductId)) m_platform = product->platform;
+    Q_EMIT strategyChanged();
+}
+
+// ---- choices ----
+
+void ProductCopyPageState::choosePlatform(const QString& key) {
+    if (key.isEmpty() || key == m_platform) return;
+    m_platform = key;
+    Q_EMIT strategyChanged();
+}
+
+void ProductCopyPageState::chooseStyle(const QString& style) {
+    if (style.isEmpty() || style == m_style || !styles().contains(style)) return;
+    m_style = style;
+    Q_EMIT styleChanged();
+}
+
+void ProductCopyPageState::selectContent(const QString& contentId) {
+    if (contentId == m_selectedContentId) return;
+    m_selectedContentId = contentId;
+    refreshContentRows();
+    refreshDetail();
+}
+
+// ---- loading ----
+
+void ProductCopyPageState::reload() { run([this] { return load(); }); }
+
+QCoro::Task<> ProductCopyPageState::load() {
+    QPointer self = this;
+    setLoading(true);
+    std::exception_ptr failure;
+    try {
+        QList<StudioProject> products = co_await m_repository->listProjects();
+        if (!self) co_return;
+        std::optional<QString> chosen;
+        const auto has = [&products](const std::optional<QString>& id) {
+            return id && std::any_of(products.cbegin(), products.cend(), [&id](const StudioProject& p) { return p.id == *id; });
+        };
+        if (has(m_routeProductId)) chosen = m_routeProductId;
+        else if (m_selectedProductId) chosen = m_selectedProductId;
+        else if (!products.isEmpty()) chosen = products.first().id;
+        QList<StudioContent> contents = co_await m_repository->listContents(chosen);
+        if (!self) co_return;
+
+        m_products = std::move(products);
+        QVariantList rows;
+        for (const auto& product : m_products) {
+            rows.append(QVariantMap{{QStringLiteral("id"), product.id}, {QStringLiteral("name"), product.name}});
+        }
+        m_productList.setItems(rows);
+        m_selectedProductId = chosen;
+        Q_EMIT selectedProductChanged();
+        Q_EMIT generatingChanged();  // the button needs a product
+        takeProductPlatform();
+        setContents(std::move(contents), std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    setLoading(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void ProductCopyPageState::changeProduct(const QString& productId) {
+    if (productId.isEmpty() || productId == m_selectedProductId) return;
+    run([this, productId] { return switchProduct(productId); });
+}
+
+QCoro::Task<> ProductCopyPageState::switchProduct(QString productId) {
+    QPointer self = this;
+    if (productId.isEmpty() || productId == m_selectedProductId) co_return;
+    m_selectedProductId = productId;
+    Q_EMIT selectedProductChanged();
+    Q_EMIT generatingChanged();
+    takeProductPlatform();
+    setContents({}, std::nullopt);
+    QList<StudioContent> contents = co_await m_repository->listContents(productId);
+    // A reply for a product that is no longer chosen is dropped.
+    if (!self || m_selectedProductId != productId) co_return;
+    setContents(std::move(contents), std::nullopt);
+}
+
+// ---- generating ----
+
+void ProductCopyPageState::generate() {
+    if (!m_selectedProductId || m_generating) return;
+    run([this] { return generateCopy(); });
+}
+
+QCoro::Task<> ProductCopyPageState::generateCopy() {
+    QPointer self = this;
+    if (!m_selectedProductId || m_generating) co_return;
+    if (m_account->quotaRemaining() < kGenerationCost) {
+        notify(QStringLiteral("服务额度不足，生成一套商品文案需要 5 点。"));
+        co_return;
+    }
+    setGenerating(true);
+    const QString productId = *m_selectedProductId;
+    std::exception_ptr failure;
+    try {
+        CopyGenerationInput input;
+        input.customDirection = m_direction.trimmed();
+        input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generateCopy);
+        input.keywords = m_keywords.trimmed();
+        input.platform = m_platform;
+        input.productId = productId;
+        input.style = m_style;
+        const StudioCopyJob job = co_await m_repository->generateCopy(input);
+        if (!self) co_return;
+        co_await m_account->refreshQuotaState();
+        if (!self) co_return;
+        QList<StudioContent> contents = co_await m_repository->listContents(productId);
+        if (!self) co_return;
+        if (m_selectedProductId == productId) {
+            setContents(std::move(contents), job.content ? std::optional<QString>(job.content->id) : std::nullopt);
+            notify(QStringLiteral("文案方案已生成。"));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    setGenerating(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace kestrova
