@@ -108,16 +108,18 @@ ColumnLayout {
             color: AppTheme.surface
             border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border
         }
-        delegate: ItemDelegate {
-            id: option
-            required property int index
-            required property var model
-            width: combo.width
-            text: model[combo.textRole]
-            Accessible.name: text
-            highlighted: combo.highlightedIndex === index
-            contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14; elide: Text.ElideRight }
-            background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
+        delegate: Component {
+            ItemDelegate {
+                id: option
+                required property int index
+                required property var model
+                width: combo.width
+                text: model[combo.textRole]
+                Accessible.name: text
+                highlighted: combo.highlightedIndex === index
+                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14; elide: Text.ElideRight }
+                background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
+            }
         }
         popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
     }

@@ -46,11 +46,13 @@ QString defaultCta(const QString& posterType) {
 }
 
 bool isReferenceType(const QString& type) {
-    return type == QLatin1String("original") || type == QLatin1String("cutout") || type == QLatin1String("white_bg");
+    return type == QLatin1String("original") || type == QLatin1String("cutout") ||
+           type == QLatin1String("white_bg");
 }
 
 std::optional<StudioAsset> firstOfType(const QList<StudioAsset>& assets, QLatin1String type) {
-    const auto it = std::find_if(assets.begin(), assets.end(), [&](const StudioAsset& a) { return a.asset_type == type; });
+    const auto it = std::find_if(assets.begin(), assets.end(),
+                                 [&](const StudioAsset& a) { return a.asset_type == type; });
     if (it == assets.end()) return std::nullopt;
     return *it;
 }
@@ -67,15 +69,15 @@ QString posterTypeOf(const StudioPosterTemplate* tpl) {
 
 PosterTypeLook posterTypeLook(const QString& posterType) {
     if (posterType == poster_type::kPromotion) {
-        return {QStringLiteral("大字活动信息、强对比色彩与抢购气氛。"), QStringLiteral("fire"), QStringLiteral("#D71D22"),
-                QStringLiteral("#FFA13A")};
+        return {QStringLiteral("大字活动信息、强对比色彩与抢购气氛。"), QStringLiteral("fire"),
+                QStringLiteral("#D71D22"), QStringLiteral("#FFA13A")};
     }
     if (posterType == poster_type::kCampaign) {
-        return {QStringLiteral("主题场景、品牌故事与清晰行动引导。"), QStringLiteral("campaign"), QStringLiteral("#173F70"),
-                QStringLiteral("#1E8C89")};
+        return {QStringLiteral("主题场景、品牌故事与清晰行动引导。"), QStringLiteral("campaign"),
+                QStringLiteral("#173F70"), QStringLiteral("#1E8C89")};
     }
-    return {QStringLiteral("商品主角化、质感布光与新品发布感。"), QStringLiteral("new-releases"), QStringLiteral("#111827"),
-            QStringLiteral("#2373A9")};
+    return {QStringLiteral("商品主角化、质感布光与新品发布感。"), QStringLiteral("new-releases"),
+            QStringLiteral("#111827"), QStringLiteral("#2373A9")};
 }
 
 const QList<VisualDirection>& visualDirections() {
@@ -95,7 +97,9 @@ bool isVisualDirection(const QString& key) {
     return std::any_of(all.begin(), all.end(), [&](const VisualDirection& d) { return d.key == key; });
 }
 
-QString productDisplayName(const StudioProject& product) { return product.product_name.value_or(product.name); }
+QString productDisplayName(const StudioProject& product) {
+    return product.product_name.value_or(product.name);
+}
 
 Prefill prefillPosterCopy(const StudioProject* product, const StudioContent* plan, const QString& posterType,
                           const QString& currentDirection, bool resetVisualDirection) {
@@ -143,8 +147,8 @@ Prefill prefillPosterCopy(const StudioProject* product, const StudioContent* pla
     return result;
 }
 
-Json buildCanvasSchema(const StudioPosterTemplate* tpl, const PosterCopy& copy, const QString& visualDirection,
-                       const std::optional<QString>& assetId) {
+Json buildCanvasSchema(const StudioPosterTemplate* tpl, const PosterCopy& copy,
+                       const QString& visualDirection, const std::optional<QString>& assetId) {
     Json schema = Json::object();
     if (tpl && tpl->layout.is_object()) {
         for (const auto& [key, value] : tpl->layout.items()) schema[key] = value;
@@ -177,7 +181,8 @@ AppliedSchema applyCanvasSchema(const Json& schema) {
     applied.copy.sellingPoint = sellingPoint.value_or(QString());
     applied.copy.price = price.value_or(QString());
     applied.copy.cta = cta.value_or(kLearnMore);
-    applied.visualDirection = direction && isVisualDirection(*direction) ? *direction : QString(kDefaultVisualDirection);
+    applied.visualDirection =
+        direction && isVisualDirection(*direction) ? *direction : QString(kDefaultVisualDirection);
     applied.assetId = std::move(assetId);
     return applied;
 }
@@ -201,7 +206,8 @@ QList<StudioAsset> generatedPosterAssets(const QList<StudioAsset>& materials) {
 }
 
 std::optional<StudioAsset> preferredReferenceAsset(const QList<StudioAsset>& references) {
-    for (const QLatin1String type : {QLatin1String("cutout"), QLatin1String("white_bg"), QLatin1String("original")}) {
+    for (const QLatin1String type :
+         {QLatin1String("cutout"), QLatin1String("white_bg"), QLatin1String("original")}) {
         if (auto found = firstOfType(references, type)) return found;
     }
     if (references.isEmpty()) return std::nullopt;
