@@ -15,7 +15,8 @@ gtest_discover_tests(studio_integration_tests DISCOVERY_MODE PRE_TEST)
 kestrova_add_test_binary(product_images_unit_tests
     unit/product_image_settings_test.cpp
     unit/generation_rules_test.cpp
-    unit/download_names_test.cpp)
+    unit/download_names_test.cpp
+    unit/poster_model_test.cpp)
 gtest_discover_tests(product_images_unit_tests DISCOVERY_MODE PRE_TEST)
 
 # The workbench's state against the in-process stand-in.

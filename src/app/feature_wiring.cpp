@@ -6,6 +6,7 @@
 #include "features/copy/presentation/copy_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
+#include "features/posters/presentation/poster_pages.h"
 #include "features/product_images/presentation/product_images_pages.h"
 #include "features/projects/presentation/pages/projects_pages.h"
 
@@ -17,6 +18,7 @@ void registerAllPages() {
     registerProjectsPages();
     registerProductImagesPages();
     registerCopyPages();
+    registerPosterPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

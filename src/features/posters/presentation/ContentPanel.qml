@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// The five copy texts and the visual direction.
+Rectangle {
+    id: panel
+    required property PosterEditorPageState pageState
+    radius: AppTheme.cardRadius
+    color: AppTheme.surface
+    border.color: AppTheme.border
+
+    ScrollView {
+        anchors.fill: parent
+        anchors.margins: 18
+        contentWidth: availableWidth
+        clip: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+            Heading { text: "内容与创意方向"; Layout.fillWidth: true }
+            AppTextArea {
+                objectName: "posterTitle"
+                Layout.fillWidth: true
+                label: "主标题"
+                text: panel.pageState.title
+                onTextChanged: if (text !== panel.pageState.title) panel.pageState.title = text
+            }
+            AppTextArea {
+                objectName: "posterSubtitle"
+                Layout.fillWidth: true
+                label: "副标题"
+                text: panel.pageState.subtitle
+                onTextChanged: if (text !== panel.pageState.subtitle) panel.pageState.subtitle = text
+            }
+            AppTextArea {
+                objectName: "posterSellingPoint"
+                Layout.fillWidth: true
+                label: "核心卖点"
+                text: panel.pageState.sellingPoint
+                onTextChanged: if (text !== panel.pageState.sellingPoint) panel.pageState.sellingPoint = text
+            }
+            AppTextArea {
+                objectName: "posterPrice"
+                Layout.fillWidth: true
+                label: "活动/优惠信息"
+                placeholderText: "仅填写真实的折扣、优惠券、满减或活动主题"
+                text: panel.pageState.price
+                onTextChanged: if (text !== panel.pageState.price) panel.pageState.price = text
+            }
+            AppTextField {
+                objectName: "posterCta"
+                Layout.fillWidth: true
+                label: "行动按钮"
+                text: panel.pageState.cta
+                onTextChanged: if (text !== panel.pageState.cta) panel.pageState.cta = text
+            }
+            Caption { text: "画面方向" }
+            ComboBox {
+                id: direction
+                objectName: "posterDirection"
+                Layout.fillWidth: true
+                implicitHeight: 44
+                model: panel.pageState.visualDirectionOptions
+                textRole: "label"
+                valueRole: "key"
+                currentIndex: panel.pageState.visualDirectionIndex
+                Accessible.name: "画面方向"
+                Accessible.description: displayText
+                onActivated: (index) => panel.pageState.chooseVisualDirection(valueAt(index))
+                contentItem: Text {
+                    leftPadding: 14; rightPadding: 30
+                    text: direction.displayText
+                    color: AppTheme.surfaceText
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle { radius: 14; color: AppTheme.glass(0.04); border.color: direction.activeFocus ? AppTheme.primary : AppTheme.border }
+            }
+            Caption { text: panel.pageState.directionNote; Layout.fillWidth: true }
+            Caption {
+                text: "商品参考图只用于保持商品身份，不会保留其原有背景。自研算法会重新完成丰富背景、场景、构图、字体张力、信息层级与光影细节，不使用固定版式或本地叠字。"
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

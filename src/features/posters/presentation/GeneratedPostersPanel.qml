@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// The posters the service made for this product: one large, the others as thumbnails.
+Rectangle {
+    id: panel
+    required property PosterEditorPageState pageState
+    radius: AppTheme.cardRadius
+    color: AppTheme.surface
+    border.color: AppTheme.border
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 18
+        spacing: 12
+        Heading { text: "已生成海报 (" + panel.pageState.posterCount + ")"; Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Image {
+                id: preview
+                objectName: "posterPreview"
+                anchors.fill: parent
+                source: panel.pageState.previewUrl
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "已生成海报"
+            }
+            BusyIndicator { anchors.centerIn: parent; running: preview.status === Image.Loading; palette.dark: AppTheme.secondary }
+            BodyText {
+                anchors.centerIn: parent
+                visible: preview.status === Image.Error
+                text: "海报预览加载失败，请重新生成。"
+            }
+        }
+        ListView {
+            visible: panel.pageState.posterCount > 1
+            Layout.fillWidth: true
+            Layout.preferredHeight: 88
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            model: panel.pageState.posterThumbnails
+            delegate: AbstractButton {
+                id: thumb
+                required property string assetId
+                required property string imageUrl
+                required property bool selected
+                objectName: "posterThumb:" + assetId
+                width: 54
+                height: 88
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: "已生成海报"
+                Accessible.checked: selected
+                onClicked: panel.pageState.choosePosterAsset(assetId)
+                contentItem: ImageTile { source: thumb.imageUrl; description: "已生成海报"; radius: 8 }
+                background: Rectangle { radius: 10; color: "transparent"; border.color: thumb.selected ? AppTheme.primary : "transparent"; border.width: 2 }
+            }
+        }
+    }
+}

@@ -1,0 +1,561 @@
+#include "features/posters/presentation/poster_editor_page_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "core/errors/app_error.h"
+#include "core/platform/clock.h"
+#include "core/platform/file_dialogs.h"
+#include "core/platform/safe_files.h"
+#include "core/session/session_records.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/product_images/domain/download_names.h"
+#include "features/studio/data/studio_repository.h"
+#include "features/studio/domain/idempotency_keys.h"
+
+namespace kestrova {
+
+namespace {
+const QString kGenericFailure = QStringLiteral("操作失败，请稍后重试。");
+
+QString thumbnailOf(const StudioRepository& repository, const StudioAsset& asset) {
+    return repository.resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url);
+}
+
+template <class T>
+const T* byId(const QList<T>& list, const std::optional<QString>& id) {
+    if (!id) return nullptr;
+    for (const auto& entry : list) {
+        if (entry.id == *id) return &entry;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::optional<QuotaBalance> findCoinQuota(const QList<QuotaBalance>& balances) {
+    for (const auto& row : balances) {
+        if (row.quotaType == QLatin1String("Z_COIN")) return row;
+    }
+    return std::nullopt;
+}
+
+QString posterSafeName(const QString& text) {
+    QString name = text;
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|")) name.replace(c, QLatin1Char('-'));
+    name = name.trimmed();
+    // Windows device names (CON, NUL …) cannot be files even with an extension.
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                     QStringLiteral("NUL")};
+    const QString upper = name.toUpper();
+    const bool numbered = upper.size() == 4 && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT"))) &&
+                          upper.at(3) >= QLatin1Char('1') && upper.at(3) <= QLatin1Char('9');
+    if (devices.contains(upper) || numbered) name.prepend(QLatin1Char('_'));
+    return name;
+}
+
+QString posterTargetPath(const QString& chosen, const QString& extension) {
+    const QString suffix = QLatin1Char('.') + extension;
+    return chosen.toLower().endsWith(suffix.toLower()) ? chosen : chosen + suffix;
+}
+
+PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> repository,
+                                             std::shared_ptr<AccountController> account,
+                                             std::shared_ptr<FileDialogs> fileDialogs, std::shared_ptr<Clock> clock,
+                                             std::optional<QString> productId, QObject* parent)
+    : PageState(parent),
+      m_repository(std::move(repository)),
+      m_account(std::move(account)),
+      m_fileDialogs(std::move(fileDialogs)),
+      m_clock(std::move(clock)),
+      m_routeProductId(std::move(productId)) {
+    connect(m_account.get(), &AccountController::changed, this, &PosterEditorPageState::balanceChanged);
+    setLoading(true);
+    run([this] { return loadInitial(); });
+}
+
+// ---- what the page shows ----
+
+PosterEditorPageState::ViewState PosterEditorPageState::viewState() const {
+    if (loading()) return ViewState::LOADING;
+    if (m_projects.isEmpty()) return ViewState::NO_PRODUCTS;
+    if (m_templates.isEmpty()) return ViewState::NO_TEMPLATES;
+    return ViewState::READY;
+}
+
+int PosterEditorPageState::selectedProductIndex() const {
+    for (int i = 0; i < m_projects.size(); ++i) {
+        if (m_projects.at(i).id == m_selectedProductId) return i;
+    }
+    return -1;
+}
+
+int PosterEditorPageState::selectedContentIndex() const {
+    for (int i = 0; i < m_contents.size(); ++i) {
+        if (m_contents.at(i).id == m_selectedContentId) return i;
+    }
+    return -1;
+}
+
+qint64 PosterEditorPageState::remaining() const {
+    const auto& session = m_account->studioSession();
+    const auto row = session ? findCoinQuota(session->quotaBalances) : std::nullopt;
+    return row ? row->remaining : 0;
+}
+
+QString PosterEditorPageState::generateButtonText() const {
+    if (m_generatingAi) return QStringLiteral("算法生成中");
+    return QStringLiteral("算法生成 · 9 点（余 %1）").arg(remaining());
+}
+
+QString PosterEditorPageState::previewUrl() const {
+    const QList<StudioAsset> posters = generatedPosterAssets(m_assets);
+    if (posters.isEmpty()) return {};
+    const StudioAsset* shown = m_selectedPosterAsset ? byId(posters, m_selectedPosterAsset->id) : nullptr;
+    if (!shown) shown = &posters.first();
+    return m_repository->resolveAssetUrl(shown->public_url);
+}
+
+QVariantList PosterEditorPageState::visualDirectionOptions() const {
+    QVariantList options;
+    for (const auto& direction : visualDirections()) {
+        options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
+    }
+    return options;
+}
+
+int PosterEditorPageState::visualDirectionIndex() const {
+    for (int i = 0; i < visualDirections().size(); ++i) {
+        if (visualDirections().at(i).key == m_visualDirection) return i;
+    }
+    return 0;
+}
+
+QString PosterEditorPageState::directionNote() const {
+    return m_visualDirection == kDefaultVisualDirection
+               ? QStringLiteral("默认随机：自研算法会根据商品、海报类型和文案选择最适合的画面方向。")
+               : QStringLiteral("画面方向会作为算法整图设计的构图与背景依据。");
+}
+
+const StudioProject* PosterEditorPageState::selectedProject() const { return byId(m_projects, m_selectedProductId); }
+const StudioPosterTemplate* PosterEditorPageState::selectedTemplate() const {
+    return byId(m_templates, m_selectedTemplateId);
+}
+const StudioContent* PosterEditorPageState::selectedContent() const { return byId(m_contents, m_selectedContentId); }
+
+std::optional<StudioAsset> PosterEditorPageState::selectedAsset() const {
+    return selectedReferenceAsset(m_references, m_selectedAssetId);
+}
+
+Json PosterEditorPageState::canvasSchema() const {
+    const auto asset = selectedAsset();
+    return buildCanvasSchema(selectedTemplate(), m_copy, m_visualDirection,
+                             asset ? std::optional<QString>(asset->id) : std::nullopt);
+}
+
+void PosterEditorPageState::refreshTemplates() {
+    QVariantList rows;
+    for (const auto& tpl : m_templates) {
+        const PosterTypeLook look = posterTypeLook(posterTypeOf(&tpl));
+        rows.append(QVariantMap{{QStringLiteral("templateId"), tpl.id},
+                                {QStringLiteral("name"), tpl.name},
+                                {QStringLiteral("description"), look.description},
+                                {QStringLiteral("iconName"), look.iconName},
+                                {QStringLiteral("gradientStart"), look.gradientStart},
+                                {QStringLiteral("gradientEnd"), look.gradientEnd},
+                                {QStringLiteral("selected"), tpl.id == m_selectedTemplateId}});
+    }
+    m_templateTiles.setItems(rows);
+}
+
+void PosterEditorPageState::refreshContents() {
+    QVariantList rows;
+    for (const auto& content : m_contents) {
+        const QString title = content.title.value_or(QString());
+        rows.append(QVariantMap{{QStringLiteral("id"), content.id},
+                                {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("未命名文案方案") : title}});
+    }
+    m_contentOptions.setItems(rows);
+    Q_EMIT selectionChanged();
+}
+
+void PosterEditorPageState::refreshReferences() {
+    m_references = referenceAssets(m_assets);
+    const auto chosen = selectedAsset();
+    QVariantList rows;
+    for (const auto& asset : m_references) {
+        rows.append(QVariantMap{{QStringLiteral("assetId"), asset.id},
+                                {QStringLiteral("imageUrl"), thumbnailOf(*m_repository, asset)},
+                                {QStringLiteral("selected"), chosen && chosen->id == asset.id}});
+    }
+    m_referenceTiles.setItems(rows);
+}
+
+void PosterEditorPageState::refreshPosters() {
+    const QList<StudioAsset> posters = generatedPosterAssets(m_assets);
+    const StudioAsset* shown = m_selectedPosterAsset ? byId(posters, m_selectedPosterAsset->id) : nullptr;
+    if (!shown && !posters.isEmpty()) shown = &posters.first();
+    QVariantList rows;
+    for (const auto& asset : posters) {
+        rows.append(QVariantMap{{QStringLiteral("assetId"), asset.id},
+                                {QStringLiteral("imageUrl"), thumbnailOf(*m_repository, asset)},
+                                {QStringLiteral("selected"), shown && shown->id == asset.id}});
+    }
+    m_posterThumbnails.setItems(rows);
+    Q_EMIT postersChanged();
+}
+
+void PosterEditorPageState::setFlag(bool& flag, bool on) {
+    if (flag == on) return;
+    flag = on;
+    Q_EMIT busyChanged();
+    Q_EMIT balanceChanged();  // the generate button reads the flag too
+    Q_EMIT postersChanged();
+}
+
+void PosterEditorPageState::showError(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& e) {
+        notify(e.message());
+    } catch (...) {
+        notify(kGenericFailure);
+    }
+}
+
+// ---- choices ----
+
+void PosterEditorPageState::setCopy(const PosterCopy& copy) {
+    if (m_copy == copy) return;
+    m_copy = copy;
+    Q_EMIT copyChanged();
+}
+
+#define KESTROVA_COPY_SETTER(Name, field)                 \
+    void PosterEditorPageState::Name(const QString& text) { \
+        if (m_copy.field == text) return;                   \
+        m_copy.field = text;                                \
+        Q_EMIT copyChanged();                               \
+    }
+KESTROVA_COPY_SETTER(setTitle, title)
+KESTROVA_COPY_SETTER(setSubtitle, subtitle)
+KESTROVA_COPY_SETTER(setSellingPoint, sellingPoint)
+KESTROVA_COPY_SETTER(setPrice, price)
+KESTROVA_COPY_SETTER(setCta, cta)
+#undef KESTROVA_COPY_SETTER
+
+void PosterEditorPageState::setVisualDirection(const QString& key) {
+    if (m_visualDirection == key) return;
+    m_visualDirection = key;
+    Q_EMIT directionChanged();
+}
+
+void PosterEditorPageState::prefillCopy(bool resetVisualDirection) {
+    const Prefill prefill =
+        prefillPosterCopy(selectedProject(), selectedContent(), posterType(), m_visualDirection, resetVisualDirection);
+    setCopy(prefill.copy);
+    setVisualDirection(prefill.visualDirection);
+}
+
+void PosterEditorPageState::applyTemplate(const QString& templateId) {
+    m_selectedTemplateId = templateId;
+    refreshTemplates();
+    prefillCopy(false);
+}
+
+void PosterEditorPageState::chooseContent(const QString& contentId) {
+    if (contentId.isEmpty()) return;
+    m_selectedContentId = contentId;
+    Q_EMIT selectionChanged();
+    prefillCopy(false);
+}
+
+void PosterEditorPageState::chooseTemplate(const QString& templateId) {
+    // Only the type changes: the texts stay as they are.
+    if (!byId(m_templates, std::optional<QString>(templateId))) return;
+    m_selectedTemplateId = templateId;
+    refreshTemplates();
+}
+
+void PosterEditorPageState::chooseAsset(const QString& assetId) {
+    m_selectedAssetId = assetId;
+    refreshReferences();
+}
+
+void PosterEditorPageState::choosePosterAsset(const QString& assetId) {
+    const auto posters = generatedPosterAssets(m_assets);
+    if (const StudioAsset* poster = byId(posters, std::optional<QString>(assetId))) {
+        m_selectedPosterAsset = *poster;
+        refreshPosters();
+    }
+}
+
+void PosterEditorPageState::chooseVisualDirection(const QString& key) {
+    if (isVisualDirection(key)) setVisualDirection(key);
+}
+
+// ---- loading ----
+
+QCoro::Task<> PosterEditorPageState::loadInitial() {
+    QPointer self = this;
+    setLoading(true);
+    Q_EMIT viewStateChanged();
+    try {
+        auto projectsTask = m_repository->listProjects();
+        auto templatesTask = m_repository->listPosterTemplates();
+        QList<StudioProject> projects = co_await std::move(projectsTask);
+        QList<StudioPosterTemplate> templates = co_await std::move(templatesTask);
+        if (!self) co_return;
+        m_projects = std::move(projects);
+        m_templates = std::move(templates);
+        QVariantList rows;
+        for (const auto& product : m_projects) {
+            rows.append(QVariantMap{{QStringLiteral("id"), product.id},
+                                    {QStringLiteral("name"), productDisplayName(product)}});
+        }
+        m_productList.setItems(rows);
+        if (byId(m_projects, m_routeProductId)) m_selectedProductId = m_routeProductId;
+        else if (!m_projects.isEmpty()) m_selectedProductId = m_projects.first().id;
+        if (!m_templates.isEmpty()) m_selectedTemplateId = m_templates.first().id;
+        refreshTemplates();
+        Q_EMIT selectionChanged();
+        if (!m_selectedProductId) {
+            if (m_selectedTemplateId) applyTemplate(*m_selectedTemplateId);
+        } else {
+            co_await loadProjectResources(*m_selectedProductId);
+            if (!self) co_return;
+        }
+    } catch (...) {
+        if (self) showError(std::current_exception());
+    }
+    if (!self) co_return;
+    setLoading(false);
+    Q_EMIT viewStateChanged();
+}
+
+QCoro::Task<> PosterEditorPageState::loadProjectResources(QString productId) {
+    QPointer self = this;
+    auto materialsTask = m_repository->listMaterials(productId);
+    auto contentsTask = m_repository->listContents(productId);
+    auto draftsTask = m_repository->listPosterDrafts(productId);
+    QList<StudioAsset> materials = co_await std::move(materialsTask);
+    QList<StudioContent> contents = co_await std::move(contentsTask);
+    QList<StudioPosterDraft> drafts = co_await std::move(draftsTask);
+    // An answer for a product the user has left is dropped.
+    if (!self || m_selectedProductId != productId) co_return;
+
+    m_assets = std::move(materials);
+    m_contents = std::move(contents);
+    m_draft = drafts.isEmpty() ? std::nullopt : std::optional<StudioPosterDraft>(drafts.first());
+    m_selectedPosterAsset.reset();
+    if (m_draft && m_draft->preview_asset_id) {
+        if (const StudioAsset* preview = byId(m_assets, m_draft->preview_asset_id)) m_selectedPosterAsset = *preview;
+    }
+    if (!m_selectedPosterAsset) {
+        const auto posters = generatedPosterAssets(m_assets);
+        if (!posters.isEmpty()) m_selectedPosterAsset = posters.first();
+    }
+    m_references = referenceAssets(m_assets);
+    if (!m_draft) {
+        m_selectedContentId = m_contents.isEmpty() ? std::nullopt : std::optional<QString>(m_contents.first().id);
+        prefillCopy(true);
+    } else {
+        if (byId(m_templates, m_draft->template_id)) m_selectedTemplateId = m_draft->template_id;
+        if (byId(m_contents, m_draft->source_content_id)) m_selectedContentId = m_draft->source_content_id;
+        else m_selectedContentId = m_contents.isEmpty() ? std::nullopt : std::optional<QString>(m_contents.first().id);
+        const AppliedSchema applied = applyCanvasSchema(m_draft->canvas_schema);
+        setCopy(applied.copy);
+        setVisualDirection(applied.visualDirection);
+        m_selectedAssetId = applied.assetId;
+    }
+    if (!m_selectedAssetId) {
+        const auto preferred = preferredReferenceAsset(m_references);
+        if (preferred) m_selectedAssetId = preferred->id;
+    }
+    refreshTemplates();
+    refreshContents();
+    refreshReferences();
+    refreshPosters();
+}
+
+void PosterEditorPageState::changeProduct(const QString& productId) {
+    if (productId.isEmpty() || productId == m_selectedProductId) return;
+    run([this, productId] { return switchProduct(productId); });
+}
+
+QCoro::Task<> PosterEditorPageState::switchProduct(QString productId) {
+    QPointer self = this;
+    if (productId.isEmpty() || productId == m_selectedProductId) co_return;
+    m_selectedProductId = productId;
+    m_selectedAssetId.reset();
+    m_draft.reset();
+    m_selectedPosterAsset.reset();
+    Q_EMIT selectionChanged();
+    refreshReferences();
+    refreshPosters();
+    try {
+        co_await loadProjectResources(productId);
+    } catch (...) {
+        if (self) showError(std::current_exception());
+    }
+}
+
+// ---- poster copy ----
+
+void PosterEditorPageState::generatePosterCopy() { run([this] { return makePosterCopy(); }); }
+
+QCoro::Task<> PosterEditorPageState::makePosterCopy() {
+    QPointer self = this;
+    if (!m_selectedProductId || !m_selectedTemplateId || m_generatingCopy) co_return;
+    if (remaining() < kCopyCost) {
+        notify(QStringLiteral("服务额度不足，生成海报文案需要 3 点。"));
+        co_return;
+    }
+    setFlag(m_generatingCopy, true);
+    const QString productId = *m_selectedProductId;
+    try {
+        PosterCopyInput input;
+        input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generatePosterCopy, productId);
+        input.posterType = posterType();
+        input.productId = productId;
+        input.visualDirection = m_visualDirection;
+        const StudioContent plan = co_await m_repository->generatePosterCopy(input);
+        if (!self) co_return;
+        if (m_selectedProductId == productId) {
+            m_contents.removeIf([&plan](const StudioContent& c) { return c.id == plan.id; });
+            m_contents.prepend(plan);
+            m_selectedContentId = plan.id;
+            refreshContents();
+            prefillCopy(false);
+        }
+        co_await m_account->refreshQuotaState();
+        if (!self) co_return;
+        notify(QStringLiteral("算法生成海报文案已填入右侧内容。"));
+    } catch (...) {
+        if (self) showError(std::current_exception());
+    }
+    if (!self) co_return;
+    setFlag(m_generatingCopy, false);
+}
+
+// ---- draft ----
+
+void PosterEditorPageState::saveDraft() {
+    if (m_saving) return;
+    run([this] { return saveDraftAndTell(); });
+}
+
+QCoro::Task<> PosterEditorPageState::saveDraftAndTell() { (void)co_await storeDraft(true); }
+
+QCoro::Task<std::optional<StudioPosterDraft>> PosterEditorPageState::storeDraft(bool notifyUser) {
+    QPointer self = this;
+    const StudioProject* product = selectedProject();
+    const StudioPosterTemplate* tpl = selectedTemplate();
+    if (!product || !tpl) {
+        if (notifyUser) notify(QStringLiteral("请先选择商品和海报类型。"));
+        co_return std::nullopt;
+    }
+    setFlag(m_saving, true);
+    std::optional<StudioPosterDraft> saved;
+    try {
+        PosterDraftInput input;
+        input.canvasSchema = canvasSchema();
+        input.name = posterDraftName(*product, *tpl);
+        input.sourceContentId = m_selectedContentId;
+        input.templateId = tpl->id;
+        const QString productId = product->id;
+        StudioPosterDraft draft = m_draft ? co_await m_repository->updatePosterDraft(m_draft->id, input)
+                                          : co_await m_repository->createPosterDraft(productId, input);
+        if (!self) co_return std::nullopt;
+        if (m_selectedProductId == productId) m_draft = draft;
+        saved = draft;
+        if (notifyUser) notify(QStringLiteral("海报草稿已保存。"));
+    } catch (...) {
+        if (self) showError(std::current_exception());
+    }
+    if (!self) co_return std::nullopt;
+    setFlag(m_saving, false);
+    co_return saved;
+}
+
+// ---- algorithm poster ----
+
+void PosterEditorPageState::generateAiDesign() { run([this] { return makeAiPoster(); }); }
+
+QCoro::Task<> PosterEditorPageState::makeAiPoster() {
+    QPointer self = this;
+    if (m_generatingAi) co_return;
+    if (remaining() < kPosterCost) {
+        notify(QStringLiteral("服务额度不足，生成一张海报需要 9 点。"));
+        co_return;
+    }
+    const auto asset = selectedAsset();
+    if (!selectedTemplate() || !asset) {
+        notify(QStringLiteral("请选择海报类型和一张商品图后再生成。"));
+        co_return;
+    }
+    setFlag(m_generatingAi, true);
+    const auto draft = co_await storeDraft(false);
+    if (!self) co_return;
+    if (!draft) {
+        setFlag(m_generatingAi, false);
+        co_return;
+    }
+    const auto productId = m_selectedProductId;
+    try {
+        const QString key = idempotencyKey(*m_clock, PaidOperation::generateAiPoster, draft->id);
+        const StudioPosterGeneration result = co_await m_repository->generateAiPoster(draft->id, asset->id, key);
+        if (!self) co_return;
+        if (m_selectedProductId == productId) {
+            m_draft = result.poster;
+            m_selectedPosterAsset = result.asset;
+            m_assets.removeIf([&result](const StudioAsset& a) { return a.id == result.asset.id; });
+            m_assets.prepend(result.asset);
+            refreshPosters();
+        }
+        co_await m_account->refreshQuotaState();
+        if (!self) co_return;
+        notify(result.deduplicated ? QStringLiteral("已展示此前生成的算法海报。")
+                                   : QStringLiteral("算法生成海报已完成，已消耗 9 点服务额度。"));
+    } catch (...) {
+        if (self) showError(std::current_exception());
+    }
+    if (!self) co_return;
+    setFlag(m_generatingAi, false);
+}
+
+// ---- download ----
+
+void PosterEditorPageState::downloadAiPoster() { run([this] { return savePosterToDisk(); }); }
+
+QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
+    QPointer self = this;
+    if (m_generatingAi) co_return;
+    if (!m_selectedPosterAsset) {
+        notify(QStringLiteral("请先完成一次算法生成海报任务。"));
+        co_return;
+    }
+    const StudioAsset poster = *m_selectedPosterAsset;
+    const QString extension = fileExtension(poster.file_name);
+    const StudioProject* product = selectedProject();
+    const QString productName = product && product->product_name ? *product->product_name : QStringLiteral("商品海报");
+    const QString suggested = posterSafeName(productName) + QStringLiteral("-算法生成.") + extension;
+    const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                 QStringLiteral("webp")};
+    const auto chosen = co_await m_fileDialogs->saveFile(QStringLiteral("保存算法生成海报"), suggested, extensions);
+    if (!self || !chosen || chosen->isEmpty()) co_return;
+    setFlag(m_generatingAi, true);
+    try {
+        const QByteArray bytes = co_await m_repository->downloadMaterial(poster.id);
+        if (!self) co_return;
+        // The old file stays whole until the new one is completely written.
+        const SaveResult result = replaceFile(posterTargetPath(*chosen, extension), bytes);
+        if (!result.ok()) throw AppError(result.errorText);
+        notify(QStringLiteral("算法生成海报已保存。"));
+    } catch (...) {
+        if (self) showError(std::current_exception());
+    }
+    if (!self) co_return;
+    setFlag(m_generatingAi, false);
+}
+
+}  // namespace kestrova
