@@ -30,3 +30,9 @@ kestrova_add_test_binary(copy_page_tests
     integration/product_copy_page_test.cpp)
 target_link_libraries(copy_page_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(copy_page_tests DISCOVERY_MODE PRE_TEST)
+
+# The poster workbench against the in-process stand-in.
+kestrova_add_test_binary(poster_page_tests
+    integration/poster_editor_page_test.cpp)
+target_link_libraries(poster_page_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(poster_page_tests DISCOVERY_MODE PRE_TEST)

@@ -463,8 +463,13 @@ QCoro::Task<std::optional<StudioPosterDraft>> PosterEditorPageState::storeDraft(
         input.sourceContentId = m_selectedContentId;
         input.templateId = tpl->id;
         const QString productId = product->id;
-        StudioPosterDraft draft = m_draft ? co_await m_repository->updatePosterDraft(m_draft->id, input)
-                                          : co_await m_repository->createPosterDraft(productId, input);
+        // Never co_await inside a conditional expression: GCC 12 miscompiles it.
+        StudioPosterDraft draft;
+        if (m_draft) {
+            draft = co_await m_repository->updatePosterDraft(m_draft->id, input);
+        } else {
+            draft = co_await m_repository->createPosterDraft(productId, input);
+        }
         if (!self) co_return std::nullopt;
         if (m_selectedProductId == productId) m_draft = draft;
         saved = draft;

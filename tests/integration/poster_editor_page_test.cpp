@@ -1,0 +1,203 @@
+// The poster workbench against the in-process stand-in.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "core/providers/service_providers.h"
+#include "features/posters/presentation/poster_editor_page_state.h"
+#include "features/studio/data/studio_repository.h"
+#include "support/controller_harness.h"
+
+namespace kestrova::testkit {
+namespace {
+
+class PosterPageTest : public ControllerHarness {
+protected:
+    void configure(local::Options& options) override {
+        options.jobDuration = std::chrono::milliseconds(200);
+        options.signupGrant = grant;
+    }
+    void SetUp() override {
+        ControllerHarness::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        signIn();
+        startController();
+        repo = container->read(studioRepositoryProvider);
+        dialogs = std::make_shared<FakeFileDialogs>();
+    }
+    void TearDown() override {
+        page.reset();
+        repo.reset();
+        ControllerHarness::TearDown();
+    }
+    StudioProject product(const QString& name) {
+        ProjectInput in;
+        in.name = name;
+        in.category = QStringLiteral("食品饮料 / 茶咖饮品");
+        in.sellingPoints = QStringLiteral("冷萃、低糖");
+        return await(repo->createProject(in));
+    }
+    StudioAsset reference(const QString& productId, const QString& type = QStringLiteral("original")) {
+        QImage image(80, 100, QImage::Format_RGB32);
+        image.fill(QColor(0x17, 0x3f, 0x70));
+        const QString path = folder.filePath(type + QStringLiteral(".png"));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return await(repo->uploadMaterial(path, type, productId));
+    }
+    PosterEditorPageState& open(std::optional<QString> productId = std::nullopt) {
+        page = std::make_unique<PosterEditorPageState>(repo, controller, dialogs, clock, std::move(productId));
+        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
+        waitUntil([this] { return !page->loading(); });
+        return *page;
+    }
+    int grant = 200;
+    QTemporaryDir folder;
+    std::shared_ptr<StudioRepository> repo;
+    std::shared_ptr<FakeFileDialogs> dialogs;
+    std::unique_ptr<PosterEditorPageState> page;
+    QStringList messages;
+};
+
+TEST_F(PosterPageTest, NoProductsShowsItsEmptyState) {
+    auto& p = open();
+    EXPECT_EQ(p.viewState(), PosterEditorPageState::ViewState::NO_PRODUCTS);
+}
+
+TEST_F(PosterPageTest, OpensWithDefaultsAndAnUnknownRouteOpensTheFirst) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    const auto asset = reference(a.id);
+    auto& p = open(QStringLiteral("nobody"));
+    EXPECT_EQ(p.viewState(), PosterEditorPageState::ViewState::READY);
+    EXPECT_EQ(p.selectedProductId(), a.id);
+    EXPECT_EQ(p.copy().title, QStringLiteral("冷萃咖啡"));
+    EXPECT_EQ(p.copy().sellingPoint, QStringLiteral("冷萃、低糖"));
+    EXPECT_EQ(p.visualDirection(), QStringLiteral("random"));
+    ASSERT_TRUE(p.selectedAsset());
+    EXPECT_EQ(p.selectedAsset()->id, asset.id);
+    EXPECT_EQ(p.generateButtonText(), QStringLiteral("算法生成 · 9 点（余 200）"));
+    EXPECT_TRUE(p.canGenerate());
+    EXPECT_FALSE(p.canDownload());
+}
+
+TEST_F(PosterPageTest, SavingTwiceCreatesOnceThenUpdatesAndReopeningRestores) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    reference(a.id, QStringLiteral("original"));
+    const auto cutout = reference(a.id, QStringLiteral("cutout"));
+    auto& p = open(a.id);
+    EXPECT_EQ(p.selectedAsset()->id, cutout.id);  // a cutout is preferred
+    p.setTitle(QStringLiteral("  夏日冷萃  "));
+    p.chooseVisualDirection(QStringLiteral("lifestyle"));
+    const auto first = await(p.storeDraft(true));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(messages.last(), QStringLiteral("海报草稿已保存。"));
+    EXPECT_EQ(first->canvas_schema.at("title"), "夏日冷萃");
+    p.setCta(QStringLiteral("马上尝鲜"));
+    const auto second = await(p.storeDraft(true));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->id, first->id);
+    EXPECT_EQ(await(repo->listPosterDrafts(a.id)).size(), 1);
+
+    page.reset();
+    auto& q = open(a.id);
+    ASSERT_TRUE(q.draft());
+    EXPECT_EQ(q.copy().title, QStringLiteral("夏日冷萃"));
+    EXPECT_EQ(q.copy().cta, QStringLiteral("马上尝鲜"));
+    EXPECT_EQ(q.visualDirection(), QStringLiteral("lifestyle"));
+    EXPECT_EQ(q.selectedAsset()->id, cutout.id);
+}
+
+TEST_F(PosterPageTest, GeneratesAPosterAndARepeatedPressIsDeduplicated) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    reference(a.id);
+    auto& p = open(a.id);
+    await(p.makeAiPoster());
+    EXPECT_EQ(messages.last(), QStringLiteral("算法生成海报已完成，已消耗 9 点服务额度。"));
+    ASSERT_TRUE(p.selectedPosterAsset());
+    EXPECT_EQ(p.posterCount(), 1);
+    EXPECT_EQ(p.generateButtonText(), QStringLiteral("算法生成 · 9 点（余 191）"));
+    EXPECT_FALSE(p.generatingAi());
+    // The clock stands still, so the second press carries the same key.
+    await(p.makeAiPoster());
+    EXPECT_EQ(messages.last(), QStringLiteral("已展示此前生成的算法海报。"));
+    EXPECT_EQ(p.generateButtonText(), QStringLiteral("算法生成 · 9 点（余 191）"));
+
+    // Saving it: the suggested name, the extension added, and a cancel that does nothing.
+    QTemporaryDir target;
+    dialogs->savePath = target.filePath(QStringLiteral("海报"));
+    await(p.savePosterToDisk());
+    EXPECT_EQ(messages.last(), QStringLiteral("算法生成海报已保存。"));
+    EXPECT_EQ(dialogs->lastSuggestedName, QStringLiteral("冷萃咖啡-算法生成.png"));
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("海报.png"))));
+    dialogs->savePath = target.filePath(QStringLiteral("旧.PNG"));
+    {
+        QFile old(*dialogs->savePath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    await(p.savePosterToDisk());
+    QFile replaced(target.filePath(QStringLiteral("旧.PNG")));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replaced.readAll().startsWith("\x89PNG"));
+    messages.clear();
+    dialogs->savePath.reset();
+    await(p.savePosterToDisk());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PosterPageTest, PosterCopyFillsTheTextsAndNeedsThreePoints) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    auto& p = open(a.id);
+    await(p.makePosterCopy());
+    EXPECT_EQ(messages.last(), QStringLiteral("算法生成海报文案已填入右侧内容。"));
+    ASSERT_FALSE(p.contents().isEmpty());
+    EXPECT_EQ(p.selectedContentId(), p.contents().first().id);
+    EXPECT_EQ(p.copy().title, p.contents().first().title.value_or(QString()).trimmed());
+    await(p.makeAiPoster());  // no reference image
+    EXPECT_EQ(messages.last(), QStringLiteral("请选择海报类型和一张商品图后再生成。"));
+}
+
+struct BalanceCase {
+    const char* name;
+    int grant;
+    bool canGenerate;
+};
+inline void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
+class PosterBalance : public PosterPageTest, public ::testing::WithParamInterface<BalanceCase> {
+protected:
+    PosterBalance() { grant = GetParam().grant; }
+};
+
+TEST_P(PosterBalance, GatesBothPaidActions) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    reference(a.id);
+    auto& p = open(a.id);
+    EXPECT_EQ(p.canGenerate(), GetParam().canGenerate);
+    EXPECT_EQ(p.generateButtonText(), QStringLiteral("算法生成 · 9 点（余 %1）").arg(GetParam().grant));
+    if (!GetParam().canGenerate) {
+        await(p.makeAiPoster());
+        EXPECT_EQ(messages.last(), QStringLiteral("服务额度不足，生成一张海报需要 9 点。"));
+    }
+    if (GetParam().grant < 3) {
+        await(p.makePosterCopy());
+        EXPECT_EQ(messages.last(), QStringLiteral("服务额度不足，生成海报文案需要 3 点。"));
+        EXPECT_TRUE(p.contents().isEmpty());
+    }
+    EXPECT_EQ(controller->quotaRemaining(), GetParam().grant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Poster, PosterBalance,
+                         ::testing::Values(BalanceCase{"Nine", 9, true}, BalanceCase{"Eight", 8, false},
+                                           BalanceCase{"Two", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PosterNames, SafeNamesAndTargetPaths) {
+    EXPECT_EQ(posterSafeName(QStringLiteral(" 冷萃/咖啡:礼盒 ")), QStringLiteral("冷萃-咖啡-礼盒"));
+    EXPECT_EQ(posterSafeName(QStringLiteral("a\\b*c?d\"e<f>g|h")), QStringLiteral("a-b-c-d-e-f-g-h"));
+    EXPECT_EQ(posterSafeName(QStringLiteral("con")), QStringLiteral("_con"));
+    EXPECT_EQ(posterTargetPath(QStringLiteral("/x/海报"), QStringLiteral("png")), QStringLiteral("/x/海报.png"));
+    EXPECT_EQ(posterTargetPath(QStringLiteral("/x/海报.PNG"), QStringLiteral("png")), QStringLiteral("/x/海报.PNG"));
+    EXPECT_EQ(posterTargetPath(QStringLiteral("/x/海报.jpg"), QStringLiteral("png")), QStringLiteral("/x/海报.jpg.png"));
+}
+
+}  // namespace
+}  // namespace kestrova::testkit
