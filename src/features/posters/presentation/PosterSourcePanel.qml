@@ -124,12 +124,12 @@ Rectangle {
                 text: "请上传商品原图，或先生成白底图/去背图。自研算法会基于商品本身重新设计海报场景。"
                 Layout.fillWidth: true
             }
-            GridLayout {
+            Flow {
+                id: referenceGrid
+                readonly property real tileSize: Math.floor((width - spacing) / 2)
                 visible: panel.pageState.referenceTiles.count > 0
                 Layout.fillWidth: true
-                columns: 2
-                columnSpacing: 8
-                rowSpacing: 8
+                spacing: 8
                 Repeater {
                     model: panel.pageState.referenceTiles
                     delegate: AbstractButton {
@@ -138,8 +138,8 @@ Rectangle {
                         required property string imageUrl
                         required property bool selected
                         objectName: "posterReference:" + assetId
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: width
+                        width: referenceGrid.tileSize
+                        height: referenceGrid.tileSize
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: "商品参考图"
