@@ -75,7 +75,8 @@ ColumnLayout {
             model: controls.pageState.styles
             delegate: FilterChip {
                 required property string modelData
-                objectName: "styleChip:" + modelData
+                required property int index
+                objectName: "styleChip:" + index
                 label: modelData
                 checkable: false
                 checked: controls.pageState.style === modelData
