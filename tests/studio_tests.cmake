@@ -36,3 +36,9 @@ kestrova_add_test_binary(poster_page_tests
     integration/poster_editor_page_test.cpp)
 target_link_libraries(poster_page_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(poster_page_tests DISCOVERY_MODE PRE_TEST)
+
+# The job list against the in-process stand-in.
+kestrova_add_test_binary(jobs_page_tests
+    integration/jobs_page_test.cpp)
+target_link_libraries(jobs_page_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(jobs_page_tests DISCOVERY_MODE PRE_TEST)

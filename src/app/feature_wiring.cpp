@@ -6,6 +6,7 @@
 #include "features/copy/presentation/copy_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
+#include "features/jobs/presentation/jobs_pages.h"
 #include "features/posters/presentation/poster_pages.h"
 #include "features/product_images/presentation/product_images_pages.h"
 #include "features/projects/presentation/pages/projects_pages.h"
@@ -19,6 +20,7 @@ void registerAllPages() {
     registerProductImagesPages();
     registerCopyPages();
     registerPosterPages();
+    registerJobsPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

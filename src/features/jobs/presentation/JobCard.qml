@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// One job: what is made for which product, and its engine, status and times.
+Rectangle {
+    id: card
+    required property string jobId
+    required property bool image
+    required property string productName
+    required property string summary
+    required property string stage
+    required property string engine
+    required property string status
+    required property string startText
+    required property string endText
+    required property bool running
+    required property bool cancelling
+    property bool sideBySide: true
+    signal cancelRequested(string jobId)
+    objectName: "jobCard:" + jobId
+    implicitHeight: body.implicitHeight + 2 * 18
+    radius: AppTheme.cardRadius
+    color: AppTheme.surface
+    border.color: AppTheme.border
+    Accessible.role: Accessible.StaticText
+    Accessible.name: productName + "，" + status
+
+    GridLayout {
+        id: body
+        x: 18; y: 18
+        width: parent.width - 36
+        columns: card.sideBySide ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 12
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 14
+            Rectangle {
+                implicitWidth: 48; implicitHeight: 48
+                radius: 14
+                gradient: Gradient {
+                    GradientStop { position: 0; color: card.image ? AppTheme.primary : AppTheme.engine }
+                    GradientStop { position: 1; color: card.image ? AppTheme.coin : AppTheme.secondary }
+                }
+                Text { anchors.centerIn: parent; text: card.image ? "图" : "文"; color: AppTheme.white; font.pixelSize: 20; font.weight: 800 }
+                Layout.alignment: Qt.AlignTop
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                BodyText { text: card.productName; color: AppTheme.titleText; font.pixelSize: 16; font.weight: 700; Layout.fillWidth: true }
+                BodyText { text: card.summary; Layout.fillWidth: true }
+                Caption { text: card.stage; visible: text.length > 0; Layout.fillWidth: true }
+            }
+        }
+        ColumnLayout {
+            Layout.alignment: card.sideBySide ? (Qt.AlignTop | Qt.AlignRight) : (Qt.AlignTop | Qt.AlignLeft)
+            spacing: 4
+            BodyText { text: card.engine; color: AppTheme.primarySoft; font.weight: 700 }
+            BodyText { text: card.status; color: AppTheme.titleText }
+            Caption { text: card.startText }
+            Caption { text: card.endText }
+            Button {
+                id: cancel
+                objectName: "cancelJob:" + card.jobId
+                visible: card.running
+                text: card.cancelling ? "取消中..." : "取消任务"
+                enabled: !card.cancelling
+                implicitHeight: 34
+                leftPadding: 14; rightPadding: 14
+                Accessible.name: text
+                onClicked: card.cancelRequested(card.jobId)
+                contentItem: Row {
+                    spacing: 6
+                    Rectangle { width: 10; height: 10; radius: 2; color: AppTheme.dangerText; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
+                    Text { text: cancel.text; color: AppTheme.dangerText; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
+                }
+                background: Rectangle { radius: 17; color: cancel.hovered ? AppTheme.tint(AppTheme.error, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.dangerText, 0.7) }
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Every job of the account. The list scrolls by itself, so only the cards in view exist.
+Item {
+    id: page
+    objectName: "jobsPage"
+    required property JobsPageState pageState
+    readonly property bool roomy: width >= 1024
+    readonly property bool sideBySide: width >= 980
+    implicitHeight: 0  // fills the shell's viewport and scrolls its own list
+
+    ListView {
+        id: list
+        objectName: "jobListView"
+        anchors.fill: parent
+        clip: true
+        spacing: 12
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        model: page.pageState.loading || page.pageState.errorText.length > 0 ? null : page.pageState.jobList
+        header: ColumnLayout {
+            width: list.width
+            spacing: 16
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 4
+                columns: page.roomy ? 2 : 1
+                columnSpacing: 20
+                rowSpacing: 16
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Heading {
+                        text: "生成任务"
+                        Layout.fillWidth: true
+                        font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
+                    }
+                    BodyText {
+                        text: "统一查看商品图、文案和后续海报任务的执行状态。对客户端仅显示公共引擎名和业务状态，不展示真实模型细节。"
+                        Layout.fillWidth: true
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        HeroFilledButton { objectName: "refreshJobs"; text: "刷新任务"; implicitHeight: 44; width: implicitWidth + 36; onClicked: page.pageState.reload() }
+                        HeroOutlinedButton { text: "去商品图生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: AppContext.router.go("/product-images") }
+                        HeroOutlinedButton { text: "去文案生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: AppContext.router.go("/product-copy") }
+                    }
+                }
+                Card {
+                    title: "任务概览"
+                    Layout.preferredWidth: page.roomy ? 300 : -1
+                    Layout.fillWidth: !page.roomy
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 6
+                    BodyText { objectName: "jobSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: 18; font.weight: 700 }
+                    Caption { text: "任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。"; Layout.fillWidth: true }
+                }
+            }
+            Item {
+                visible: page.pageState.loading
+                Layout.fillWidth: true
+                implicitHeight: 160
+                BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
+            }
+            Card {
+                objectName: "jobsError"
+                visible: !page.pageState.loading && page.pageState.errorText.length > 0
+                Layout.fillWidth: true
+                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: page.pageState.errorText; onRetry: page.pageState.reload() }
+            }
+            Card {
+                visible: !page.pageState.loading && page.pageState.errorText.length === 0 && page.pageState.jobCount === 0
+                Layout.fillWidth: true
+                BodyText { text: "当前还没有任务记录。"; Layout.fillWidth: true }
+            }
+        }
+        delegate: JobCard {
+            width: list.width
+            sideBySide: page.sideBySide
+            onCancelRequested: (jobId) => { cancelDialog.jobId = jobId; cancelDialog.open() }
+        }
+    }
+
+    ConfirmDialog {
+        id: cancelDialog
+        objectName: "cancelJobDialog"
+        property string jobId
+        title: "取消任务"
+        message: "取消后将停止后续生成，已取消的任务不扣服务额度。"
+        cancelText: "继续生成"
+        confirmText: "确认取消"
+        onConfirmed: page.pageState.cancelJob(jobId)
+    }
+}

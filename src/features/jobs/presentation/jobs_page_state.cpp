@@ -1,0 +1,117 @@
+#include "features/jobs/presentation/jobs_page_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "core/async/poller.h"
+#include "core/errors/user_message.h"
+#include "features/studio/data/studio_repository.h"
+
+namespace kestrova {
+
+QString jobTimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QString jobStartText(const StudioUnifiedJob& job) {
+    return QStringLiteral("开始时间：") + (job.started_at ? jobTimeText(*job.started_at) : QStringLiteral("等待开始"));
+}
+
+QString jobEndText(const StudioUnifiedJob& job) {
+    QString end;
+    if (job.finished_at) end = jobTimeText(*job.finished_at);
+    else end = job.started_at ? QStringLiteral("进行中") : QStringLiteral("尚未开始");
+    return QStringLiteral("结束时间：") + end;
+}
+
+JobsPageState::JobsPageState(std::shared_ptr<StudioRepository> repository, std::chrono::milliseconds refreshPeriod,
+                             QObject* parent)
+    : PageState(parent), m_repository(std::move(repository)) {
+    setLoading(true);
+    reload();
+    // Silent refreshes: a failure shows the error card, a later success brings the list back.
+    m_poller = Poller::create(
+        this, refreshPeriod, [this] { return fetch(m_repository); },
+        [this](Fetched fetched) { apply(fetched, true); });
+    m_poller->start();
+}
+
+QCoro::Task<JobsPageState::Fetched> JobsPageState::fetch(std::shared_ptr<StudioRepository> repository) {
+    Fetched fetched;
+    try {
+        fetched.jobs = co_await repository->listJobs();
+    } catch (...) {
+        fetched.error = userMessage(std::current_exception());
+    }
+    co_return fetched;
+}
+
+void JobsPageState::apply(const Fetched& fetched, bool silent) {
+    if (fetched.jobs) {
+        m_jobs = *fetched.jobs;
+        setErrorText(QString());
+        refreshRows();
+    } else {
+        setErrorText(fetched.error);
+        if (!silent) notify(fetched.error);
+    }
+    setLoading(false);
+}
+
+void JobsPageState::refreshRows() {
+    QVariantList rows;
+    for (const auto& job : m_jobs) {
+        const QString product = job.product_name.value_or(QString());
+        rows.append(QVariantMap{{QStringLiteral("jobId"), job.id},
+                                {QStringLiteral("image"), job.isImageJob()},
+                                {QStringLiteral("productName"), product.isEmpty() ? QStringLiteral("未命名商品") : product},
+                                {QStringLiteral("summary"), job.summary},
+                                {QStringLiteral("stage"), job.current_stage},
+                                {QStringLiteral("engine"), job.public_engine_name},
+                                {QStringLiteral("status"), job.status},
+                                {QStringLiteral("startText"), jobStartText(job)},
+                                {QStringLiteral("endText"), jobEndText(job)},
+                                {QStringLiteral("running"), job.isRunning()},
+                                {QStringLiteral("cancelling"), m_cancelling.contains(job.id)}});
+    }
+    m_jobList.setItems(rows);
+    Q_EMIT jobsChanged();
+}
+
+void JobsPageState::reload() { run([this] { return load(false); }); }
+
+QCoro::Task<> JobsPageState::load(bool silent) {
+    QPointer self = this;
+    if (!silent) {
+        setLoading(true);
+        setErrorText(QString());
+    }
+    const Fetched fetched = co_await fetch(m_repository);
+    if (!self) co_return;
+    apply(fetched, silent);
+}
+
+void JobsPageState::cancelJob(const QString& jobId) {
+    if (jobId.isEmpty() || m_cancelling.contains(jobId)) return;
+    run([this, jobId] { return cancel(jobId); });
+}
+
+QCoro::Task<> JobsPageState::cancel(QString jobId) {
+    QPointer self = this;
+    m_cancelling.insert(jobId);
+    refreshRows();
+    std::exception_ptr failure;
+    try {
+        co_await m_repository->cancelJob(jobId);
+        if (!self) co_return;
+        co_await load(true);
+        if (!self) co_return;
+        notify(QStringLiteral("任务已取消，不会扣除服务额度。"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    m_cancelling.remove(jobId);
+    refreshRows();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,75 @@
+#pragma once
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "features/studio/domain/studio_models.h"
+#include "shared/models/keyed_list_model.h"
+#include "shared/pages/page_state.h"
+
+namespace kestrova {
+
+class Poller;
+class StudioRepository;
+
+// "yyyy-MM-dd HH:mm:ss" of a local time.
+[[nodiscard]] QString jobTimeText(const QDateTime& time);
+// The rows a job card shows.
+[[nodiscard]] QString jobStartText(const StudioUnifiedJob& job);
+[[nodiscard]] QString jobEndText(const StudioUnifiedJob& job);
+
+// Every generation job of the account, refreshed every 8 seconds; running ones can be cancelled.
+class JobsPageState : public PageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(KeyedListModel* jobList READ jobList CONSTANT)
+    Q_PROPERTY(int jobCount READ jobCount NOTIFY jobsChanged)
+    Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY jobsChanged)
+
+public:
+    JobsPageState(std::shared_ptr<StudioRepository> repository,
+                  std::chrono::milliseconds refreshPeriod = std::chrono::seconds(8), QObject* parent = nullptr);
+
+    [[nodiscard]] KeyedListModel* jobList() { return &m_jobList; }
+    [[nodiscard]] int jobCount() const { return int(m_jobs.size()); }
+    [[nodiscard]] QString summaryLine() const { return QStringLiteral("%1 条任务记录").arg(m_jobs.size()); }
+    [[nodiscard]] const QList<StudioUnifiedJob>& jobs() const { return m_jobs; }
+    [[nodiscard]] bool isCancelling(const QString& id) const { return m_cancelling.contains(id); }
+
+    Q_INVOKABLE void reload();
+    // After the confirmation dialog answered "确认取消".
+    Q_INVOKABLE void cancelJob(const QString& jobId);
+
+    QCoro::Task<> load(bool silent);
+    QCoro::Task<> cancel(QString jobId);
+
+Q_SIGNALS:
+    void jobsChanged();
+
+private:
+    struct Fetched {
+        std::optional<QList<StudioUnifiedJob>> jobs;
+        QString error;
+    };
+    static QCoro::Task<Fetched> fetch(std::shared_ptr<StudioRepository> repository);
+    void apply(const Fetched& fetched, bool silent);
+    void refreshRows();
+
+    std::shared_ptr<StudioRepository> m_repository;
+    Poller* m_poller = nullptr;
+    QList<StudioUnifiedJob> m_jobs;
+    QSet<QString> m_cancelling;
+    KeyedListModel m_jobList{{"jobId", "image", "productName", "summary", "stage", "engine", "status", "startText",
+                              "endText", "running", "cancelling"},
+                             "jobId"};
+};
+
+}  // namespace kestrova
