@@ -42,3 +42,9 @@ kestrova_add_test_binary(jobs_page_tests
     integration/jobs_page_test.cpp)
 target_link_libraries(jobs_page_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(jobs_page_tests DISCOVERY_MODE PRE_TEST)
+
+# The material library against the in-process stand-in.
+kestrova_add_test_binary(materials_page_tests
+    integration/materials_page_test.cpp)
+target_link_libraries(materials_page_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(materials_page_tests DISCOVERY_MODE PRE_TEST)

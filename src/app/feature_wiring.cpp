@@ -7,6 +7,7 @@
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
 #include "features/jobs/presentation/jobs_pages.h"
+#include "features/materials/presentation/materials_pages.h"
 #include "features/posters/presentation/poster_pages.h"
 #include "features/product_images/presentation/product_images_pages.h"
 #include "features/projects/presentation/pages/projects_pages.h"
@@ -21,6 +22,7 @@ void registerAllPages() {
     registerCopyPages();
     registerPosterPages();
     registerJobsPages();
+    registerMaterialsPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "features/studio/domain/studio_models.h"
+#include "shared/models/keyed_list_model.h"
+#include "shared/pages/page_state.h"
+
+namespace kestrova {
+
+class FileDialogs;
+class StudioRepository;
+
+// Grid geometry of the library: 5/4/3/2/1 columns from 1320/1040/760/520 px, 16 px apart.
+[[nodiscard]] int materialColumns(double width);
+[[nodiscard]] double materialTileWidth(double width);
+
+// Every material of the account as a grid, and uploads of new ones.
+class MaterialsPageState : public PageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(KeyedListModel* materialList READ materialList CONSTANT)
+    Q_PROPERTY(int materialCount READ materialCount NOTIFY materialsChanged)
+    Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY materialsChanged)
+    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
+    Q_PROPERTY(QString uploadButtonText READ uploadButtonText NOTIFY uploadingChanged)
+
+public:
+    MaterialsPageState(std::shared_ptr<StudioRepository> repository, std::shared_ptr<FileDialogs> fileDialogs,
+                       QObject* parent = nullptr);
+
+    [[nodiscard]] KeyedListModel* materialList() { return &m_materialList; }
+    [[nodiscard]] int materialCount() const { return m_materialList.rowCount(); }
+    [[nodiscard]] QString summaryLine() const { return QStringLiteral("%1 个可复用素材").arg(materialCount()); }
+    [[nodiscard]] bool uploading() const { return m_uploading; }
+    [[nodiscard]] QString uploadButtonText() const {
+        return m_uploading ? QStringLiteral("上传中...") : QStringLiteral("上传素材");
+    }
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void upload();
+    // Reloads; a failure becomes the error card (and reaches an upload that waits on it).
+    QCoro::Task<> load();
+    QCoro::Task<> uploadFile();
+
+Q_SIGNALS:
+    void materialsChanged();
+    void uploadingChanged();
+
+private:
+    void setUploading(bool uploading);
+
+    std::shared_ptr<StudioRepository> m_repository;
+    std::shared_ptr<FileDialogs> m_fileDialogs;
+    bool m_uploading = false;
+    KeyedListModel m_materialList{{"assetId", "imageUrl", "fileName", "assetType"}, "assetId"};
+};
+
+}  // namespace kestrova
