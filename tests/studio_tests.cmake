@@ -48,3 +48,9 @@ kestrova_add_test_binary(materials_page_tests
     integration/materials_page_test.cpp)
 target_link_libraries(materials_page_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(materials_page_tests DISCOVERY_MODE PRE_TEST)
+
+# Batch runs against the in-process stand-in.
+kestrova_add_test_binary(batch_page_tests
+    integration/batch_page_test.cpp)
+target_link_libraries(batch_page_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(batch_page_tests DISCOVERY_MODE PRE_TEST)

@@ -38,6 +38,19 @@ void addAdminRoutes(httplib::Server& server, ServiceContext& ctx) {
         sendJson(res, Json{{"outcome", outcomeName(*outcome)}});
     });
 
+    // A product deleted from elsewhere (another device, the web console).
+    server.Delete(R"(/admin/products/([A-Za-z0-9_-]+))", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        const std::string id = req.matches[1];
+        const int removed = ctx.state.locked([&](ServiceData& data) {
+            int count = 0;
+            for (auto& [accountId, account] : data.accounts) {
+                count += static_cast<int>(std::erase_if(account.products, [&](const ProductRecord& p) { return p.id == id; }));
+            }
+            return count;
+        });
+        sendJson(res, Json{{"removed", removed}});
+    });
+
     server.Post("/admin/expire-tokens", [&ctx](const httplib::Request&, httplib::Response& res) {
         const int count = ctx.state.locked([&](ServiceData& data) {
             const TimePoint past = ctx.state.now() - std::chrono::seconds(1);

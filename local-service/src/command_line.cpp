@@ -102,6 +102,7 @@ Test knobs (loopback, plain JSON, never affected by faults):
   POST   /admin/expire-tokens  expire every service token now
   POST   /admin/generation     {"outcome": "partial"}: how jobs started from now on
                                end (success, partial or fail)
+  DELETE /admin/products/ID    remove a product, as if deleted from elsewhere
 )";
 }
 

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/presentation/pages/auth_pages.h"
+#include "features/batch/presentation/batch_pages.h"
 #include "features/copy/presentation/copy_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
@@ -23,6 +24,7 @@ void registerAllPages() {
     registerPosterPages();
     registerJobsPages();
     registerMaterialsPages();
+    registerBatchPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

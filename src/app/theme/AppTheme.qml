@@ -46,6 +46,7 @@ QtObject {
     readonly property color launchBackground: "#050711"
     readonly property color shadow: Qt.rgba(0, 0, 0, 0.35)
     readonly property color veil: Qt.rgba(0, 0, 0, 0.24)
+    readonly property color batchFailed: "#DC2626"
     readonly property color launchGradientEnd: "#17345E"
     readonly property color heroGradientStart: "#1B1442"
     readonly property color heroGradientEnd: "#0E2A44"

@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// One production action for several products: choose, estimate, start, and follow the runs.
+Item {
+    id: page
+    objectName: "batchPage"
+    required property BatchGenerationPageState pageState
+    readonly property bool sideBySide: width >= 1080
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 18
+
+        Card {
+            Layout.fillWidth: true
+            spacing: 14
+            Heading {
+                text: "批量生成工作区"
+                Layout.fillWidth: true
+                font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
+            }
+            BodyText { text: "把同一类生产动作放入批次，系统逐商品执行并保留每一项任务、扣费和失败原因。"; Layout.fillWidth: true }
+            Row {
+                spacing: 8
+                FilterChip {
+                    objectName: "operation:IMAGE"
+                    label: "批量商品图"
+                    checkable: false
+                    checked: page.pageState.operation === "IMAGE"
+                    onClicked: page.pageState.operation = "IMAGE"
+                }
+                FilterChip {
+                    objectName: "operation:COPY"
+                    label: "批量文案方案"
+                    checkable: false
+                    checked: page.pageState.operation === "COPY"
+                    onClicked: page.pageState.operation = "COPY"
+                }
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 10
+                Select {
+                    objectName: "batchPlatform"
+                    width: 150
+                    model: page.pageState.platformOptions
+                    textRole: "label"
+                    valueRole: "key"
+                    currentIndex: page.pageState.platformIndex
+                    Accessible.name: "平台"
+                    onActivated: (index) => page.pageState.choosePlatform(valueAt(index))
+                }
+                Select {
+                    objectName: "batchCopyStyle"
+                    visible: page.pageState.operation === "COPY"
+                    width: 160
+                    model: page.pageState.copyStyles
+                    currentIndex: page.pageState.copyStyleIndex
+                    Accessible.name: "文案风格"
+                    onActivated: (index) => page.pageState.chooseCopyStyle(page.pageState.copyStyles[index])
+                }
+                AppTextField {
+                    objectName: "batchKeywords"
+                    visible: page.pageState.operation === "COPY"
+                    width: 240
+                    label: "关键词"
+                    placeholderText: "批量关键词（可选）"
+                    text: page.pageState.keywords
+                    onTextChanged: if (text !== page.pageState.keywords) page.pageState.keywords = text
+                }
+                Rectangle {
+                    height: 44
+                    width: summary.implicitWidth + 28
+                    radius: 22
+                    color: AppTheme.tint(AppTheme.primary, 0.14)
+                    border.color: AppTheme.tint(AppTheme.primary, 0.4)
+                    BodyText { id: summary; objectName: "batchSummary"; anchors.centerIn: parent; text: page.pageState.summaryText; color: AppTheme.chipText }
+                }
+                HeroFilledButton {
+                    objectName: "startBatch"
+                    text: page.pageState.startButtonText
+                    busy: page.pageState.submitting
+                    enabled: !page.pageState.submitting
+                    implicitHeight: 44
+                    width: implicitWidth + 40
+                    onClicked: page.pageState.start()
+                }
+            }
+            Caption { text: page.pageState.operationNote; Layout.fillWidth: true }
+        }
+
+        Item {
+            visible: page.pageState.loading
+            Layout.fillWidth: true
+            implicitHeight: 200
+            BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
+        }
+
+        GridLayout {
+            visible: !page.pageState.loading
+            Layout.fillWidth: true
+            columns: page.sideBySide ? 2 : 1
+            columnSpacing: 18
+            rowSpacing: 18
+
+            Card {
+                title: "选择商品"
+                Layout.fillWidth: true
+                Layout.preferredWidth: page.sideBySide ? 5 : 1
+                Layout.alignment: Qt.AlignTop
+                spacing: 8
+                Caption { text: "商品图批次要求商品已上传至少一张原图。"; Layout.fillWidth: true }
+                BodyText { visible: page.pageState.productCount === 0; text: "还没有商品，请先在商品中心创建。"; Layout.fillWidth: true }
+                ListView {
+                    id: pool
+                    objectName: "productPool"
+                    visible: page.pageState.productCount > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(contentHeight, 520)
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    model: page.pageState.productRows
+                    delegate: RowLayout {
+                        id: productRow
+                        required property string productId
+                        required property string title
+                        required property string subtitle
+                        required property bool selected
+                        width: pool.width
+                        spacing: 8
+                        TickBox {
+                            objectName: "productTick:" + productRow.productId
+                            checked: productRow.selected
+                            Accessible.name: productRow.title
+                            onToggled: page.pageState.toggleProduct(productRow.productId, checked)
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 6; Layout.bottomMargin: 6
+                            spacing: 2
+                            BodyText { text: productRow.title; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+                            Caption { text: productRow.subtitle; Layout.fillWidth: true }
+                        }
+                    }
+                }
+            }
+
+            Card {
+                title: "批量任务"
+                Layout.fillWidth: true
+                Layout.preferredWidth: page.sideBySide ? 7 : 1
+                Layout.alignment: Qt.AlignTop
+                spacing: 12
+                BodyText { visible: page.pageState.runCount === 0; text: "尚未创建批量任务。"; Layout.fillWidth: true }
+                Repeater {
+                    // At most eight runs are shown.
+                    model: page.pageState.runRows
+                    delegate: RunCard { Layout.fillWidth: true }
+                }
+            }
+        }
+    }
+
+    component Select: ComboBox {
+        id: combo
+        implicitHeight: 44
+        contentItem: Text {
+            leftPadding: 14; rightPadding: 30
+            text: combo.displayText
+            color: AppTheme.surfaceText
+            font.pixelSize: 13
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle { radius: 14; color: AppTheme.surface; border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border }
+        Accessible.description: displayText
+    }
+
+    component RunCard: Rectangle {
+        id: runCard
+        required property string runId
+        required property string title
+        required property string statusText
+        required property bool failed
+        required property bool canCancel
+        required property string line
+        required property real progress
+        required property var items
+        objectName: "runCard:" + runId
+        implicitHeight: runColumn.implicitHeight + 28
+        radius: 18
+        color: AppTheme.glass(0.03)
+        border.color: AppTheme.border
+        ColumnLayout {
+            id: runColumn
+            x: 14; y: 14
+            width: parent.width - 28
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                BodyText { text: runCard.title; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
+                BodyText { text: runCard.statusText; font.weight: 700; color: runCard.failed ? AppTheme.batchFailed : AppTheme.primary }
+                ToolButton {
+                    id: cancelRun
+                    objectName: "cancelRun:" + runCard.runId
+                    visible: runCard.canCancel
+                    Accessible.name: "取消未开始项"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "取消未开始项"
+                    contentItem: Rectangle { implicitWidth: 12; implicitHeight: 12; radius: 2; color: AppTheme.batchFailed }
+                    background: Rectangle { radius: 12; color: cancelRun.hovered ? AppTheme.tint(AppTheme.error, 0.12) : "transparent" }
+                    onClicked: page.pageState.cancelRun(runCard.runId)
+                }
+            }
+            Caption { text: runCard.line; Layout.fillWidth: true }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 6
+                radius: 3
+                color: AppTheme.glass(0.1)
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: "进度 " + Math.round(runCard.progress * 100) + "%"
+                Rectangle { width: parent.width * runCard.progress; height: parent.height; radius: 3; color: AppTheme.primary }
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: runCard.items
+                    delegate: Rectangle {
+                        id: chip
+                        required property var modelData
+                        implicitWidth: chipRow.implicitWidth + 16
+                        implicitHeight: 26
+                        radius: 13
+                        color: AppTheme.glass(0.06)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: chip.modelData.label
+                        Accessible.description: chip.modelData.tip
+                        HoverHandler { id: hover }
+                        ToolTip.visible: hover.hovered
+                        ToolTip.text: chip.modelData.tip
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Icon { name: chip.modelData.iconName; size: 13; color: chip.modelData.failed ? AppTheme.batchFailed : AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: chip.modelData.label; color: AppTheme.labelText; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,298 @@
+#include "features/batch/presentation/batch_page_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <algorithm>
+
+#include "core/async/poller.h"
+#include "core/errors/user_message.h"
+#include "core/platform/clock.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/studio/data/studio_repository.h"
+#include "features/studio/domain/idempotency_keys.h"
+
+namespace kestrova {
+
+namespace {
+const QList<std::pair<QString, QString>>& batchPlatforms() {
+    static const QList<std::pair<QString, QString>> platforms{
+        {QStringLiteral("xiaohongshu"), QStringLiteral("小红书")},
+        {QStringLiteral("douyin"), QStringLiteral("抖音")},
+        {QStringLiteral("taobao"), QStringLiteral("淘宝")},
+        {QStringLiteral("general"), QStringLiteral("通用")},
+    };
+    return platforms;
+}
+}  // namespace
+
+QString batchShortStatus(const QString& status) {
+    static const QList<std::pair<QLatin1String, QString>> labels{
+        {job_status::kPending, QStringLiteral("排队中")},       {job_status::kProcessing, QStringLiteral("进行中")},
+        {job_status::kSuccess, QStringLiteral("完成")},         {job_status::kPartialSuccess, QStringLiteral("部分完成")},
+        {job_status::kFailed, QStringLiteral("失败")},          {job_status::kCancelled, QStringLiteral("已取消")},
+    };
+    for (const auto& [value, label] : labels) {
+        if (status == value) return label;
+    }
+    return status;
+}
+
+qint64 estimatedBatchCoins(const QString& operation, qint64 products) {
+    return operation == QLatin1String("IMAGE") ? products * 4 * 9 : products * 5;
+}
+
+double batchProgressFraction(std::int64_t progress) {
+    return double(std::clamp<std::int64_t>(progress, 0, 100)) / 100.0;
+}
+
+OutputCounts batchImageCounts() {
+    return {{QStringLiteral("WHITE_BACKGROUND"), 1},
+            {QStringLiteral("LIFESTYLE_SCENE"), 1},
+            {QStringLiteral("SELLING_POINT"), 2},
+            {QStringLiteral("SMART_MATCH"), 0}};
+}
+
+BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioRepository> repository,
+                                                   std::shared_ptr<AccountController> account,
+                                                   std::shared_ptr<Clock> clock,
+                                                   std::chrono::milliseconds refreshPeriod, QObject* parent)
+    : PageState(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
+    connect(m_account.get(), &AccountController::changed, this, &BatchGenerationPageState::summaryChanged);
+    setLoading(true);
+    run([this] { return load(false); });
+    // Silent refreshes keep the lists when they fail.
+    m_poller = Poller::create(
+        this, refreshPeriod, [this] { return fetch(m_repository); },
+        [this](Fetched fetched) {
+            if (!fetched.failure) apply(std::move(fetched));
+        });
+    m_poller->start();
+}
+
+// ---- what the page shows ----
+
+void BatchGenerationPageState::setOperation(const QString& operation) {
+    if (operation == m_operation || (operation != QLatin1String("IMAGE") && operation != QLatin1String("COPY"))) return;
+    m_operation = operation;
+    Q_EMIT operationChanged();
+    Q_EMIT summaryChanged();
+}
+
+QString BatchGenerationPageState::operationNote() const {
+    return m_operation == QLatin1String("IMAGE")
+               ? QStringLiteral("每个商品生成 1 张白底、1 张场景和 2 张卖点图；没有原图的商品会作为失败项保留，未成功图片不扣费。")
+               : QStringLiteral("每个商品生成一套独立文案方案，成功项各消耗 5 点服务额度。");
+}
+
+QVariantList BatchGenerationPageState::platformOptions() const {
+    QVariantList options;
+    for (const auto& [key, label] : batchPlatforms()) {
+        options.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
+    }
+    return options;
+}
+
+int BatchGenerationPageState::platformIndex() const {
+    for (int i = 0; i < batchPlatforms().size(); ++i) {
+        if (batchPlatforms().at(i).first == m_platform) return i;
+    }
+    return -1;
+}
+
+QStringList BatchGenerationPageState::copyStyles() const {
+    return {QStringLiteral("种草转化"), QStringLiteral("专业参数"), QStringLiteral("高端品牌"), QStringLiteral("促销成交")};
+}
+
+qint64 BatchGenerationPageState::estimatedCoins() const { return estimatedBatchCoins(m_operation, m_selected.size()); }
+
+QString BatchGenerationPageState::summaryText() const {
+    return QStringLiteral("已选 %1 个 · 预计 %2 点 · 余额 %3")
+        .arg(m_selected.size())
+        .arg(estimatedCoins())
+        .arg(m_account->quotaRemaining());
+}
+
+QString BatchGenerationPageState::startButtonText() const {
+    return m_submitting ? QStringLiteral("正在提交...") : QStringLiteral("开始批量生成");
+}
+
+void BatchGenerationPageState::setSubmitting(bool submitting) {
+    if (m_submitting == submitting) return;
+    m_submitting = submitting;
+    Q_EMIT submittingChanged();
+}
+
+void BatchGenerationPageState::refreshProducts() {
+    QVariantList rows;
+    for (const auto& product : m_projects) {
+        const QString category = product.category.value_or(QString());
+        const bool hasPoints = product.selling_points && !product.selling_points->isEmpty();
+        rows.append(QVariantMap{
+            {QStringLiteral("productId"), product.id},
+            {QStringLiteral("title"), product.product_name.value_or(product.name)},
+            {QStringLiteral("subtitle"), (category.isEmpty() ? QStringLiteral("未分类") : category) + QStringLiteral(" · ") +
+                                             (hasPoints ? QStringLiteral("已填写卖点") : QStringLiteral("未填写卖点"))},
+            {QStringLiteral("selected"), m_selected.contains(product.id)}});
+    }
+    m_productRows.setItems(rows);
+    Q_EMIT productsChanged();
+    Q_EMIT summaryChanged();
+}
+
+void BatchGenerationPageState::refreshRuns() {
+    QVariantList rows;
+    for (const auto& run : m_runs.mid(0, kShownRuns)) {
+        QVariantList items;
+        for (const auto& item : run.items) {
+            const QString name = item.product_name.value_or(QString());
+            const bool failed = item.status == job_status::kFailed;
+            const bool done = item.status == job_status::kSuccess || item.status == job_status::kPartialSuccess;
+            const QString error = item.error_message.value_or(QString());
+            items.append(QVariantMap{
+                {QStringLiteral("label"), (name.isEmpty() ? QStringLiteral("商品") : name) + QStringLiteral(" · ") +
+                                              batchShortStatus(item.status)},
+                {QStringLiteral("iconName"), failed ? QStringLiteral("error") : done ? QStringLiteral("check-circle")
+                                                                                     : QStringLiteral("clock")},
+                {QStringLiteral("failed"), failed},
+                {QStringLiteral("tip"), error.isEmpty() ? item.status : error}});
+        }
+        rows.append(QVariantMap{
+            {QStringLiteral("runId"), run.id},
+            {QStringLiteral("title"), run.operation == QLatin1String("IMAGE") ? QStringLiteral("批量商品图")
+                                                                             : QStringLiteral("批量文案方案")},
+            {QStringLiteral("statusText"), batchShortStatus(run.status)},
+            {QStringLiteral("failed"), run.status == job_status::kFailed},
+            {QStringLiteral("canCancel"), run.isRunning()},
+            {QStringLiteral("line"), QStringLiteral("%1 · %2 成功 / %3 失败 / %4 总计")
+                                         .arg(run.current_stage)
+                                         .arg(run.success_count)
+                                         .arg(run.failed_count)
+                                         .arg(run.total_count)},
+            {QStringLiteral("progress"), batchProgressFraction(run.progress)},
+            {QStringLiteral("items"), items}});
+    }
+    m_runRows.setItems(rows);
+    Q_EMIT runsChanged();
+}
+
+// ---- loading ----
+
+QCoro::Task<BatchGenerationPageState::Fetched> BatchGenerationPageState::fetch(
+    std::shared_ptr<StudioRepository> repository) {
+    Fetched fetched;
+    try {
+        auto projectsTask = repository->listProjects();
+        auto runsTask = repository->listBatchRuns();
+        fetched.projects = co_await std::move(projectsTask);
+        fetched.runs = co_await std::move(runsTask);
+    } catch (...) {
+        fetched.failure = std::current_exception();
+    }
+    co_return fetched;
+}
+
+void BatchGenerationPageState::apply(Fetched fetched) {
+    m_projects = std::move(*fetched.projects);
+    m_runs = std::move(*fetched.runs);
+    // A product deleted elsewhere leaves the selection.
+    m_selected.removeIf([this](const QString& id) {
+        return std::none_of(m_projects.cbegin(), m_projects.cend(), [&id](const StudioProject& p) { return p.id == id; });
+    });
+    refreshProducts();
+    refreshRuns();
+    setLoading(false);
+}
+
+QCoro::Task<> BatchGenerationPageState::load(bool silent) {
+    QPointer self = this;
+    if (!silent) setLoading(true);
+    Fetched fetched = co_await fetch(m_repository);
+    if (!self) co_return;
+    if (!fetched.failure) {
+        apply(std::move(fetched));
+        co_return;
+    }
+    if (silent) co_return;
+    setLoading(false);
+    std::rethrow_exception(fetched.failure);
+}
+
+// ---- choices ----
+
+void BatchGenerationPageState::choosePlatform(const QString& key) {
+    if (key.isEmpty() || key == m_platform) return;
+    m_platform = key;
+    Q_EMIT choicesChanged();
+}
+
+void BatchGenerationPageState::chooseCopyStyle(const QString& style) {
+    if (style.isEmpty() || style == m_copyStyle) return;
+    m_copyStyle = style;
+    Q_EMIT choicesChanged();
+}
+
+void BatchGenerationPageState::toggleProduct(const QString& productId, bool selected) {
+    if (selected == m_selected.contains(productId)) return;
+    if (selected) m_selected.append(productId);
+    else m_selected.removeAll(productId);
+    refreshProducts();
+}
+
+// ---- runs ----
+
+void BatchGenerationPageState::start() {
+    if (m_submitting) return;
+    run([this] { return startRun(); });
+}
+
+QCoro::Task<> BatchGenerationPageState::startRun() {
+    QPointer self = this;
+    if (m_submitting) co_return;
+    if (m_selected.isEmpty()) {
+        notify(QStringLiteral("请至少选择一个商品。"));
+        co_return;
+    }
+    const qint64 estimate = estimatedCoins();
+    const qint64 remaining = m_account->quotaRemaining();
+    if (remaining < estimate) {
+        notify(QStringLiteral("服务额度不足：预计需要 %1 点，当前剩余 %2 点。").arg(estimate).arg(remaining));
+        co_return;
+    }
+    setSubmitting(true);
+    std::exception_ptr failure;
+    try {
+        BatchRunInput input;
+        input.copyStyle = m_copyStyle;
+        input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::createBatchRun);
+        input.keywords = m_keywords.trimmed();
+        input.operation = m_operation;
+        if (m_operation == QLatin1String("IMAGE")) input.outputCounts = batchImageCounts();
+        input.platform = m_platform;
+        input.productIds = m_selected;
+        (void)co_await m_repository->createBatchRun(input);
+        if (!self) co_return;
+        co_await load(true);
+        if (!self) co_return;
+        notify(QStringLiteral("批量任务已提交，结果会按商品逐项写入。"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    setSubmitting(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void BatchGenerationPageState::cancelRun(const QString& runId) {
+    if (runId.isEmpty()) return;
+    run([this, runId] { return cancel(runId); });
+}
+
+QCoro::Task<> BatchGenerationPageState::cancel(QString runId) {
+    QPointer self = this;
+    (void)co_await m_repository->cancelBatchRun(runId);
+    if (!self) co_return;
+    co_await load(true);
+}
+
+}  // namespace kestrova
