@@ -7,3 +7,8 @@ target_link_libraries(studio_records_bench PRIVATE kestrova_core benchmark::benc
 add_executable(workbench_poll_bench workbench_poll_bench.cpp)
 target_include_directories(workbench_poll_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(workbench_poll_bench PRIVATE kestrova_core kestrova_coreplugin kestrova_local_service)
+
+# Long lists: the jobs page and the material library with thousands of rows.
+add_executable(lists_bench lists_bench.cpp)
+target_include_directories(lists_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(lists_bench PRIVATE kestrova_core kestrova_coreplugin kestrova_local_service)
