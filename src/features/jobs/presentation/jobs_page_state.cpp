@@ -46,9 +46,11 @@ QCoro::Task<JobsPageState::Fetched> JobsPageState::fetch(std::shared_ptr<StudioR
 
 void JobsPageState::apply(const Fetched& fetched, bool silent) {
     if (fetched.jobs) {
+        // An unchanged list builds no rows at all.
+        const bool changed = *fetched.jobs != m_jobs || !errorText().isEmpty();
         m_jobs = *fetched.jobs;
         setErrorText(QString());
-        refreshRows();
+        if (changed || m_jobList.rowCount() != m_jobs.size()) refreshRows();
     } else {
         setErrorText(fetched.error);
         if (!silent) notify(fetched.error);
