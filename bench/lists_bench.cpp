@@ -30,66 +30,18 @@
 #include "features/materials/presentation/materials_page_state.h"
 #include "features/studio/data/studio_repository.h"
 #include "kestrova/local_service.h"
+#include "bench_support.h"
 #include "support/fakes.h"
 
 Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
 
 using namespace kestrova;
+using bench::spin;
+using bench::statusKiB;
+using bench::threadCpuMs;
+using bench::wait;
 
 namespace {
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
-}
-
-template <class T>
-T wait(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    QEventLoop loop;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        loop.quit();
-    };
-    auto running = drive();
-    if (!result && !failure) loop.exec();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-void wait(QCoro::Task<> task) {
-    bool done = false;
-    QEventLoop loop;
-    auto drive = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-        loop.quit();
-    };
-    auto running = drive();
-    if (!done) loop.exec();
-}
-
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 QQuickItem* find(QQuickItem* from, const QString& name) {
     if (from->objectName() == name) return from;
@@ -98,18 +50,6 @@ QQuickItem* find(QQuickItem* from, const QString& name) {
     }
     return nullptr;
 }
-
-// Rows the views hear about.
-struct RowCounter {
-    int rows = 0;
-    void watch(QAbstractItemModel* model) {
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this](auto&, int a, int b) { rows += b - a + 1; });
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this](auto&, int a, int b) { rows += b - a + 1; });
-        QObject::connect(model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex& b) { rows += b.row() - a.row() + 1; });
-        QObject::connect(model, &QAbstractItemModel::modelReset, [this, model] { rows += model->rowCount(); });
-    }
-};
 
 // Opens a route and waits for the frame that shows its loaded list; milliseconds.
 double openAndTime(StartedApp& started, AppRouter& router, const QString& path, const std::function<bool()>& ready) {
@@ -142,21 +82,12 @@ int main(int argc, char** argv) {
     service.start();
 
     QTemporaryDir scratch;
-    qputenv("XDG_CACHE_HOME", scratch.filePath(QStringLiteral("cache")).toUtf8());
-    AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
-    config.apiBaseUrl = QString::fromStdString(service.baseUrl());
     StartedApp started;
-    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
-            started);
+    bench::startProgram(service.baseUrl(), scratch.filePath(QStringLiteral("cache")), started);
     started.window->resize(1480, 940);
     auto& container = *started.container;
     auto account = container.read(accountControllerProvider);
-    while (!account->initialized()) spin(20);
-    const QString phone = QStringLiteral("13800001234");
-    wait(account->setPrivacyPolicyAccepted(true));
-    (void)wait(account->sendPhoneCode(phone));
-    (void)wait(account->verifyPhoneCode(QStringLiteral("135790"), phone));
-    while (!account->hasStudioSession()) spin(20);
+    bench::signIn(*account, QStringLiteral("13800001234"), QStringLiteral("135790"));
 
     // Seed: one product, its copy jobs, and the materials.
     auto repo = container.read(studioRepositoryProvider);
@@ -191,10 +122,10 @@ int main(int argc, char** argv) {
         jobs = qobject_cast<JobsPageState*>(router->pageState());
         return jobs && !jobs->loading() && jobs->jobCount() == jobCount;
     });
-    RowCounter jobRows;
+    bench::RowCounter jobRows;
     jobRows.watch(jobs->jobList());
     spin(600);  // let the first refresh pass
-    jobRows.rows = 0;
+    (void)jobRows.take();
     double worstCpu = 0;
     for (int tick = 0; tick < 6; ++tick) {
         const double before = threadCpuMs();
@@ -211,7 +142,7 @@ int main(int argc, char** argv) {
     }
     std::printf("jobs page, %d jobs: first frame with the list %.0f ms; silent refresh with nothing changed: "
                 "%d rows told in 6 refreshes, worst GUI CPU %.2f ms; %d of %d cards exist\n",
-                jobCount, jobsFirst, jobRows.rows, worstCpu, liveJobCards, jobDelegates);
+                jobCount, jobsFirst, jobRows.take(), worstCpu, liveJobCards, jobDelegates);
 
     // The material library: first frame, then the grid scrolled end to end.
     MaterialsPageState* materials = nullptr;

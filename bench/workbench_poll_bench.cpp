@@ -32,11 +32,16 @@
 #include "features/product_images/presentation/product_images_pages.h"
 #include "features/studio/data/studio_repository.h"
 #include "kestrova/local_service.h"
+#include "bench_support.h"
 #include "support/fakes.h"
 
 Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
 
 using namespace kestrova;
+using bench::spin;
+using bench::statusKiB;
+using bench::threadCpuMs;
+using bench::wait;
 
 namespace {
 
@@ -47,74 +52,6 @@ struct Traffic {
     std::atomic<int> polls{0};
     std::string pollPath;
     std::mutex lock;
-};
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-template <class T>
-T wait(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    QEventLoop loop;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        loop.quit();
-    };
-    auto running = drive();
-    if (!result && !failure) loop.exec();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-void wait(QCoro::Task<> task) {
-    bool done = false;
-    std::exception_ptr failure;
-    QEventLoop loop;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = drive();
-    if (!done) loop.exec();
-    if (failure) std::rethrow_exception(failure);
-}
-
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Counts what the views hear from one list model.
-class RowCounter {
-public:
-    void watch(QAbstractItemModel* model) {
-        if (!model || m_watched.count(model)) return;
-        m_watched.insert(model);
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this](auto&, int a, int b) { m_rows += b - a + 1; });
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this](auto&, int a, int b) { m_rows += b - a + 1; });
-        QObject::connect(model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex& b) { m_rows += b.row() - a.row() + 1; });
-        QObject::connect(model, &QAbstractItemModel::modelReset, [this, model] { m_rows += model->rowCount(); });
-    }
-    int take() { return std::exchange(m_rows, 0); }
-
-private:
-    std::set<QAbstractItemModel*> m_watched;
-    int m_rows = 0;
 };
 
 }  // namespace
@@ -139,21 +76,12 @@ int main(int argc, char** argv) {
     local::LocalService service(options);
     service.start();
 
-    AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
-    config.apiBaseUrl = QString::fromStdString(service.baseUrl());
     QTemporaryDir scratch;
-    qputenv("XDG_CACHE_HOME", scratch.filePath(QStringLiteral("cache")).toUtf8());
     StartedApp started;
-    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
-            started);
+    bench::startProgram(service.baseUrl(), scratch.filePath(QStringLiteral("cache")), started);
     auto& container = *started.container;
     auto account = container.read(accountControllerProvider);
-    while (!account->initialized()) spin(20);
-    const QString phone = QStringLiteral("13800001234");
-    wait(account->setPrivacyPolicyAccepted(true));
-    (void)wait(account->sendPhoneCode(phone));
-    (void)wait(account->verifyPhoneCode(QStringLiteral("135790"), phone));
-    while (!account->hasStudioSession()) spin(20);
+    bench::signIn(*account, QStringLiteral("13800001234"), QStringLiteral("135790"));
 
     // A product whose job makes 20 pictures, started before the page opens.
     auto repo = container.read(studioRepositoryProvider);
@@ -200,7 +128,7 @@ int main(int argc, char** argv) {
     while (!(page = qobject_cast<ProductImagesPageState*>(router->pageState())) || page->loading()) spin(10);
     spin(pollMs);
 
-    RowCounter rows;
+    bench::RowCounter rows;
     const auto watchAll = [&] {
         rows.watch(page->generation()->pendingCards());
         rows.watch(page->generation()->resultGroups());

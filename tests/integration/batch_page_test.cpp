@@ -2,44 +2,18 @@
 #include "core/providers/service_providers.h"
 #include "features/batch/presentation/batch_page_state.h"
 #include "features/studio/data/studio_repository.h"
-#include "support/controller_harness.h"
+#include "support/page_harness.h"
 
 namespace kestrova::testkit {
 namespace {
 
-class BatchPageTest : public ControllerHarness {
+class BatchPageTest : public PageHarness<BatchGenerationPageState> {
 protected:
-    void configure(local::Options& options) override {
-        options.jobDuration = std::chrono::milliseconds(2000);
-        options.signupGrant = grant;
-    }
-    void SetUp() override {
-        ControllerHarness::SetUp();
-        signIn();
-        startController();
-        repo = container->read(studioRepositoryProvider);
-    }
-    void TearDown() override {
-        page.reset();
-        repo.reset();
-        ControllerHarness::TearDown();
-    }
-    QString product(const QString& name) {
-        ProjectInput in;
-        in.name = name;
-        in.category = QStringLiteral("食品饮料 / 茶咖饮品");
-        return await(repo->createProject(in)).id;
-    }
+    BatchPageTest() { jobDuration = std::chrono::milliseconds(2000); }
+    QString productId(const QString& name) { return product(name).id; }
     BatchGenerationPageState& open(std::chrono::milliseconds period = std::chrono::seconds(3)) {
-        page = std::make_unique<BatchGenerationPageState>(repo, controller, clock, period);
-        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
-        waitUntil([this] { return !page->loading(); });
-        return *page;
+        return adopt(std::make_unique<BatchGenerationPageState>(repo, controller, clock, period));
     }
-    int grant = 200;
-    std::shared_ptr<StudioRepository> repo;
-    std::unique_ptr<BatchGenerationPageState> page;
-    QStringList messages;
 };
 
 class ShortOfCoins : public BatchPageTest {
@@ -48,7 +22,7 @@ protected:
 };
 
 TEST_F(ShortOfCoins, EstimatesAndRefusesBeforeSending) {
-    const QStringList ids{product(QStringLiteral("甲")), product(QStringLiteral("乙")), product(QStringLiteral("丙"))};
+    const QStringList ids{productId(QStringLiteral("甲")), productId(QStringLiteral("乙")), productId(QStringLiteral("丙"))};
     auto& p = open();
     for (const auto& id : ids) p.toggleProduct(id, true);
     EXPECT_EQ(p.summaryText(), QStringLiteral("已选 3 个 · 预计 108 点 · 余额 107"));
@@ -67,8 +41,8 @@ TEST_F(BatchPageTest, StartsFollowsAndCancelsRuns) {
     EXPECT_EQ(messages.last(), QStringLiteral("请至少选择一个商品。"));
     page.reset();
 
-    const QString a = product(QStringLiteral("甲"));
-    const QString b = product(QStringLiteral("乙"));
+    const QString a = productId(QStringLiteral("甲"));
+    const QString b = productId(QStringLiteral("乙"));
     auto& p = open(std::chrono::milliseconds(150));
     p.setOperation(QStringLiteral("COPY"));
     p.chooseCopyStyle(QStringLiteral("专业参数"));
@@ -94,7 +68,7 @@ TEST_F(BatchPageTest, StartsFollowsAndCancelsRuns) {
 }
 
 TEST_F(BatchPageTest, OnlyTheFirstEightRunsAreShown) {
-    const QString a = product(QStringLiteral("甲"));
+    const QString a = productId(QStringLiteral("甲"));
     for (int i = 0; i < 9; ++i) {
         BatchRunInput in;
         in.operation = QStringLiteral("COPY");

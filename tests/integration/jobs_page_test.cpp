@@ -5,47 +5,26 @@
 #include "core/providers/service_providers.h"
 #include "features/jobs/presentation/jobs_page_state.h"
 #include "features/studio/data/studio_repository.h"
-#include "support/controller_harness.h"
+#include "support/page_harness.h"
 
 namespace kestrova::testkit {
 namespace {
 
-class JobsPageTest : public ControllerHarness {
+class JobsPageTest : public PageHarness<JobsPageState> {
 protected:
-    void configure(local::Options& options) override { options.jobDuration = std::chrono::milliseconds(3000); }
-    void SetUp() override {
-        ControllerHarness::SetUp();
-        signIn();
-        startController();
-        repo = container->read(studioRepositoryProvider);
-    }
-    void TearDown() override {
-        page.reset();
-        repo.reset();
-        ControllerHarness::TearDown();
-    }
+    JobsPageTest() { jobDuration = std::chrono::milliseconds(3000); }
     JobsPageState& open(std::chrono::milliseconds period = std::chrono::seconds(8)) {
-        page = std::make_unique<JobsPageState>(repo, period);
-        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
-        waitUntil([this] { return !page->loading(); });
-        return *page;
+        return adopt(std::make_unique<JobsPageState>(repo, period));
     }
     // A copy job that runs for a while.
     void startCopyJob() {
-        ProjectInput in;
-        in.name = QStringLiteral("冷萃咖啡");
-        in.category = QStringLiteral("食品饮料 / 茶咖饮品");
-        const auto product = await(repo->createProject(in));
         CopyGenerationInput copy;
-        copy.productId = product.id;
+        copy.productId = product(QStringLiteral("冷萃咖啡")).id;
         copy.platform = QStringLiteral("douyin");
         copy.idempotencyKey = QStringLiteral("copy-jobs-test");
         running.emplace(repo->generateCopy(copy));
     }
-    std::shared_ptr<StudioRepository> repo;
-    std::unique_ptr<JobsPageState> page;
     std::optional<QCoro::Task<StudioCopyJob>> running;
-    QStringList messages;
 };
 
 TEST_F(JobsPageTest, ARunningJobCanBeCancelledAndAFailedRefreshRecovers) {

@@ -5,35 +5,14 @@
 #include "core/providers/service_providers.h"
 #include "features/materials/presentation/materials_page_state.h"
 #include "features/studio/data/studio_repository.h"
-#include "support/controller_harness.h"
+#include "support/page_harness.h"
 
 namespace kestrova::testkit {
 namespace {
 
-class MaterialsPageTest : public ControllerHarness {
+class MaterialsPageTest : public PageHarness<MaterialsPageState> {
 protected:
-    void SetUp() override {
-        ControllerHarness::SetUp();
-        signIn();
-        startController();
-        repo = container->read(studioRepositoryProvider);
-        dialogs = std::make_shared<FakeFileDialogs>();
-    }
-    void TearDown() override {
-        page.reset();
-        repo.reset();
-        ControllerHarness::TearDown();
-    }
-    MaterialsPageState& open() {
-        page = std::make_unique<MaterialsPageState>(repo, dialogs);
-        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
-        waitUntil([this] { return !page->loading(); });
-        return *page;
-    }
-    std::shared_ptr<StudioRepository> repo;
-    std::shared_ptr<FakeFileDialogs> dialogs;
-    std::unique_ptr<MaterialsPageState> page;
-    QStringList messages;
+    MaterialsPageState& open() { return adopt(std::make_unique<MaterialsPageState>(repo, dialogs)); }
 };
 
 TEST_F(MaterialsPageTest, UploadsAppearAndACancelledDialogSaysSo) {

@@ -6,36 +6,17 @@
 #include "core/providers/service_providers.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
 #include "features/studio/data/studio_repository.h"
-#include "support/controller_harness.h"
+#include "support/page_harness.h"
 
 namespace kestrova::testkit {
 namespace {
 
-class PosterPageTest : public ControllerHarness {
+class PosterPageTest : public PageHarness<PosterEditorPageState> {
 protected:
-    void configure(local::Options& options) override {
-        options.jobDuration = std::chrono::milliseconds(200);
-        options.signupGrant = grant;
-    }
+    PosterPageTest() { jobDuration = std::chrono::milliseconds(200); }
     void SetUp() override {
-        ControllerHarness::SetUp();
+        PageHarness::SetUp();
         ASSERT_TRUE(folder.isValid());
-        signIn();
-        startController();
-        repo = container->read(studioRepositoryProvider);
-        dialogs = std::make_shared<FakeFileDialogs>();
-    }
-    void TearDown() override {
-        page.reset();
-        repo.reset();
-        ControllerHarness::TearDown();
-    }
-    StudioProject product(const QString& name) {
-        ProjectInput in;
-        in.name = name;
-        in.category = QStringLiteral("食品饮料 / 茶咖饮品");
-        in.sellingPoints = QStringLiteral("冷萃、低糖");
-        return await(repo->createProject(in));
     }
     StudioAsset reference(const QString& productId, const QString& type = QStringLiteral("original")) {
         QImage image(80, 100, QImage::Format_RGB32);
@@ -45,17 +26,9 @@ protected:
         return await(repo->uploadMaterial(path, type, productId));
     }
     PosterEditorPageState& open(std::optional<QString> productId = std::nullopt) {
-        page = std::make_unique<PosterEditorPageState>(repo, controller, dialogs, clock, std::move(productId));
-        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
-        waitUntil([this] { return !page->loading(); });
-        return *page;
+        return adopt(std::make_unique<PosterEditorPageState>(repo, controller, dialogs, clock, std::move(productId)));
     }
-    int grant = 200;
     QTemporaryDir folder;
-    std::shared_ptr<StudioRepository> repo;
-    std::shared_ptr<FakeFileDialogs> dialogs;
-    std::unique_ptr<PosterEditorPageState> page;
-    QStringList messages;
 };
 
 TEST_F(PosterPageTest, NoProductsShowsItsEmptyState) {

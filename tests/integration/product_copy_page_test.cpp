@@ -2,45 +2,17 @@
 #include "core/providers/service_providers.h"
 #include "features/copy/presentation/product_copy_page_state.h"
 #include "features/studio/data/studio_repository.h"
-#include "support/controller_harness.h"
+#include "support/page_harness.h"
 
 namespace kestrova::testkit {
 namespace {
 
-class CopyPageTest : public ControllerHarness {
+class CopyPageTest : public PageHarness<ProductCopyPageState> {
 protected:
-    void configure(local::Options& options) override {
-        options.jobDuration = std::chrono::milliseconds(200);
-        options.signupGrant = grant;
-    }
-    void SetUp() override {
-        ControllerHarness::SetUp();
-        signIn();
-        startController();
-        repo = container->read(studioRepositoryProvider);
-    }
-    void TearDown() override {
-        page.reset();
-        repo.reset();
-        ControllerHarness::TearDown();
-    }
-    StudioProject product(const QString& name, const QString& category = QStringLiteral("食品饮料 / 茶咖饮品")) {
-        ProjectInput in;
-        in.name = name;
-        in.category = category;
-        in.sellingPoints = QStringLiteral("冷萃、低糖");
-        return await(repo->createProject(in));
-    }
+    CopyPageTest() { jobDuration = std::chrono::milliseconds(200); }
     ProductCopyPageState& open(std::optional<QString> productId = std::nullopt) {
-        page = std::make_unique<ProductCopyPageState>(repo, controller, clock, std::move(productId));
-        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
-        waitUntil([this] { return !page->loading(); });
-        return *page;
+        return adopt(std::make_unique<ProductCopyPageState>(repo, controller, clock, std::move(productId)));
     }
-    int grant = 200;
-    std::shared_ptr<StudioRepository> repo;
-    std::unique_ptr<ProductCopyPageState> page;
-    QStringList messages;
 };
 
 TEST_F(CopyPageTest, OpensTheRouteProductWithItsPlatformElseTheFirst) {

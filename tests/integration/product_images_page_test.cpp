@@ -16,39 +16,16 @@
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "features/studio/data/studio_repository.h"
-#include "support/controller_harness.h"
+#include "support/page_harness.h"
 
 namespace kestrova::testkit {
 namespace {
 
-class WorkbenchTest : public ControllerHarness {
+class WorkbenchTest : public PageHarness<ProductImagesPageState> {
 protected:
-    void configure(local::Options& options) override {
-        options.jobDuration = std::chrono::milliseconds(400);
-        options.signupGrant = grant;
-    }
     void SetUp() override {
-        ControllerHarness::SetUp();
+        PageHarness::SetUp();
         ASSERT_TRUE(folder.isValid());
-        signIn();
-        startController();
-        repo = container->read(studioRepositoryProvider);
-        dialogs = std::make_shared<FakeFileDialogs>();
-    }
-    void TearDown() override {
-        page.reset();
-        repo.reset();
-        ControllerHarness::TearDown();
-    }
-
-    StudioProject product(const QString& name, Json raw = Json::object()) {
-        ProjectInput in;
-        in.name = name;
-        in.category = QStringLiteral("食品饮料 / 休闲食品");
-        in.sellingPoints = QStringLiteral("酥脆、低糖");
-        in.brand = QStringLiteral("北境");
-        in.rawData = std::move(raw);
-        return await(repo->createProject(in));
     }
     QString picture(const QString& name) {
         QImage image(64, 80, QImage::Format_RGB32);
@@ -76,12 +53,7 @@ protected:
         deps.clock = clock;
         deps.productId = std::move(productId);
         deps.pollPeriod = poll;
-        page = std::make_unique<ProductImagesPageState>(std::move(deps));
-        QObject::connect(page.get(), &PageState::messageShown, [this](const QString& m) { messages << m; });
-        QObject::connect(page.get(), &PageState::folderMessageShown,
-                         [this](const QString& m, const QString&) { messages << m; });
-        waitUntil([this] { return !page->loading(); });
-        return *page;
+        return adopt(std::make_unique<ProductImagesPageState>(std::move(deps)));
     }
     void uploadOriginals(ProductImagesPageState& p, int count) {
         dialogs->images.clear();
@@ -95,12 +67,7 @@ protected:
         return labels;
     }
 
-    int grant = 200;
     QTemporaryDir folder;
-    std::shared_ptr<StudioRepository> repo;
-    std::shared_ptr<FakeFileDialogs> dialogs;
-    std::unique_ptr<ProductImagesPageState> page;
-    QStringList messages;
 };
 
 // ---- choosing the product ----

@@ -11,6 +11,8 @@
 
 #include "app/bootstrap.h"
 #include "app/router/app_router.h"
+#include "core/providers/service_providers.h"
+#include "features/studio/data/studio_repository.h"
 #include "features/auth/application/auth_controller.h"
 #include "kestrova/local_service.h"
 #include "support/fakes.h"
@@ -117,6 +119,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/dashboard"); }, 10000));
     }
     AppRouter& router() const { return *started.container->read(appRouterProvider); }
+    // A product made straight on the service, as if created earlier.
+    StudioProject createProduct(const QString& name = QStringLiteral("桂花糕")) {
+        ProjectInput input;
+        input.name = name;
+        input.category = QStringLiteral("食品饮料 / 烘焙糕点");
+        return await(started.container->read(studioRepositoryProvider)->createProject(input));
+    }
     AccountController& account() const { return *started.container->read(accountControllerProvider); }
     static QStringList qmlProblems(const LogCapture& log) {
         QStringList problems;

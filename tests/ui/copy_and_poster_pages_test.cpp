@@ -20,10 +20,7 @@ TEST_F(CopyAndPosterScreens, APlanBecomesAPosterDraft) {
     LogCapture log;
     signInThroughScreen();
     auto repo = started.container->read(studioRepositoryProvider);
-    ProjectInput input;
-    input.name = QStringLiteral("桂花糕");
-    input.category = QStringLiteral("食品饮料 / 烘焙糕点");
-    const StudioProject product = await(repo->createProject(input));
+    const StudioProject product = createProduct();
     QTemporaryDir folder;
     QImage image(64, 80, QImage::Format_RGB32);
     image.fill(QColor(0xf5, 0x9e, 0x0b));

@@ -16,10 +16,7 @@ TEST_F(JobsScreen, CancelAsksFirst) {
     LogCapture log;
     signInThroughScreen();
     auto repo = started.container->read(studioRepositoryProvider);
-    ProjectInput input;
-    input.name = QStringLiteral("桂花糕");
-    input.category = QStringLiteral("食品饮料 / 烘焙糕点");
-    const StudioProject product = await(repo->createProject(input));
+    const StudioProject product = createProduct();
     CopyGenerationInput copy;
     copy.productId = product.id;
     copy.platform = QStringLiteral("douyin");

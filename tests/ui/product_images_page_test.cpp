@@ -42,10 +42,7 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     LogCapture log;
     signInThroughScreen();
     auto repo = started.container->read(studioRepositoryProvider);
-    ProjectInput input;
-    input.name = QStringLiteral("桂花糕");
-    input.category = QStringLiteral("食品饮料 / 烘焙糕点");
-    const StudioProject product = await(repo->createProject(input));
+    const StudioProject product = createProduct();
 
     click("nav:/product-images");
     waitForPage();
