@@ -59,6 +59,11 @@ BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioReposit
                                                    std::chrono::milliseconds refreshPeriod, QObject* parent)
     : PageState(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
     connect(m_account.get(), &AccountController::changed, this, &BatchGenerationPageState::summaryChanged);
+    QVariantList options;
+    for (const auto& [key, label] : batchPlatforms()) {
+        options.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
+    }
+    m_platformOptions.setItems(options);
     setLoading(true);
     run([this] { return load(false); });
     // Silent refreshes keep the lists when they fail.
@@ -85,13 +90,6 @@ QString BatchGenerationPageState::operationNote() const {
                : QStringLiteral("每个商品生成一套独立文案方案，成功项各消耗 5 点服务额度。");
 }
 
-QVariantList BatchGenerationPageState::platformOptions() const {
-    QVariantList options;
-    for (const auto& [key, label] : batchPlatforms()) {
-        options.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
-    }
-    return options;
-}
 
 int BatchGenerationPageState::platformIndex() const {
     for (int i = 0; i < batchPlatforms().size(); ++i) {

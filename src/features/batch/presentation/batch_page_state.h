@@ -38,7 +38,7 @@ class BatchGenerationPageState : public PageState {
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(QString operation READ operation WRITE setOperation NOTIFY operationChanged)
     Q_PROPERTY(QString operationNote READ operationNote NOTIFY operationChanged)
-    Q_PROPERTY(QVariantList platformOptions READ platformOptions CONSTANT)
+    Q_PROPERTY(KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY choicesChanged)
     Q_PROPERTY(QStringList copyStyles READ copyStyles CONSTANT)
     Q_PROPERTY(int copyStyleIndex READ copyStyleIndex NOTIFY choicesChanged)
@@ -61,7 +61,7 @@ public:
     [[nodiscard]] QString operation() const { return m_operation; }
     void setOperation(const QString& operation);
     [[nodiscard]] QString operationNote() const;
-    [[nodiscard]] QVariantList platformOptions() const;
+    [[nodiscard]] KeyedListModel* platformOptions() { return &m_platformOptions; }
     [[nodiscard]] int platformIndex() const;
     [[nodiscard]] QStringList copyStyles() const;
     [[nodiscard]] int copyStyleIndex() const { return copyStyles().indexOf(m_copyStyle); }
@@ -120,6 +120,7 @@ private:
     QList<StudioProject> m_projects;
     QList<StudioBatchRun> m_runs;
     bool m_submitting = false;
+    KeyedListModel m_platformOptions{{"key", "label"}, "key"};
     KeyedListModel m_productRows{{"productId", "title", "subtitle", "selected"}, "productId"};
     KeyedListModel m_runRows{{"runId", "title", "statusText", "failed", "canCancel", "line", "progress", "items"}, "runId"};
 };

@@ -80,6 +80,12 @@ ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> rep
       m_account(std::move(account)),
       m_clock(std::move(clock)),
       m_routeProductId(std::move(productId)) {
+    QVariantList options;
+    for (const auto& entry : copyPlatforms()) {
+        options.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(entry.key)},
+                                   {QStringLiteral("label"), entry.label}});
+    }
+    m_platformOptions.setItems(options);
     setLoading(true);
     refreshDetail();
     reload();
@@ -109,14 +115,6 @@ QString ProductCopyPageState::strategyLine() const {
     return QStringLiteral("当前策略：") + copyPlatformLabel(m_platform) + QStringLiteral(" · ") + category;
 }
 
-QVariantList ProductCopyPageState::platformOptions() const {
-    QVariantList options;
-    for (const auto& entry : copyPlatforms()) {
-        options.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(entry.key)},
-                                   {QStringLiteral("label"), entry.label}});
-    }
-    return options;
-}
 
 int ProductCopyPageState::platformIndex() const {
     for (int i = 0; i < copyPlatforms().size(); ++i) {

@@ -35,7 +35,7 @@ class ProductCopyPageState : public PageState {
     Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
     Q_PROPERTY(int selectedProductIndex READ selectedProductIndex NOTIFY selectedProductChanged)
     Q_PROPERTY(QString strategyLine READ strategyLine NOTIFY strategyChanged)
-    Q_PROPERTY(QVariantList platformOptions READ platformOptions CONSTANT)
+    Q_PROPERTY(KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY strategyChanged)
     Q_PROPERTY(QString platform READ platform NOTIFY strategyChanged)
     Q_PROPERTY(QStringList styles READ styles CONSTANT)
@@ -61,7 +61,7 @@ public:
     [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
     [[nodiscard]] int selectedProductIndex() const;
     [[nodiscard]] QString strategyLine() const;
-    [[nodiscard]] QVariantList platformOptions() const;
+    [[nodiscard]] KeyedListModel* platformOptions() { return &m_platformOptions; }
     [[nodiscard]] int platformIndex() const;
     [[nodiscard]] QString platform() const { return m_platform; }
     [[nodiscard]] QStringList styles() const;
@@ -124,6 +124,7 @@ private:
     QString m_direction;
     bool m_generating = false;
     KeyedListModel m_productList{{"id", "name"}, "id"};
+    KeyedListModel m_platformOptions{{"key", "label"}, "key"};
     KeyedListModel m_contentList{{"id", "title", "summary", "tags", "selected"}, "id"};
     KeyedListModel m_detailSections{{"label", "text", "empty"}, "label"};
 };

@@ -69,6 +69,11 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
       m_clock(std::move(clock)),
       m_routeProductId(std::move(productId)) {
     connect(m_account.get(), &AccountController::changed, this, &PosterEditorPageState::balanceChanged);
+    QVariantList options;
+    for (const auto& direction : visualDirections()) {
+        options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
+    }
+    m_directionOptions.setItems(options);
     setLoading(true);
     run([this] { return loadInitial(); });
 }
@@ -115,13 +120,6 @@ QString PosterEditorPageState::previewUrl() const {
     return m_repository->resolveAssetUrl(shown->public_url);
 }
 
-QVariantList PosterEditorPageState::visualDirectionOptions() const {
-    QVariantList options;
-    for (const auto& direction : visualDirections()) {
-        options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
-    }
-    return options;
-}
 
 int PosterEditorPageState::visualDirectionIndex() const {
     for (int i = 0; i < visualDirections().size(); ++i) {

@@ -59,7 +59,7 @@ class PosterEditorPageState : public PageState {
     Q_PROPERTY(QString sellingPoint READ sellingPoint WRITE setSellingPoint NOTIFY copyChanged)
     Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY copyChanged)
     Q_PROPERTY(QString cta READ cta WRITE setCta NOTIFY copyChanged)
-    Q_PROPERTY(QVariantList visualDirectionOptions READ visualDirectionOptions CONSTANT)
+    Q_PROPERTY(KeyedListModel* visualDirectionOptions READ visualDirectionOptions CONSTANT)
     Q_PROPERTY(int visualDirectionIndex READ visualDirectionIndex NOTIFY directionChanged)
     Q_PROPERTY(QString directionNote READ directionNote NOTIFY directionChanged)
 
@@ -100,7 +100,7 @@ public:
     void setSellingPoint(const QString& text);
     void setPrice(const QString& text);
     void setCta(const QString& text);
-    [[nodiscard]] QVariantList visualDirectionOptions() const;
+    [[nodiscard]] KeyedListModel* visualDirectionOptions() { return &m_directionOptions; }
     [[nodiscard]] int visualDirectionIndex() const;
     [[nodiscard]] QString directionNote() const;
 
@@ -185,6 +185,7 @@ private:
     QString m_visualDirection = kDefaultVisualDirection;
 
     KeyedListModel m_productList{{"id", "name"}, "id"};
+    KeyedListModel m_directionOptions{{"key", "label"}, "key"};
     KeyedListModel m_contentOptions{{"id", "title"}, "id"};
     KeyedListModel m_templateTiles{
         {"templateId", "name", "description", "iconName", "gradientStart", "gradientEnd", "selected"}, "templateId"};
