@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QEventLoop>
 #include <QTimer>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "app/bootstrap.h"
+#include "core/network/wire_contract.h"
 #include "features/auth/application/auth_controller.h"
 #include "support/fakes.h"
 
@@ -106,6 +108,8 @@ inline void startProgram(const std::string& apiBaseUrl, const QString& cacheRoot
     qputenv("XDG_CACHE_HOME", cacheRoot.toUtf8());
     AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
     config.apiBaseUrl = QString::fromStdString(apiBaseUrl);
+    // The feed beside the API: the same stand-in answers it.
+    config.updateFeedUrl = QUrl(config.apiBaseUrl).resolved(QUrl(QString::fromLatin1(wire::kUpdateFeedPath))).toString();
     startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
             started);
 }

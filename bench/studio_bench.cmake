@@ -12,3 +12,11 @@ target_link_libraries(workbench_poll_bench PRIVATE kestrova_core kestrova_corepl
 add_executable(lists_bench lists_bench.cpp)
 target_include_directories(lists_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(lists_bench PRIVATE kestrova_core kestrova_coreplugin kestrova_local_service)
+
+# The update installer over HTTPS from the stand-in in its own process: speed and memory against curl, hashing against openssl.
+add_executable(update_download_bench update_download_bench.cpp)
+target_include_directories(update_download_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(update_download_bench PRIVATE kestrova_core)
+target_compile_definitions(update_download_bench PRIVATE
+    KESTROVA_LOCAL_SERVICE_PATH="$<TARGET_FILE:kestrova-local-service>")
+add_dependencies(update_download_bench kestrova-local-service)

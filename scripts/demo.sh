@@ -13,20 +13,37 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
+# The update host speaks HTTPS only, as the released one does: a certificate of the demo's own,
+# which only this local build trusts, and only for the update host.
+tls_dir=build/local/demo-tls
+if [ ! -s "$tls_dir/cert.pem" ] || [ ! -s "$tls_dir/key.pem" ]; then
+    mkdir -p "$tls_dir"
+    openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+        -days 3650 -keyout "$tls_dir/key.pem" -out "$tls_dir/cert.pem" >/dev/null 2>&1
+    chmod 600 "$tls_dir/key.pem"
+fi
+
 data_dir="$(mktemp -d)"
 service_log="$data_dir/service.log"
+update_log="$data_dir/update-host.log"
 build/local/local-service/kestrova-local-service --port 8787 --data-dir "$data_dir" "$@" \
     > >(tee "$service_log") 2>&1 &
 service_pid=$!
-trap 'kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true' EXIT
+# The same options reach the update host, so --update-version and friends shape its feed.
+build/local/local-service/kestrova-local-service "$@" --port 8788 --data-dir "$data_dir/update-host" \
+    --tls-cert "$tls_dir/cert.pem" --tls-key "$tls_dir/key.pem" > "$update_log" 2>&1 &
+update_pid=$!
+trap 'kill "$service_pid" "$update_pid" 2>/dev/null || true; wait "$service_pid" "$update_pid" 2>/dev/null || true' EXIT
 
-for _ in $(seq 1 50); do
-    grep -q '^listening on' "$service_log" 2>/dev/null && break
-    if ! kill -0 "$service_pid" 2>/dev/null; then
-        echo "The local service did not start (is port 8787 in use?)." >&2
-        exit 1
-    fi
-    sleep 0.1
+for log in "$service_log" "$update_log"; do
+    for _ in $(seq 1 50); do
+        grep -q '^listening on' "$log" 2>/dev/null && break
+        if ! kill -0 "$service_pid" 2>/dev/null || ! kill -0 "$update_pid" 2>/dev/null; then
+            echo "The local service did not start (are ports 8787 and 8788 free?)." >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
 done
 
 program=build/local/src/kestrova-studio

@@ -15,6 +15,10 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # test and demo certificates for the HTTPS update host; curl beside the download bench
+  openssl curl
+  # the Debian package: dpkg-shlibdeps works out its library dependencies
+  dpkg-dev
   # a real keyring for the encrypted store, a display for the program
   dbus dbus-x11 gnome-keyring libsecret-1-0 xvfb xauth
   # Chinese text

@@ -64,6 +64,10 @@ Options:
   --update-minimum V       the feed's "minimum_supported_version" (default none)
   --update-mandatory       mark the offered update as mandatory
   --update-note TEXT       a release note; repeatable; replaces the default note
+  --installer-mib N        size of the offered installer in MiB, 1 to 512
+  --update-sha256 HEX      the feed's "sha256" instead of the installer's own
+  --update-signing-key K   sign the feed entry with this base64 raw Ed25519 key
+                           (default 384 KiB)
   -h, --help               show this text and exit
 
 Fault PATTERN is matched against the request path without its leading "/";
@@ -174,6 +178,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!notesGiven) o.updateNotes.clear();
             notesGiven = true;
             o.updateNotes.push_back(value());
+        } else if (option == "--update-sha256") {
+            o.updateChecksum = value();
+        } else if (option == "--update-signing-key") {
+            o.updateSigningKey = value();
+        } else if (option == "--installer-mib") {
+            o.installerBytes = static_cast<std::size_t>(wholeNumber(option, value(), 1, 512)) << 20;
         } else {
             throw std::invalid_argument("unknown option " + option);
         }

@@ -56,6 +56,10 @@ void validate(const Options& options) {
     if (options.updateMinimumVersion && !std::regex_match(*options.updateMinimumVersion, version)) {
         throw std::invalid_argument("bad minimum update version");
     }
+    // 32 bytes in base64.
+    if (options.updateSigningKey && !std::regex_match(*options.updateSigningKey, std::regex("[A-Za-z0-9+/]{43}="))) {
+        throw std::invalid_argument("the update signing key must be 32 bytes in base64");
+    }
     if (options.tokenLifetime.count() < 0 || options.accountAccessLifetime.count() < 0 ||
         options.accountRefreshLifetime.count() < 0 || options.jobDuration.count() < 0) {
         throw std::invalid_argument("durations cannot be negative");
@@ -78,9 +82,12 @@ void validate(const Options& options) {
     }
 }
 
-// Stand-in installer: a fixed text header then bytes derived from the version, so its SHA-256 is stable.
+// Stand-in installer: a shell script that installs nothing and ends with 0, padded with bytes derived from
+// the version (the shell stops at "exit"), so a hand-over can run it and its SHA-256 is stable.
 std::string makeInstaller(const Options& options) {
-    std::string bytes = "Kestrova Studio installer " + options.updateVersion + "\n";
+    if (options.installerContent) return *options.installerContent;
+    std::string bytes = "#!/bin/sh\n# Kestrova Studio stand-in installer " + options.updateVersion +
+                        ": installs nothing.\nexit 0\n";
     std::seed_seq seed(options.updateVersion.begin(), options.updateVersion.end());
     std::mt19937 generator(seed);
     bytes.reserve(options.installerBytes);

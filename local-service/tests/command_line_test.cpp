@@ -46,6 +46,8 @@ TEST(CommandLine, ReadsEveryOption) {
         "one",
         "--update-note",
         "two",
+        "--installer-mib",
+        "256",
     });
     const Options& o = parsed.options;
     EXPECT_FALSE(parsed.help);
@@ -66,6 +68,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.updateMinimumVersion, "0.3.3");
     EXPECT_TRUE(o.updateMandatory);
     EXPECT_EQ(o.updateNotes, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(o.installerBytes, std::size_t{256} << 20);
 }
 
 class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -86,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BadCommandLine,
                                            std::vector<std::string>{"--tls-cert", "c"},
                                            std::vector<std::string>{"--redeem-code", "GIFT"},
                                            std::vector<std::string>{"--redeem-code", "GIFT=0"},
+                                           std::vector<std::string>{"--installer-mib", "0"},
+                                           std::vector<std::string>{"--installer-mib", "513"},
                                            std::vector<std::string>{"--verbose"}));
 
 TEST(CommandLine, HelpDocumentsEveryOption) {
@@ -107,6 +112,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
                                "--update-minimum",
                                "--update-mandatory",
                                "--update-note",
+                               "--installer-mib",
                                "--help",
                                "delay:",
                                "status:",

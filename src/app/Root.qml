@@ -47,4 +47,9 @@ Rectangle {
             function onLocationChanged() { frameLoader.showFrame() }
         }
     }
+
+    // Over every screen: blocks the window while a required update is on offer.
+    UpdateGate {
+        controller: AppContext.update
+    }
 }

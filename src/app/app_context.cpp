@@ -6,8 +6,9 @@ namespace {
 QPointer<AppContext> g_instance;
 }
 
-AppContext::AppContext(AppRouter* router, AccountController* account, QString deviceName, QObject* parent)
-    : QObject(parent), m_router(router), m_account(account), m_deviceName(std::move(deviceName)) {}
+AppContext::AppContext(AppRouter* router, AccountController* account, ClientUpdateController* update,
+                       QString deviceName, QObject* parent)
+    : QObject(parent), m_router(router), m_account(account), m_update(update), m_deviceName(std::move(deviceName)) {}
 
 void AppContext::setInstance(AppContext* context) { g_instance = context; }
 

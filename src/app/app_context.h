@@ -6,6 +6,7 @@
 
 #include "app/router/app_router.h"
 #include "features/auth/application/auth_controller.h"
+#include "features/update/application/client_update_controller.h"
 
 namespace kestrova {
 
@@ -16,13 +17,16 @@ class AppContext : public QObject {
     QML_SINGLETON
     Q_PROPERTY(AppRouter* router READ router CONSTANT)
     Q_PROPERTY(AccountController* account READ account CONSTANT)
+    Q_PROPERTY(ClientUpdateController* update READ update CONSTANT)
     Q_PROPERTY(QString deviceName READ deviceName CONSTANT)
 
 public:
-    AppContext(AppRouter* router, AccountController* account, QString deviceName, QObject* parent = nullptr);
+    AppContext(AppRouter* router, AccountController* account, ClientUpdateController* update, QString deviceName,
+               QObject* parent = nullptr);
 
     [[nodiscard]] AppRouter* router() const { return m_router; }
     [[nodiscard]] AccountController* account() const { return m_account; }
+    [[nodiscard]] ClientUpdateController* update() const { return m_update; }
     [[nodiscard]] QString deviceName() const { return m_deviceName; }
 
     // The instance QML receives; set before the first view is loaded.
@@ -32,6 +36,7 @@ public:
 private:
     QPointer<AppRouter> m_router;
     QPointer<AccountController> m_account;
+    QPointer<ClientUpdateController> m_update;
     QString m_deviceName;
 };
 

@@ -4,6 +4,7 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/presentation/pages/auth_pages.h"
 #include "features/batch/presentation/batch_pages.h"
+#include "features/billing/presentation/billing_pages.h"
 #include "features/copy/presentation/copy_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
@@ -12,6 +13,7 @@
 #include "features/posters/presentation/poster_pages.h"
 #include "features/product_images/presentation/product_images_pages.h"
 #include "features/projects/presentation/pages/projects_pages.h"
+#include "features/settings/presentation/settings_pages.h"
 
 namespace kestrova {
 
@@ -25,6 +27,8 @@ void registerAllPages() {
     registerJobsPages();
     registerMaterialsPages();
     registerBatchPages();
+    registerBillingPages();
+    registerSettingsPages();
 }
 
 void wireAccountToDashboard(ProviderContainer& container, AccountController& controller) {

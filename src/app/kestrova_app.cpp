@@ -15,6 +15,7 @@
 #include "core/platform/host_info.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
+#include "features/update/application/client_update_controller.h"
 #include "core/security/public_text_sanitizer.h"
 
 namespace kestrova {
@@ -45,7 +46,10 @@ bool KestrovaApp::start() {
     // Reading the router creates the account controller, which starts its start-up check.
     auto router = m_container.read(appRouterProvider);
     auto account = m_container.read(accountControllerProvider);
-    m_context = std::make_unique<AppContext>(router.get(), account.get(), m_container.read(hostInfoProvider)->hostName());
+    // Creating the update controller starts its silent check.
+    auto update = m_container.read(updateControllerProvider);
+    m_context = std::make_unique<AppContext>(router.get(), account.get(), update.get(),
+                                             m_container.read(hostInfoProvider)->hostName());
     AppContext::setInstance(m_context.get());
 
     m_engine = std::make_unique<QQmlEngine>();

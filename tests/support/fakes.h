@@ -8,6 +8,7 @@
 #include "core/platform/process_launcher.h"
 #include "core/platform/key_value_store.h"
 #include "core/platform/secure_store.h"
+#include "core/platform/url_opener.h"
 
 namespace kestrova::testkit {
 
@@ -107,6 +108,17 @@ public:
     QList<std::pair<QString, QStringList>> started;
     bool startSucceeds = true;
     std::optional<int> exitCode;
+};
+
+// A browser that records the addresses it was given and opens web addresses unless told to refuse.
+class FakeUrlOpener : public UrlOpener {
+public:
+    [[nodiscard]] bool open(const QUrl& url) override {
+        opened.append(url);
+        return accepts && isWebAddress(url);
+    }
+    QList<QUrl> opened;
+    bool accepts = true;
 };
 
 }  // namespace kestrova::testkit

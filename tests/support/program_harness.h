@@ -11,6 +11,7 @@
 
 #include "app/bootstrap.h"
 #include "app/router/app_router.h"
+#include "core/network/wire_contract.h"
 #include "core/providers/service_providers.h"
 #include "features/studio/data/studio_repository.h"
 #include "features/auth/application/auth_controller.h"
@@ -31,6 +32,7 @@ protected:
         service->start();
         AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
+        config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
         startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config}, started);
         ASSERT_NE(started.app->rootItem(), nullptr);
     }

@@ -24,6 +24,7 @@ TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
     // Nothing listens there: the start-up check fails fast and nothing leaves this machine.
     config.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/api");
+    config.updateFeedUrl = QStringLiteral("http://127.0.0.1:9/update.json");
     startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
             started);
 

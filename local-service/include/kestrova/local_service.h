@@ -44,6 +44,14 @@ struct Options {
     bool updateMandatory = false;
     std::vector<std::string> updateNotes{"修复已知问题，提升生成稳定性。"};
     std::size_t installerBytes = 384 * 1024;
+    // Served instead of the generated installer (tests serve a script that records its arguments).
+    std::optional<std::string> installerContent;
+    // The feed's "sha256" instead of the installer's own (a tampered or corrupted download).
+    std::optional<std::string> updateChecksum;
+    // The origin the feed's download address names instead of the feed's own (another host, plain http).
+    std::optional<std::string> updateDownloadOrigin;
+    // Base64 raw 32-byte Ed25519 private key: the feed entry then carries a "signature".
+    std::optional<std::string> updateSigningKey;
 
     std::size_t jsonBodyLimit = 1024 * 1024;
     std::size_t uploadBodyLimit = 64 * 1024 * 1024;

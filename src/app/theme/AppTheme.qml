@@ -47,9 +47,16 @@ QtObject {
     readonly property color shadow: Qt.rgba(0, 0, 0, 0.35)
     readonly property color veil: Qt.rgba(0, 0, 0, 0.24)
     readonly property color batchFailed: "#DC2626"
+    readonly property color noticeText: "#FFA7AE"
+    readonly property color gateVeil: Qt.rgba(0x07 / 255, 0x0A / 255, 0x12 / 255, 0.96)
     readonly property color launchGradientEnd: "#17345E"
     readonly property color heroGradientStart: "#1B1442"
     readonly property color heroGradientEnd: "#0E2A44"
+    // Coin usage rows: credits (and free entries) green on dark green, deductions orange on dark brown.
+    readonly property color usageCredit: "#4ADE80"
+    readonly property color usageCreditTile: "#0F2E1E"
+    readonly property color usageDeduction: "#FB923C"
+    readonly property color usageDeductionTile: "#3A2414"
 
     // A colour of the palette at another opacity (glass layers, tinted pills and borders).
     function tint(base, alpha) { return Qt.rgba(base.r, base.g, base.b, alpha) }

@@ -17,6 +17,8 @@ AppConfig AppConfig::fromEnvironmentName(const QString& name) {
     config.appVersion = clientVersion();
     config.updateFeedUrl = QString::fromUtf8(KESTROVA_UPDATE_FEED_URL);
     config.privacyPolicyUrl = QString::fromUtf8(KESTROVA_PRIVACY_URL);
+    config.updatePublicKey = QString::fromUtf8(KESTROVA_UPDATE_PUBLIC_KEY);
+    config.updateCaFile = QString::fromUtf8(KESTROVA_UPDATE_CA_FILE);
     return config;
 }
 

@@ -12,6 +12,10 @@ struct AppConfig {
     QString appVersion;
     QString updateFeedUrl;
     QString privacyPolicyUrl;
+    // Base64 raw Ed25519 key the feed entries must be signed with; empty: not signed.
+    QString updatePublicKey;
+    // A certificate file trusted for the update host besides the system's; empty in released builds.
+    QString updateCaFile;
 
     // The configuration this build was made with.
     [[nodiscard]] static AppConfig fromEnvironment();

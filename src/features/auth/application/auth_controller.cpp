@@ -287,6 +287,15 @@ QCoro::Task<> AccountController::refreshQuotaState() {
     Q_EMIT quotaRefreshed();
 }
 
+QCoro::Task<RedeemResult> AccountController::redeemCode(QString code) {
+    QPointer self = this;
+    auto accounts = m_container.read(accountRepositoryProvider);
+    const RedeemResult result = co_await accounts->redeemCode(std::move(code));
+    if (!self) co_return result;
+    co_await refreshQuotaState();
+    co_return result;
+}
+
 QCoro::Task<> AccountController::handleInvalidSession() {
     if (m_handlingInvalidSession) co_return;
     QPointer self = this;

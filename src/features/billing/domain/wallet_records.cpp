@@ -1,0 +1,169 @@
+#include "features/billing/domain/wallet_records.h"
+
+#include <QHash>
+
+#include "core/security/public_text_sanitizer.h"
+
+namespace kestrova {
+
+namespace {
+
+[[noreturn]] void typeError(const char* key, const char* expected) {
+    throw DecodingError(QStringLiteral("字段 %1 类型错误，应为%2。")
+                            .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
+}
+
+void requireRecord(const Json& json) {
+    if (!json.is_object()) throw DecodingError(QStringLiteral("返回内容类型错误，应为对象。"));
+}
+
+const Json* member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+QString text(const Json& object, const char* key) { return optText(object, key).value_or(QString()); }
+
+std::int64_t integer(const Json& object, const char* key) { return optInt(object, key).value_or(0); }
+
+// The first key wins when both are present; both must have their type either way.
+std::int64_t integerWithFallback(const Json& object, const char* key, const char* fallbackKey) {
+    const auto first = optInt(object, key);
+    const auto second = optInt(object, fallbackKey);
+    return first ? *first : second.value_or(0);
+}
+
+double number(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    if (!value) return 0;
+    if (!value->is_number()) typeError(key, "数字");
+    return value->get<double>();
+}
+
+// Keys read but not kept still have to carry their type.
+void checkText(const Json& object, const char* key) { (void)optText(object, key); }
+void checkNumber(const Json& object, const char* key) { (void)number(object, key); }
+
+}  // namespace
+
+ZCoinPack ZCoinPack::fromJson(const Json& json) {
+    requireRecord(json);
+    ZCoinPack pack;
+    pack.id = text(json, "id");
+    pack.name = text(json, "name");
+    pack.serviceCredits = integerWithFallback(json, "service_credits", "z_coins");
+    pack.price = number(json, "price");
+    pack.description = text(json, "description");
+    pack.productScope = text(json, "product_scope");
+    pack.validDays = integer(json, "valid_days");
+    pack.terms = text(json, "terms");
+    pack.eligible = optBool(json, "eligible").value_or(true);
+    pack.eligibilityMessage = optText(json, "eligibility_message");
+    return pack;
+}
+
+ZCoinOrder ZCoinOrder::fromJson(const Json& json) {
+    requireRecord(json);
+    ZCoinOrder order;
+    order.orderNo = text(json, "order_no");
+    order.paymentUrl = text(json, "payment_url");
+    checkText(json, "expires_at");
+    return order;
+}
+
+ZCoinOrderStatus ZCoinOrderStatus::fromJson(const Json& json) {
+    requireRecord(json);
+    ZCoinOrderStatus status;
+    status.status = text(json, "status");
+    status.serviceCredits = integerWithFallback(json, "service_credits", "z_coins");
+    checkText(json, "order_no");
+    checkNumber(json, "amount");
+    checkText(json, "paid_at");
+    return status;
+}
+
+RedeemResult RedeemResult::fromJson(const Json& json) {
+    requireRecord(json);
+    RedeemResult result;
+    result.creditedServiceCredits = integerWithFallback(json, "credited_service_credits", "credited_z_coins");
+    result.balance = integer(json, "balance");
+    result.deduplicated = optBool(json, "deduplicated").value_or(false);
+    return result;
+}
+
+UsageLogEntry UsageLogEntry::fromJson(const Json& json) {
+    requireRecord(json);
+    UsageLogEntry entry;
+    entry.amount = integer(json, "amount");
+    entry.action = text(json, "action");
+    entry.beforeRemaining = integer(json, "before_remaining");
+    entry.afterRemaining = integer(json, "after_remaining");
+    for (const char* key : {"id", "quota_type", "resource_type", "resource_id", "created_at"}) checkText(json, key);
+    return entry;
+}
+
+QList<ZCoinPack> zCoinPacksFrom(const Json& data) {
+    if (!data.is_array()) throw DecodingError(QStringLiteral("返回内容类型错误，应为数组。"));
+    QList<ZCoinPack> packs;
+    packs.reserve(qsizetype(data.size()));
+    for (const Json& element : data) packs.append(ZCoinPack::fromJson(element));
+    return packs;
+}
+
+QList<UsageLogEntry> usageLogFrom(const Json& data) {
+    const Json* rows = &data;
+    if (data.is_object()) {
+        // A null member counts as absent.
+        if (const Json* items = member(data, "items")) rows = items;
+        else if (const Json* value = member(data, "value")) rows = value;
+    }
+    QList<UsageLogEntry> entries;
+    if (!rows->is_array()) return entries;
+    entries.reserve(qsizetype(rows->size()));
+    for (const Json& element : *rows) entries.append(UsageLogEntry::fromJson(element));
+    return entries;
+}
+
+QString usageActionLabel(const QString& action) {
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("product_image_generate"), QStringLiteral("算法生成商品图")},
+        {QStringLiteral("poster_image_generate"), QStringLiteral("算法生成海报")},
+        {QStringLiteral("算法生成海报"), QStringLiteral("算法生成海报")},
+        {QStringLiteral("product_copy_generate"), QStringLiteral("商品文案生成")},
+        {QStringLiteral("poster_copy_generate"), QStringLiteral("海报文案生成")},
+        {QStringLiteral("selling_point_suggestion"), QStringLiteral("卖点文字生成")},
+        {QStringLiteral("draft_selling_point_suggestion"), QStringLiteral("卖点文字生成")},
+        {QStringLiteral("copy_text_generation"), QStringLiteral("商品文案生成")},
+        {QStringLiteral("poster_copy_generation"), QStringLiteral("海报文案生成")},
+        {QStringLiteral("background_removal"), QStringLiteral("商品抠图")},
+        {QStringLiteral("hd_export"), QStringLiteral("高清导出")},
+        {QStringLiteral("redeem_z_coin"), QStringLiteral("兑换服务额度")},
+        {QStringLiteral("redeem_service_credit"), QStringLiteral("兑换服务额度")},
+        {QStringLiteral("alipay_z_coin_purchase"), QStringLiteral("支付宝购买服务包")},
+        {QStringLiteral("alipay_service_credit_purchase"), QStringLiteral("支付宝购买服务包")},
+    };
+    const auto found = labels.constFind(action);
+    // An unknown action is the service's own text and may name an engine vendor.
+    return found != labels.constEnd() ? *found : PublicTextSanitizer::sanitize(action);
+}
+
+QString zCoinPriceText(double price) { return QString::number(price, 'f', 2); }
+
+UsageRowText usageRowText(const UsageLogEntry& entry) {
+    UsageRowText row;
+    row.label = usageActionLabel(entry.action);
+    row.balanceLine = QStringLiteral("余额 ") + QString::number(entry.beforeRemaining) + QStringLiteral(" → ") +
+                      QString::number(entry.afterRemaining);
+    row.tone = entry.amount > 0 ? UsageTone::deduction : UsageTone::credit;
+    if (entry.amount == 0) {
+        row.amountText = QStringLiteral("免费");
+    } else {
+        // Unsigned, so the most negative amount has a magnitude too.
+        const quint64 magnitude = entry.amount < 0 ? quint64(0) - quint64(entry.amount) : quint64(entry.amount);
+        row.amountText = (entry.amount < 0 ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(magnitude) +
+                         QStringLiteral(" 点");
+    }
+    return row;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,294 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Coins: the balance and prices, the order waiting for confirmation, redeeming a code, buying a
+// pack through the cashier page, and the latest usage entries.
+Item {
+    id: page
+    objectName: "billingPage"
+    required property BillingPageState pageState
+    readonly property bool sideBySide: pageState.sideBySide(width)
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 20
+
+        // Header: title, price note and the balance.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 2 * AppTheme.cardPadding
+            radius: AppTheme.cardRadius
+            border.color: AppTheme.border
+            gradient: Gradient {
+                GradientStop { position: 0; color: AppTheme.heroGradientStart }
+                GradientStop { position: 1; color: AppTheme.heroGradientEnd }
+            }
+            RowLayout {
+                id: header
+                x: AppTheme.cardPadding; y: AppTheme.cardPadding
+                width: parent.width - 2 * AppTheme.cardPadding
+                spacing: 20
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Heading {
+                        text: "服务额度"
+                        Layout.fillWidth: true
+                        font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
+                    }
+                    BodyText {
+                        text: "商品文案 5 点，算法生成图片每张 9 点，其他文字算法生成 3 点，高清导出免费。失败、取消和未通过审核的任务不扣费。"
+                        Layout.fillWidth: true
+                    }
+                }
+                Rectangle {
+                    objectName: "balanceBox"
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: Math.max(160, balance.implicitWidth + 40)
+                    implicitHeight: balance.implicitHeight + 32
+                    radius: AppTheme.panelRadius
+                    color: AppTheme.tint(AppTheme.coin, 0.12)
+                    border.color: AppTheme.tint(AppTheme.coin, 0.35)
+                    ColumnLayout {
+                        id: balance
+                        anchors.centerIn: parent
+                        spacing: 4
+                        Caption { text: "可用余额" }
+                        BodyText {
+                            objectName: "balanceText"
+                            text: page.pageState.balanceText
+                            color: AppTheme.coinText
+                            font.pixelSize: 26; font.weight: 800
+                            wrapMode: Text.NoWrap
+                            Accessible.name: "可用余额 " + text
+                        }
+                    }
+                }
+            }
+        }
+
+        // The last order whose cashier page was opened, until it is confirmed.
+        Card {
+            objectName: "pendingOrderCard"
+            visible: page.pageState.hasPendingOrder
+            Layout.fillWidth: true
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 14
+                Icon { name: "note"; size: 24; color: AppTheme.coinText }
+                BodyText {
+                    objectName: "pendingOrderText"
+                    text: page.pageState.pendingOrderText
+                    color: AppTheme.surfaceText
+                    Layout.fillWidth: true
+                }
+                HeroFilledButton {
+                    objectName: "checkPendingOrder"
+                    text: page.pageState.checkOrderButtonText
+                    busy: page.pageState.checkingOrder
+                    enabled: !page.pageState.checkingOrder
+                    implicitHeight: 44
+                    Layout.preferredWidth: implicitWidth + 40
+                    onClicked: page.pageState.checkPendingOrder()
+                }
+            }
+        }
+
+        GridLayout {
+            id: actions
+            Layout.fillWidth: true
+            columns: page.sideBySide ? 2 : 1
+            columnSpacing: 18
+            rowSpacing: 18
+            readonly property real shared: width - columnSpacing
+
+            // Redeem card
+            Card {
+                objectName: "redeemCard"
+                title: "兑换服务额度"
+                Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: !page.sideBySide
+                Layout.preferredWidth: page.sideBySide ? actions.shared * 0.4 : -1
+                BodyText {
+                    text: "服务额度兑换码只能使用一次，兑换后进入当前 Zorlet 账户。"
+                    Layout.fillWidth: true
+                }
+                AppTextField {
+                    id: codeField
+                    objectName: "redeemCodeField"
+                    label: "兑换码"
+                    iconName: "coins"
+                    placeholderText: "输入服务额度兑换码"
+                    inputMethodHints: Qt.ImhUppercaseOnly
+                    Layout.fillWidth: true
+                    text: page.pageState.redeemCode
+                    onTextChanged: if (text !== page.pageState.redeemCode) page.pageState.redeemCode = text
+                    onAccepted: if (!page.pageState.redeeming) page.pageState.redeem()
+                }
+                HeroFilledButton {
+                    objectName: "redeemButton"
+                    text: page.pageState.redeemButtonText
+                    busy: page.pageState.redeeming
+                    enabled: !page.pageState.redeeming
+                    Layout.fillWidth: true
+                    onClicked: page.pageState.redeem()
+                }
+            }
+
+            // Purchase card
+            Card {
+                objectName: "purchaseCard"
+                title: "支付宝购买"
+                Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: !page.sideBySide
+                Layout.preferredWidth: page.sideBySide ? actions.shared * 0.6 : -1
+                BodyText {
+                    text: "选择服务包后打开支付宝收银台，服务端验签确认支付成功后自动到账。"
+                    Layout.fillWidth: true
+                }
+                BusyIndicator {
+                    visible: page.pageState.packsLoading
+                    running: visible
+                    palette.dark: AppTheme.secondary
+                    Accessible.name: "加载中"
+                }
+                BodyText {
+                    objectName: "packsError"
+                    visible: !page.pageState.packsLoading && page.pageState.packsError.length > 0
+                    text: page.pageState.packsError
+                    color: AppTheme.dangerText
+                    Layout.fillWidth: true
+                }
+                Flow {
+                    objectName: "packTiles"
+                    visible: !page.pageState.packsLoading && page.pageState.packsError.length === 0
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Repeater {
+                        model: page.pageState.packList
+                        delegate: PackTile { onBuyRequested: (packId) => page.pageState.buy(packId) }
+                    }
+                }
+            }
+        }
+
+        // Usage log card
+        Card {
+            objectName: "usageCard"
+            Layout.fillWidth: true
+            BusyIndicator {
+                visible: page.pageState.usageLoading
+                running: visible
+                palette.dark: AppTheme.secondary
+                Accessible.name: "加载中"
+            }
+            BodyText {
+                objectName: "usageError"
+                visible: !page.pageState.usageLoading && page.pageState.usageError.length > 0
+                text: page.pageState.usageError
+                Layout.fillWidth: true
+            }
+            ColumnLayout {
+                visible: !page.pageState.usageLoading && page.pageState.usageError.length === 0
+                Layout.fillWidth: true
+                spacing: 12
+                Heading { text: "额度明细"; Layout.fillWidth: true }
+                BodyText {
+                    objectName: "usageEmpty"
+                    visible: page.pageState.usageEmpty
+                    text: "当前还没有服务额度记录。"
+                    Layout.fillWidth: true
+                }
+                Repeater {
+                    model: page.pageState.usageList
+                    delegate: UsageRow {}
+                }
+            }
+        }
+    }
+
+    component PackTile: Rectangle {
+        id: tile
+        required property string packId
+        required property string name
+        required property string creditsText
+        required property string priceText
+        required property string description
+        required property string eligibilityText
+        required property string scopeText
+        required property string terms
+        required property string buttonText
+        required property bool buttonEnabled
+        signal buyRequested(string packId)
+        width: 230
+        implicitHeight: tileColumn.implicitHeight + 32
+        radius: AppTheme.panelRadius
+        color: AppTheme.glass(0.03)
+        border.color: AppTheme.border
+        ColumnLayout {
+            id: tileColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            BodyText { text: tile.name; color: AppTheme.titleText; font.pixelSize: 15; font.weight: 700; Layout.fillWidth: true }
+            BodyText { text: tile.creditsText; color: AppTheme.coinText; font.pixelSize: 22; font.weight: 800; Layout.fillWidth: true }
+            BodyText { text: tile.priceText; color: AppTheme.surfaceText; font.pixelSize: 16; font.weight: 600; Layout.fillWidth: true }
+            BodyText { text: tile.description; Layout.fillWidth: true }
+            BodyText {
+                visible: tile.eligibilityText.length > 0
+                text: tile.eligibilityText
+                color: AppTheme.dangerText
+                Layout.fillWidth: true
+            }
+            BodyText { text: tile.scopeText; font.pixelSize: 13; Layout.fillWidth: true }
+            Caption { text: tile.terms; Layout.fillWidth: true }
+            HeroFilledButton {
+                objectName: "buy:" + tile.packId
+                text: tile.buttonText
+                enabled: tile.buttonEnabled
+                implicitHeight: 44
+                Layout.fillWidth: true
+                onClicked: tile.buyRequested(tile.packId)
+            }
+        }
+    }
+
+    component UsageRow: RowLayout {
+        id: usage
+        required property string label
+        required property string balanceLine
+        required property string amountText
+        required property bool credit
+        Layout.fillWidth: true
+        spacing: 14
+        Rectangle {
+            implicitWidth: 38; implicitHeight: 38
+            radius: 12
+            color: usage.credit ? AppTheme.usageCreditTile : AppTheme.usageDeductionTile
+            Accessible.ignored: true
+            Text {
+                anchors.centerIn: parent
+                text: usage.credit ? "+" : "−"
+                color: usage.credit ? AppTheme.usageCredit : AppTheme.usageDeduction
+                font.pixelSize: 20; font.weight: 700
+                Accessible.ignored: true
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            BodyText { text: usage.label; color: AppTheme.surfaceText; font.weight: 700; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+            Caption { text: usage.balanceLine; Layout.fillWidth: true }
+        }
+        BodyText {
+            text: usage.amountText
+            color: usage.credit ? AppTheme.usageCredit : AppTheme.usageDeduction
+            font.weight: 700
+            wrapMode: Text.NoWrap
+        }
+    }
+}

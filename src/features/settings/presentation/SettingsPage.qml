@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// This installation, the account, the client update, the balance, the engines, the price list
+// and the connection.
+Item {
+    id: page
+    objectName: "settingsPage"
+    required property SettingsPageState pageState
+    readonly property SettingsPageState s: pageState
+    implicitHeight: column.implicitHeight
+
+    // A label 92 px wide and its value in the rest of the row.
+    component InfoLine: RowLayout {
+        property string label
+        property string value
+        Layout.fillWidth: true
+        Layout.bottomMargin: 10
+        spacing: 0
+        BodyText { text: parent.label; color: AppTheme.bodyText; Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop }
+        BodyText {
+            text: parent.value; color: AppTheme.surfaceText; font.weight: 600
+            Layout.fillWidth: true
+            Accessible.name: parent.label + " " + text
+        }
+    }
+
+    component SettingsCard: Card {
+        Layout.fillWidth: true
+        spacing: 12
+    }
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 18
+
+        Heading {
+            text: "设置"
+            font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
+            Layout.fillWidth: true
+        }
+
+        // Placed by hand: a layout whose columns follow its own width would keep re-laying itself out.
+        Item {
+            id: grid
+            objectName: "settingsGrid"
+            Layout.fillWidth: true
+            readonly property bool wide: page.s.sideBySide(width)
+            readonly property int columns: wide ? 2 : 1
+            readonly property real unit: (width - 16) / 12
+            implicitHeight: wide ? Math.max(clientCard.implicitHeight, cardColumn.implicitHeight)
+                                 : clientCard.implicitHeight + 16 + cardColumn.implicitHeight
+
+            // Client card
+            Rectangle {
+                id: clientCard
+                objectName: "clientCard"
+                width: grid.wide ? grid.unit * 7 : grid.width
+                height: implicitHeight
+                implicitHeight: clientColumn.implicitHeight + 56
+                radius: AppTheme.cardRadius
+                color: AppTheme.surface
+                border.color: AppTheme.border
+                ColumnLayout {
+                    id: clientColumn
+                    x: 28; y: 28
+                    width: parent.width - 56
+                    spacing: 12
+                    Heading {
+                        text: "客户端信息"; Layout.fillWidth: true
+                        font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
+                    }
+                    BodyText {
+                        text: "这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。"
+                        lineHeight: 1.7; Layout.fillWidth: true
+                    }
+                    Rectangle { color: AppTheme.divider; implicitHeight: 1; Layout.fillWidth: true; Layout.topMargin: 16; Layout.bottomMargin: 16 }
+                    Heading {
+                        text: "当前设备"; Layout.fillWidth: true
+                        font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
+                    }
+                    InfoLine { objectName: "deviceName"; label: "设备名称"; value: page.s.deviceName }
+                    InfoLine { objectName: "deviceId"; label: "设备 ID"; value: page.s.deviceId }
+                    InfoLine { objectName: "systemVersion"; label: "系统版本"; value: page.s.systemVersion }
+                    InfoLine { objectName: "clientVersion"; label: "客户端版本"; value: page.s.clientVersion }
+                }
+            }
+
+            ColumnLayout {
+                id: cardColumn
+                objectName: "settingsColumn"
+                x: grid.wide ? grid.unit * 7 + 16 : 0
+                y: grid.wide ? 0 : clientCard.height + 16
+                width: grid.wide ? grid.unit * 5 : grid.width
+                spacing: 16
+
+                SettingsCard {
+                    objectName: "accountCard"
+                    title: "Zorlet 账户"
+                    InfoLine { objectName: "phone"; label: "登录手机号"; value: page.s.phoneText }
+                    BodyText {
+                        text: "该账户可用于恢复本产品的服务额度，并将逐步用于其他 Zorlet 产品。各产品的服务额度分别管理。"
+                        Layout.fillWidth: true
+                    }
+                    HeroOutlinedButton {
+                        objectName: "logoutButton"
+                        text: "退出登录"
+                        onClicked: page.s.logout()
+                    }
+                }
+
+                SettingsCard {
+                    objectName: "updateCard"
+                    title: "客户端更新"
+                    InfoLine { objectName: "updateStatus"; label: "检查结果"; value: page.s.updateStatus }
+                    InfoLine { objectName: "updateVersion"; visible: page.s.hasUpdate; label: "可用版本"; value: page.s.updateVersion }
+                    BodyText {
+                        objectName: "releaseNotes"
+                        visible: page.s.hasUpdate && text.length > 0
+                        text: page.s.releaseNotesText
+                        Layout.fillWidth: true
+                    }
+                    BodyText {
+                        objectName: "updateMessage"
+                        visible: text.length > 0
+                        text: page.s.updateMessage
+                        color: AppTheme.noticeText
+                        Layout.fillWidth: true
+                    }
+                    RowLayout {
+                        spacing: 10
+                        HeroOutlinedButton {
+                            objectName: "checkUpdateButton"
+                            text: "检查更新"
+                            enabled: page.s.checkEnabled
+                            onClicked: page.s.checkForUpdate()
+                        }
+                        HeroFilledButton {
+                            objectName: "installUpdateButton"
+                            visible: page.s.installVisible
+                            text: page.s.installText
+                            onClicked: page.s.downloadAndInstall()
+                        }
+                    }
+                }
+
+                SettingsCard {
+                    objectName: "quotaCard"
+                    title: "服务额度账户"
+                    InfoLine { objectName: "balance"; label: "可用余额"; value: page.s.balanceText }
+                    InfoLine { objectName: "total"; label: "累计获得"; value: page.s.totalText }
+                    BodyText {
+                        text: "兑换码和支付宝购买的服务额度都进入当前 Zorlet 账户。服务额度不可转让、提现或兑换现金。"
+                        Layout.fillWidth: true
+                    }
+                }
+
+                SettingsCard {
+                    objectName: "engineCard"
+                    title: "引擎状态"
+                    InfoLine { label: "工作流引擎"; value: page.s.workflowEngine }
+                    InfoLine { label: "商品图引擎"; value: page.s.imageEngine }
+                    InfoLine { label: "文案引擎"; value: page.s.copyEngine }
+                    InfoLine { label: "海报引擎"; value: page.s.posterEngine }
+                    InfoLine { objectName: "engineStatus"; label: "服务状态"; value: page.s.engineStatus }
+                }
+
+                SettingsCard {
+                    objectName: "priceCard"
+                    title: "消费规则"
+                    InfoLine { label: "商品文案"; value: "每次成功消耗 5 点" }
+                    InfoLine { label: "算法生成图片"; value: "每成功 1 张消耗 9 点" }
+                    InfoLine { label: "其他文字算法生成"; value: "每次成功消耗 3 点" }
+                    InfoLine { label: "高清导出"; value: "免费" }
+                    BodyText { text: "失败、取消和审核未通过不扣费。"; Layout.fillWidth: true }
+                }
+
+                SettingsCard {
+                    objectName: "connectionCard"
+                    title: "连接状态"
+                    InfoLine { objectName: "serviceHealth"; label: "服务健康"; value: page.s.serviceHealth }
+                    InfoLine { objectName: "serviceError"; visible: page.s.serviceError.length > 0; label: "失败原因"; value: page.s.serviceError }
+                    HeroOutlinedButton {
+                        objectName: "recheckButton"
+                        text: "重新检测"
+                        onClicked: page.s.recheckConnection()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/device/device_profile_service.h"
+#include "shared/pages/page_state.h"
+
+namespace kestrova {
+
+class AccountController;
+class ClientUpdateController;
+
+// What the settings page shows: this installation, the account, the client update, the balance,
+// the engines, the price list and the connection. It holds nothing of its own but the device
+// profile; everything else follows the account and update controllers.
+class SettingsPageState : public PageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the router")
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY changed)
+    Q_PROPERTY(QString systemVersion READ systemVersion NOTIFY changed)
+    Q_PROPERTY(QString clientVersion READ clientVersionText CONSTANT)
+    Q_PROPERTY(QString phoneText READ phoneText NOTIFY changed)
+    Q_PROPERTY(QString updateStatus READ updateStatus NOTIFY changed)
+    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY changed)
+    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY changed)
+    Q_PROPERTY(QString releaseNotesText READ releaseNotesText NOTIFY changed)
+    Q_PROPERTY(QString updateMessage READ updateMessage NOTIFY changed)
+    Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY changed)
+    Q_PROPERTY(bool installVisible READ installVisible NOTIFY changed)
+    Q_PROPERTY(QString installText READ installText NOTIFY changed)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(QString workflowEngine READ workflowEngine NOTIFY changed)
+    Q_PROPERTY(QString imageEngine READ imageEngine NOTIFY changed)
+    Q_PROPERTY(QString copyEngine READ copyEngine NOTIFY changed)
+    Q_PROPERTY(QString posterEngine READ posterEngine NOTIFY changed)
+    Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY changed)
+    Q_PROPERTY(QString serviceHealth READ serviceHealth NOTIFY changed)
+    Q_PROPERTY(QString serviceError READ serviceError NOTIFY changed)
+
+public:
+    SettingsPageState(std::shared_ptr<AccountController> account, std::shared_ptr<ClientUpdateController> update,
+                      std::shared_ptr<DeviceProfileService> devices, QObject* parent = nullptr);
+    ~SettingsPageState() override;
+
+    [[nodiscard]] QString deviceName() const;
+    [[nodiscard]] QString deviceId() const;
+    [[nodiscard]] QString systemVersion() const;
+    [[nodiscard]] static QString clientVersionText();
+    [[nodiscard]] QString phoneText() const;
+    [[nodiscard]] QString updateStatus() const;
+    [[nodiscard]] bool hasUpdate() const;
+    [[nodiscard]] QString updateVersion() const;
+    [[nodiscard]] QString releaseNotesText() const;
+    [[nodiscard]] QString updateMessage() const;
+    [[nodiscard]] bool checkEnabled() const;
+    [[nodiscard]] bool installVisible() const;
+    [[nodiscard]] QString installText() const;
+    [[nodiscard]] QString balanceText() const;
+    [[nodiscard]] QString totalText() const;
+    [[nodiscard]] QString workflowEngine() const;
+    [[nodiscard]] QString imageEngine() const;
+    [[nodiscard]] QString copyEngine() const;
+    [[nodiscard]] QString posterEngine() const;
+    [[nodiscard]] QString engineStatus() const;
+    [[nodiscard]] QString serviceHealth() const;
+    [[nodiscard]] QString serviceError() const;
+
+    // The client card and the column stand side by side from 1120 px.
+    Q_INVOKABLE bool sideBySide(double width) const { return width >= 1120; }
+    Q_INVOKABLE void logout();
+    Q_INVOKABLE void checkForUpdate();
+    Q_INVOKABLE void downloadAndInstall();
+    Q_INVOKABLE void recheckConnection();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> loadDevice();
+    [[nodiscard]] bool connectedSession() const;
+
+    std::shared_ptr<AccountController> m_account;
+    std::shared_ptr<ClientUpdateController> m_update;
+    std::shared_ptr<DeviceProfileService> m_devices;
+    std::optional<DeviceProfile> m_device;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,121 @@
+#pragma once
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/platform/installer_handover.h"
+#include "core/providers/provider_container.h"
+#include "features/update/domain/client_update.h"
+
+namespace kestrova {
+
+class ProcessLauncher;
+
+// Checks the update feed, and on request downloads the installer, verifies it and hands over to it.
+// Notifies `changed` after every change.
+class ClientUpdateController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+    Q_PROPERTY(UpdateState state READ state NOTIFY changed)
+    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY changed)
+    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY changed)
+    Q_PROPERTY(QStringList releaseNotes READ releaseNotes NOTIFY changed)
+    Q_PROPERTY(QStringList gateNotes READ gateNotes NOTIFY changed)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
+    Q_PROPERTY(QString message READ messageText NOTIFY changed)
+    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
+    Q_PROPERTY(double progress READ progressValue NOTIFY changed)
+    Q_PROPERTY(bool requiresUpdate READ requiresUpdate NOTIFY changed)
+    Q_PROPERTY(bool blocking READ blocking NOTIFY changed)
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(QString gateButtonText READ gateButtonText NOTIFY changed)
+
+public:
+    enum class UpdateState { idle, checking, latest, available, downloading, failed };
+    Q_ENUM(UpdateState)
+
+    struct Settings {
+        QString currentVersion;
+        QString feedUrl;
+        // Base64 raw Ed25519 public key; empty: entries are not signed.
+        QString publicKey;
+        // Where the download folder is made; empty: the system's temporary folder.
+        QString temporaryFolder;
+        HandOverKind handOverKind = nativeHandOverKind();
+        // The program started again after installing; empty: this executable.
+        QString applicationPath;
+        std::chrono::milliseconds exitDelay{350};
+        // Certificates trusted for the update host besides the system's (a local stand-in's).
+        QList<QSslCertificate> extraCertificates;
+    };
+
+    ClientUpdateController(Settings settings, std::shared_ptr<ProcessLauncher> launcher, QObject* parent = nullptr);
+    ~ClientUpdateController() override;
+
+    QCoro::Task<> checkForUpdate(bool silent = false);
+    QCoro::Task<> downloadAndInstall();
+    // Fire-and-forget forms for the screens.
+    Q_INVOKABLE void requestCheck();
+    Q_INVOKABLE void requestDownloadAndInstall();
+    void dispose();
+
+    [[nodiscard]] UpdateState state() const { return m_state; }
+    [[nodiscard]] const std::optional<ClientUpdate>& update() const { return m_update; }
+    [[nodiscard]] bool hasUpdate() const { return m_update.has_value(); }
+    [[nodiscard]] QString updateVersion() const { return m_update ? m_update->version : QString(); }
+    [[nodiscard]] QStringList releaseNotes() const { return m_update ? m_update->releaseNotes : QStringList(); }
+    // The gate shows the first four notes.
+    [[nodiscard]] QStringList gateNotes() const { return releaseNotes().mid(0, 4); }
+    [[nodiscard]] bool downloading() const { return m_state == UpdateState::downloading; }
+    [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
+    [[nodiscard]] QString messageText() const { return m_message.value_or(QString()); }
+    [[nodiscard]] const std::optional<double>& progress() const { return m_progress; }
+    [[nodiscard]] bool hasProgress() const { return m_progress.has_value(); }
+    [[nodiscard]] double progressValue() const { return m_progress.value_or(0.0); }
+    [[nodiscard]] bool requiresUpdate() const { return m_requiresUpdate; }
+    // A required update is on offer or downloading: nothing else may be used.
+    [[nodiscard]] bool blocking() const;
+    // The settings page's check result.
+    [[nodiscard]] QString statusLabel() const;
+    // The gate's button: "下载并安装更新", "正在准备更新…" or "正在下载 N%".
+    [[nodiscard]] QString gateButtonText() const;
+    // The folder the last download went to, empty before one.
+    [[nodiscard]] QString downloadFolder() const { return m_downloadFolder; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<ClientUpdate> fetchEntry();
+    [[nodiscard]] QNetworkRequest trustedRequest(const QUrl& address) const;
+    [[nodiscard]] bool isTrustedAddress(const QUrl& address) const;
+    void notify() { Q_EMIT changed(); }
+
+    Settings m_settings;
+    std::shared_ptr<ProcessLauncher> m_launcher;
+    QPointer<QNetworkAccessManager> m_network;
+    UpdateState m_state = UpdateState::idle;
+    std::optional<ClientUpdate> m_update;
+    std::optional<QString> m_message;
+    std::optional<double> m_progress;
+    bool m_requiresUpdate = false;
+    QString m_downloadFolder;
+    int m_checkGeneration = 0;
+};
+
+// Created with the program; creation starts a silent check.
+extern const Provider<ClientUpdateController> updateControllerProvider;
+
+}  // namespace kestrova

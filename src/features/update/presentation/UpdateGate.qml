@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova
+
+// Lies over the whole window while a required update is on offer or downloading, and takes every
+// click, key and wheel turn, so nothing behind it can be used.
+Rectangle {
+    id: gate
+    objectName: "updateGate"
+    required property ClientUpdateController controller
+    anchors.fill: parent
+    visible: controller.blocking
+    color: AppTheme.gateVeil
+    z: 1000
+
+    // Takes the focus from whatever was focused behind, so keys cannot reach it either.
+    onVisibleChanged: if (visible) installButton.forceActiveFocus()
+    Keys.onPressed: (event) => { event.accepted = true }
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => { wheel.accepted = true }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "updateGateCard"
+        anchors.centerIn: parent
+        width: Math.min(520, gate.width - 48)
+        height: Math.min(content.implicitHeight + 64, gate.height - 48)
+        radius: 28
+        color: AppTheme.surface
+        border.color: AppTheme.tint(AppTheme.secondary, 0.30)
+        clip: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "需要更新客户端"
+        // A soft shadow from two wider, fainter plates behind the card.
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.margins: -6
+            anchors.topMargin: 6
+            anchors.bottomMargin: -18
+            radius: parent.radius + 6
+            color: AppTheme.tint(AppTheme.shadow, 0.12)
+        }
+
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: 32
+            contentHeight: content.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ColumnLayout {
+                id: content
+                width: parent.width
+                spacing: 14
+                Icon { name: "new-releases"; color: AppTheme.secondary; size: 34 }
+                Heading {
+                    text: "需要更新客户端"
+                    font.pixelSize: 25; font.weight: 800
+                    Layout.fillWidth: true
+                }
+                BodyText {
+                    objectName: "gateText"
+                    text: "当前版本无法继续安全连接服务。请更新至 " + gate.controller.updateVersion + " 后继续使用。"
+                    Layout.fillWidth: true
+                }
+                Repeater {
+                    model: gate.controller.gateNotes
+                    delegate: BodyText {
+                        required property string modelData
+                        text: "• " + modelData
+                        Layout.fillWidth: true
+                    }
+                }
+                BodyText {
+                    objectName: "gateMessage"
+                    visible: text.length > 0
+                    text: gate.controller.message
+                    color: AppTheme.noticeText
+                    Layout.fillWidth: true
+                }
+                HeroFilledButton {
+                    id: installButton
+                    objectName: "gateInstallButton"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    text: gate.controller.gateButtonText
+                    enabled: !gate.controller.downloading
+                    onClicked: gate.controller.requestDownloadAndInstall()
+                }
+            }
+        }
+    }
+}
