@@ -120,7 +120,9 @@ QCoro::Task<> ClientUpdateController::checkForUpdate(bool silent) {
     try {
         entry = co_await fetchEntry();
     } catch (const std::exception& error) {
-        if (self) AppLogger::instance().info(QStringLiteral("Update check failed: ") + QString::fromUtf8(error.what()));
+        // The silent check at start-up stays silent in the log too.
+        if (self && !silent)
+            AppLogger::instance().debug(QStringLiteral("Update check failed: ") + QString::fromUtf8(error.what()));
     }
     // A later check owns the answer.
     if (!self || generation != m_checkGeneration || m_state != UpdateState::checking) co_return;
