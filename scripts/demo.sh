@@ -46,15 +46,20 @@ for log in "$service_log" "$update_log"; do
     done
 done
 
-program=build/local/src/kestrova-studio
+program="$PWD/build/local/src/kestrova-studio"
+# After a self-update the program is started again by its installer script: the stand-in (and the
+# demo's keyring) stay up until no copy of the program has run for five seconds.
+run_program='"$1"; for _ in 1 2 3 4 5 6 7 8 9 10; do
+    if pgrep -xf "$1" >/dev/null; then while pgrep -xf "$1" >/dev/null; do sleep 1; done; else sleep 0.5; fi
+done'
 if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    "$program"
+    bash -c "$run_program" _ "$program"
 else
     # No desktop session (a bare X server): keep the secrets in a keyring of the demo's own,
     # unlocked in a private D-Bus session, instead of prompting for a new keyring.
     export XDG_DATA_HOME="$PWD/build/local/demo-data"
     mkdir -p "$XDG_DATA_HOME"
     dbus-run-session -- bash -c \
-        'eval "$(printf kestrova-demo | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"; "$1"' \
+        'eval "$(printf kestrova-demo | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"; '"$run_program" \
         _ "$program"
 fi

@@ -87,5 +87,34 @@ TEST_F(SettingsScreenTest, ShowsTheOfferedUpdateAndStacksBelow1120) {
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
+// The redeem and purchase cards share a row from 980 px and stack below it, never overlapping.
+TEST_F(SettingsScreenTest, BillingCardsSideBySideFrom980) {
+    LogCapture log;
+    signInThroughScreen();
+    click("nav:/billing");
+    waitForPage();
+    QQuickItem* actions = item("billingActions");
+    QQuickItem* page = item("billingPage");
+    ASSERT_TRUE(actions && page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(page, QStringLiteral("¥9.90")); }, 10000));
+    const int besides = started.window->width() - int(page->width());
+    for (const auto& [width, wide] : {std::pair{980, true}, std::pair{979, false}}) {
+        started.window->resize(width + besides, started.window->height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(page->width()) == width; }, 3000)) << page->width();
+        QTest::qWait(20);
+        QQuickItem* redeem = item("redeemCard");
+        QQuickItem* purchase = item("purchaseCard");
+        const QRectF a = redeem->mapRectToScene(redeem->boundingRect());
+        const QRectF b = purchase->mapRectToScene(purchase->boundingRect());
+        EXPECT_GT(a.width(), 200) << width;
+        EXPECT_GT(b.width(), 200) << width;
+        EXPECT_FALSE(a.intersects(b)) << width;
+        EXPECT_EQ(a.top() == b.top(), wide) << width;
+        // Everything the cards hold lies inside the page's height.
+        EXPECT_GE(actions->height(), std::max(a.bottom(), b.bottom()) - actions->mapToScene(QPointF(0, 0)).y() - 1) << width;
+    }
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 }  // namespace kestrova::testkit

@@ -98,21 +98,22 @@ Item {
             }
         }
 
-        GridLayout {
+        // Placed by hand: a layout whose columns follow its own width would keep re-laying itself out.
+        Item {
             id: actions
+            objectName: "billingActions"
             Layout.fillWidth: true
-            columns: page.sideBySide ? 2 : 1
-            columnSpacing: 18
-            rowSpacing: 18
-            readonly property real shared: width - columnSpacing
+            readonly property real shared: width - 18
+            implicitHeight: page.sideBySide ? Math.max(redeemCard.implicitHeight, purchaseCard.implicitHeight)
+                                            : redeemCard.implicitHeight + 18 + purchaseCard.implicitHeight
 
             // Redeem card
             Card {
+                id: redeemCard
                 objectName: "redeemCard"
                 title: "兑换服务额度"
-                Layout.alignment: Qt.AlignTop
-                Layout.fillWidth: !page.sideBySide
-                Layout.preferredWidth: page.sideBySide ? actions.shared * 0.4 : -1
+                width: page.sideBySide ? actions.shared * 0.4 : actions.width
+                height: implicitHeight
                 BodyText {
                     text: "服务额度兑换码只能使用一次，兑换后进入当前 Zorlet 账户。"
                     Layout.fillWidth: true
@@ -141,11 +142,13 @@ Item {
 
             // Purchase card
             Card {
+                id: purchaseCard
                 objectName: "purchaseCard"
                 title: "支付宝购买"
-                Layout.alignment: Qt.AlignTop
-                Layout.fillWidth: !page.sideBySide
-                Layout.preferredWidth: page.sideBySide ? actions.shared * 0.6 : -1
+                x: page.sideBySide ? redeemCard.width + 18 : 0
+                y: page.sideBySide ? 0 : redeemCard.height + 18
+                width: page.sideBySide ? actions.shared * 0.6 : actions.width
+                height: implicitHeight
                 BodyText {
                     text: "选择服务包后打开支付宝收银台，服务端验签确认支付成功后自动到账。"
                     Layout.fillWidth: true

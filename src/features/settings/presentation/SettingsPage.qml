@@ -107,6 +107,7 @@ Item {
                     }
                     HeroOutlinedButton {
                         objectName: "logoutButton"
+                        leftPadding: 22; rightPadding: 22
                         text: "退出登录"
                         onClicked: page.s.logout()
                     }
@@ -134,12 +135,14 @@ Item {
                         spacing: 10
                         HeroOutlinedButton {
                             objectName: "checkUpdateButton"
+                        leftPadding: 22; rightPadding: 22
                             text: "检查更新"
                             enabled: page.s.checkEnabled
                             onClicked: page.s.checkForUpdate()
                         }
                         HeroFilledButton {
                             objectName: "installUpdateButton"
+                        leftPadding: 22; rightPadding: 22
                             visible: page.s.installVisible
                             text: page.s.installText
                             onClicked: page.s.downloadAndInstall()
@@ -185,6 +188,7 @@ Item {
                     InfoLine { objectName: "serviceError"; visible: page.s.serviceError.length > 0; label: "失败原因"; value: page.s.serviceError }
                     HeroOutlinedButton {
                         objectName: "recheckButton"
+                        leftPadding: 22; rightPadding: 22
                         text: "重新检测"
                         onClicked: page.s.recheckConnection()
                     }

@@ -14,8 +14,20 @@ Rectangle {
     color: AppTheme.gateVeil
     z: 1000
 
-    // Takes the focus from whatever was focused behind, so keys cannot reach it either.
+    // Takes the focus from whatever was focused behind, and keeps it, so keys cannot reach it either
+    // (a page loading behind the gate may focus one of its fields).
     onVisibleChanged: if (visible) installButton.forceActiveFocus()
+    function holdsFocus(item) {
+        for (let at = item; at; at = at.parent) if (at === gate) return true
+        return false
+    }
+    Connections {
+        target: gate.Window.window
+        enabled: gate.visible
+        function onActiveFocusItemChanged() {
+            if (!gate.holdsFocus(gate.Window.window.activeFocusItem)) Qt.callLater(() => installButton.forceActiveFocus())
+        }
+    }
     Keys.onPressed: (event) => { event.accepted = true }
     MouseArea {
         anchors.fill: parent
