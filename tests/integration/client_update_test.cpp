@@ -12,8 +12,6 @@
 
 #include <atomic>
 
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
 #include "core/network/wire_contract.h"
@@ -22,6 +20,7 @@
 #include "features/update/application/client_update_controller.h"
 #include "kestrova/local_service.h"
 #include "support/fakes.h"
+#include "support/signing_key.h"
 #include "support/test_support.h"
 
 namespace kestrova {
@@ -48,26 +47,6 @@ struct TestCertificate {
     static TestCertificate& shared() {
         static TestCertificate certificate;
         return certificate;
-    }
-};
-
-// Base64 of 32 random bytes: an Ed25519 private key; and its public key.
-struct SigningKey {
-    QString privateKey;
-    QString publicKey;
-    SigningKey() {
-        EVP_PKEY* key = nullptr;
-        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(context);
-        EVP_PKEY_keygen(context, &key);
-        EVP_PKEY_CTX_free(context);
-        QByteArray raw(32, '\0');
-        std::size_t length = 32;
-        EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length);
-        privateKey = QString::fromLatin1(raw.toBase64());
-        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length);
-        publicKey = QString::fromLatin1(raw.toBase64());
-        EVP_PKEY_free(key);
     }
 };
 
@@ -279,8 +258,8 @@ protected:
         if (GetParam().serviceSigns) o.updateSigningKey = maker.privateKey.toStdString();
         if (GetParam().clientChecks) settingsKey = GetParam().sameKey ? maker.publicKey : other.publicKey;
     }
-    SigningKey maker;
-    SigningKey other;
+    testkit::SigningKey maker;
+    testkit::SigningKey other;
     QString settingsKey;
 };
 

@@ -2,14 +2,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
 #include "core/errors/app_error.h"
 #include "core/platform/installer_handover.h"
 #include "features/update/domain/client_update.h"
 #include "support/fakes.h"
+#include "support/signing_key.h"
 #include "support/test_support.h"
 
 namespace kestrova {
@@ -109,36 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClientUpdateWrongTypeTest, ::testing::Values(
     R"({"version": 3})", R"({"minimum_supported_version": 1})", R"({"mandatory": "true"})",
     R"({"download_url": ["x"]})", R"({"sha256": 5})", R"({"signature": {}})", R"([])", R"("text")"));
 
-// An Ed25519 key pair made for the test.
-struct KeyPair {
-    QString publicKey;
-    EVP_PKEY* key = nullptr;
-    KeyPair() {
-        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(context);
-        EVP_PKEY_keygen(context, &key);
-        EVP_PKEY_CTX_free(context);
-        QByteArray raw(32, '\0');
-        std::size_t length = 32;
-        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length);
-        publicKey = QString::fromLatin1(raw.toBase64());
-    }
-    ~KeyPair() { EVP_PKEY_free(key); }
-    QString sign(const QByteArray& message) const {
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key);
-        QByteArray signature(64, '\0');
-        std::size_t length = 64;
-        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char*>(message.constData()), std::size_t(message.size()));
-        EVP_MD_CTX_free(context);
-        return QString::fromLatin1(signature.toBase64());
-    }
-};
-
 TEST(FeedSignature, AcceptsOnlyTheMakersSignatureOverTheInstalledFields) {
-    const KeyPair maker;
-    const KeyPair other;
+    const testkit::SigningKey maker;
+    const testkit::SigningKey other;
     ClientUpdate u = usable();
     u.signature = maker.sign(u.signedText());
     EXPECT_TRUE(verifyEd25519(u.signedText(), u.signature, maker.publicKey));
