@@ -51,6 +51,7 @@ public:
     QCoro::Task<> write(QString key, QString value) override {
         if (failing) throw SecureStoreError("encrypted store unavailable");
         m_values.insert(key, value);
+        written.append(value);
         co_return;
     }
     QCoro::Task<> remove(QString key) override {
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] bool contains(const QString& key) const { return m_values.contains(key); }
 
     bool failing;
+    // Every value ever written, in order (secrets audits look for them elsewhere).
+    QStringList written;
 
 private:
     QMap<QString, QString> m_values;
