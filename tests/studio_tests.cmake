@@ -6,6 +6,7 @@ gtest_discover_tests(studio_unit_tests DISCOVERY_MODE PRE_TEST
 
 # The studio repository against the in-process stand-in and a recording server, over loopback.
 kestrova_add_test_binary(studio_integration_tests
+    integration/double_charge_test.cpp
     integration/studio_repository_test.cpp
     integration/studio_wire_test.cpp)
 target_link_libraries(studio_integration_tests PRIVATE kestrova_local_service)

@@ -79,6 +79,7 @@ SPEC is a ";"-separated list of:
   body:TEXT     answer with TEXT as the body (status 200 unless status: is given);
                 TEXT cannot contain ";"
   drop          close the connection without an answer
+  lose          handle the request, then close the connection without its answer
   times:N       apply the rule N times only, then remove it
 Examples:
   --fault 'api/health=status:503'

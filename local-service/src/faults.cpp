@@ -117,6 +117,8 @@ FaultRule parseFault(std::string_view text) {
 
         if (key == "drop" && colon == std::string_view::npos) {
             rule.drop = true;
+        } else if (key == "lose" && colon == std::string_view::npos) {
+            rule.lose = true;
         } else if (key == "delay") {
             rule.delayMs = parseNumber(key, value, 0, 600000);
         } else if (key == "status") {
@@ -129,12 +131,13 @@ FaultRule parseFault(std::string_view text) {
             throw std::invalid_argument("fault: unknown item '" + std::string(item) + "'");
         }
     }
-    if (!rule.drop && !rule.status && !rule.body && rule.delayMs == 0) {
-        throw std::invalid_argument("fault: SPEC needs delay, status, body or drop");
+    if (!rule.drop && !rule.lose && !rule.status && !rule.body && rule.delayMs == 0) {
+        throw std::invalid_argument("fault: SPEC needs delay, status, body, drop or lose");
     }
-    if (rule.drop && (rule.status || rule.body)) {
-        throw std::invalid_argument("fault: drop cannot be combined with status or body");
+    if ((rule.drop || rule.lose) && (rule.status || rule.body)) {
+        throw std::invalid_argument("fault: drop and lose cannot be combined with status or body");
     }
+    if (rule.drop && rule.lose) throw std::invalid_argument("fault: drop and lose cannot be combined");
     return rule;
 }
 
@@ -192,6 +195,12 @@ void abortConnection(const httplib::Request& req) {
     }
 }
 
+void loseMarkedAnswer(const httplib::Request& req, httplib::Response& res) {
+    if (!res.has_header(kLoseAnswerHeader)) return;
+    res.headers.erase(kLoseAnswerHeader);
+    abortConnection(req);
+}
+
 httplib::Server::HandlerResponse applyFault(FaultSet& faults, const httplib::Request& req,
                                             httplib::Response& res) {
     using httplib::Server;
@@ -204,6 +213,10 @@ httplib::Server::HandlerResponse applyFault(FaultSet& faults, const httplib::Req
         abortConnection(req);
         res.status = 503;
         return Server::HandlerResponse::Handled;
+    }
+    if (fault->lose) {
+        res.set_header(kLoseAnswerHeader, "1");
+        return Server::HandlerResponse::Unhandled;
     }
     if (!fault->status && !fault->body) return Server::HandlerResponse::Unhandled;  // latency only
 

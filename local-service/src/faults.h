@@ -17,6 +17,9 @@ struct FaultRule {
     std::optional<int> status;
     std::optional<std::string> body;
     bool drop = false;
+    // Handle the request, then close the connection instead of answering: the work is done, the
+    // client never hears of it (a paid call whose answer is lost).
+    bool lose = false;
     int remaining = -1;  // times left; -1 = every time
 };
 
@@ -38,6 +41,12 @@ private:
 
 // Ends the request's connection without a byte of answer.
 void abortConnection(const httplib::Request& req);
+
+// The response header that marks an answer to be lost; the post-routing handler acts on it.
+inline constexpr const char* kLoseAnswerHeader = "X-Kestrova-Lose-Answer";
+
+// After routing: ends the connection of an answer marked to be lost.
+void loseMarkedAnswer(const httplib::Request& req, httplib::Response& res);
 
 // Applies a matching fault before routing; Handled when the fault answered (or dropped) the request.
 // Sleeps without holding any lock.

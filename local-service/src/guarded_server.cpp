@@ -1,4 +1,5 @@
 #include "guarded_server.h"
+#include "faults.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -199,7 +200,8 @@ ConnectionTrouble currentConnectionTrouble() {
 }
 
 GuardedServer::GuardedServer(ConnectionLimits limits) : m_limits(limits) {
-    set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        loseMarkedAnswer(req, res);
         if (t_connection && res.get_header_value("Connection") == "close") t_connection->requestClose();
     });
 }

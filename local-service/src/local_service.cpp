@@ -200,6 +200,12 @@ void LocalService::Impl::configure(httplib::Server& svr, const std::string& inst
         });
     }
 
+    // An answer a "lose" fault marked is never sent: the work is done, the connection ends. The plain
+    // server does this in its own post-routing handler.
+    if (!dynamic_cast<GuardedServer*>(&svr)) {
+        svr.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) { loseMarkedAnswer(req, res); });
+    }
+
     // Runs before the body is read.
     svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (refuseAnnouncedOversize(options, req, res)) return httplib::Server::HandlerResponse::Handled;

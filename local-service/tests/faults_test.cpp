@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Specs, BadFaultSpec,
                          ::testing::Values("api/health", "=status:503", "api/x=", "api/x=status:abc",
                                            "api/x=status:700", "api/x=delay:-1", "api/x=times:0",
                                            "api/x=drop;status:500", "api/x=bogus:1", "api/x=delay:1;delay:2",
-                                           "api/x=times:3"));
+                                           "api/x=times:3", "api/x=lose:1", "api/x=lose;drop",
+                                           "api/x=lose;status:500"));
 
 struct GlobCase {
     const char* pattern;
