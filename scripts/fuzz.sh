@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses (preset "fuzz", clang 14) and runs each for SECONDS (default 60).
+# Seeds come from fuzz/corpus/<harness>/ and are only read; what the fuzzer finds new goes to a
+# scratch folder. A finding stops the run with its input saved in build/fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+findings="build/fuzz/findings"
+mkdir -p "$findings"
+status=0
+for seeds in fuzz/corpus/*/; do
+    harness="$(basename "$seeds")"
+    mkdir -p "$work/$harness"
+    log="$work/$harness.log"
+    if build/fuzz/fuzz/"fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/$harness-" -print_final_stats=1 "$work/$harness" "$seeds" >"$log" 2>&1; then
+        runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
+        echo "fuzz_$harness: $runs runs, no finding"
+    else
+        echo "fuzz_$harness: FINDING (input in $findings/)" >&2
+        tail -40 "$log" >&2
+        status=1
+    fi
+done
+exit "$status"
