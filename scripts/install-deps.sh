@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # test and demo certificates for the HTTPS update host; curl beside the download bench
   openssl curl
+  # the fuzz harnesses (scripts/fuzz.sh)
+  clang-14 libfuzzer-14-dev
   # the Debian package: dpkg-shlibdeps works out its library dependencies
   dpkg-dev
   # a real keyring for the encrypted store, a display for the program
