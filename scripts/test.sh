@@ -9,3 +9,5 @@ cmake --build --preset dev -j "$(nproc)"
 # Tests open windows offscreen and talk to the stand-in on loopback only.
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 ctest --preset dev -j "$(nproc)" --timeout 600
+# Every reader of outside data under the fuzzer for a short while (longer runs: scripts/fuzz.sh 600).
+bash scripts/fuzz.sh 10
