@@ -4,8 +4,7 @@
 
 namespace kestrova {
 
-namespace {
-[[noreturn]] void typeError(const char* key, const char* expected) {
+void typeError(const char* key, const char* expected) {
     throw DecodingError(QStringLiteral("字段 %1 类型错误，应为%2。").arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
 }
 
@@ -15,7 +14,17 @@ const Json* member(const Json& object, const char* key) {
     if (it == object.end() || it->is_null()) return nullptr;
     return &*it;
 }
-}  // namespace
+
+void requireRecord(const Json& json) {
+    if (!json.is_object()) throw DecodingError(QStringLiteral("返回内容类型错误，应为对象。"));
+}
+
+std::optional<double> optNumber(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) typeError(key, "数字");
+    return v->get<double>();
+}
 
 JsonTooDeepError::JsonTooDeepError() : DecodingError(QStringLiteral("内容层级过深，无法读取。")) {}
 

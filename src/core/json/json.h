@@ -34,10 +34,19 @@ public:
 // An ISO-8601 date; absent or unreadable gives nothing. A text without zone is local time.
 [[nodiscard]] std::optional<QDateTime> dateOr(const Json& object, const char* key);
 
+// The member, or nullptr when it is missing or null (or `object` is no object).
+[[nodiscard]] const Json* member(const Json& object, const char* key);
+// Raises the DecodingError of a key holding the wrong kind of value.
+[[noreturn]] void typeError(const char* key, const char* expected);
+// Raises DecodingError unless a record read from the service is an object.
+void requireRecord(const Json& json);
+
 // Strict reads: absent or null give nothing; another type raises DecodingError naming the key.
 [[nodiscard]] std::optional<QString> optText(const Json& object, const char* key);
 [[nodiscard]] std::optional<std::int64_t> optInt(const Json& object, const char* key);
 [[nodiscard]] std::optional<bool> optBool(const Json& object, const char* key);
+// An integer or a decimal.
+[[nodiscard]] std::optional<double> optNumber(const Json& object, const char* key);
 // The member if it is an object, a type error if it is something else, nothing if absent.
 [[nodiscard]] const Json* optObject(const Json& object, const char* key);
 [[nodiscard]] const Json* optArray(const Json& object, const char* key);

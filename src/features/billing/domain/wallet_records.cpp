@@ -8,20 +8,6 @@ namespace kestrova {
 
 namespace {
 
-[[noreturn]] void typeError(const char* key, const char* expected) {
-    throw DecodingError(QStringLiteral("字段 %1 类型错误，应为%2。")
-                            .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
-}
-
-void requireRecord(const Json& json) {
-    if (!json.is_object()) throw DecodingError(QStringLiteral("返回内容类型错误，应为对象。"));
-}
-
-const Json* member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 QString text(const Json& object, const char* key) { return optText(object, key).value_or(QString()); }
 
 std::int64_t integer(const Json& object, const char* key) { return optInt(object, key).value_or(0); }
@@ -33,12 +19,7 @@ std::int64_t integerWithFallback(const Json& object, const char* key, const char
     return first ? *first : second.value_or(0);
 }
 
-double number(const Json& object, const char* key) {
-    const Json* value = member(object, key);
-    if (!value) return 0;
-    if (!value->is_number()) typeError(key, "数字");
-    return value->get<double>();
-}
+double number(const Json& object, const char* key) { return optNumber(object, key).value_or(0); }
 
 // Keys read but not kept still have to carry their type.
 void checkText(const Json& object, const char* key) { (void)optText(object, key); }

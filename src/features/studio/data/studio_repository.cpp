@@ -234,7 +234,7 @@ QCoro::Task<> StudioRepository::deleteMaterial(QString materialId) {
 QCoro::Task<QString> StudioRepository::getMaterialDownloadUrl(QString materialId) {
     const Json data = co_await m_client->postJson(
         QStringLiteral("materials/") + segment(materialId) + QStringLiteral("/download-url"), Json());
-    if (!data.is_object()) throw DecodingError(QStringLiteral("返回内容类型错误，应为对象。"));
+    requireRecord(data);
     co_return optText(data, "download_url").value_or(QString());
 }
 

@@ -13,21 +13,6 @@ const Json& emptyObject() {
     return empty;
 }
 
-[[noreturn]] void typeError(const char* key, const char* expected) {
-    throw DecodingError(QStringLiteral("字段 %1 类型错误，应为%2。")
-                            .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
-}
-
-void requireRecordObject(const Json& json) {
-    if (!json.is_object()) throw DecodingError(QStringLiteral("返回内容类型错误，应为对象。"));
-}
-
-// The member, or nullptr when it is missing or null.
-const Json* member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 QString text(const Json& object, const char* key, const QString& fallback = QString()) {
     return optText(object, key).value_or(fallback);
 }
@@ -198,7 +183,7 @@ QString jobStatusLabel(const QString& status) {
 }
 
 StudioProject StudioProject::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     // Detail fields prefer the nested "product" object when it holds a non-null value.
     const Json* nested = optObject(json, "product");
     const auto source = [&](const char* key) -> const Json& {
@@ -225,7 +210,7 @@ StudioProject StudioProject::fromJson(const Json& json) {
 }
 
 StudioAsset StudioAsset::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioAsset a;
     a.id = text(json, "id");
     a.asset_type = text(json, "asset_type");
@@ -242,7 +227,7 @@ StudioAsset StudioAsset::fromJson(const Json& json) {
 }
 
 StudioImageJob StudioImageJob::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioImageJob j;
     j.status = text(json, "status");
     j.progress = integer(json, "progress", j.progress);
@@ -258,7 +243,7 @@ StudioImageJob StudioImageJob::fromJson(const Json& json) {
 }
 
 StudioImageProject StudioImageProject::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioImageProject p;
     p.aspect_ratio = text(json, "aspect_ratio", p.aspect_ratio);
     p.generation_mode = text(json, "generation_mode", p.generation_mode);
@@ -278,7 +263,7 @@ StudioImageProject StudioImageProject::fromJson(const Json& json) {
 }
 
 StudioSceneTemplate StudioSceneTemplate::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioSceneTemplate t;
     t.id = text(json, "id");
     t.name = text(json, "name");
@@ -289,7 +274,7 @@ StudioSceneTemplate StudioSceneTemplate::fromJson(const Json& json) {
 }
 
 StudioContent StudioContent::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioContent c;
     c.id = text(json, "id");
     c.platform = text(json, "platform", c.platform);
@@ -318,7 +303,7 @@ StudioContent StudioContent::fromJson(const Json& json) {
 }
 
 StudioCopyJob StudioCopyJob::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioCopyJob j;
     j.content = ifObject<StudioContent>(json, "content");
     checkText(json, "id");
@@ -329,7 +314,7 @@ StudioCopyJob StudioCopyJob::fromJson(const Json& json) {
 }
 
 StudioPosterTemplate StudioPosterTemplate::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioPosterTemplate t;
     t.id = text(json, "id");
     t.name = text(json, "name");
@@ -341,7 +326,7 @@ StudioPosterTemplate StudioPosterTemplate::fromJson(const Json& json) {
 }
 
 StudioPosterDraft StudioPosterDraft::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioPosterDraft d;
     d.id = text(json, "id");
     d.template_id = optText(json, "template_id");
@@ -357,7 +342,7 @@ StudioPosterDraft StudioPosterDraft::fromJson(const Json& json) {
 }
 
 StudioPosterGeneration StudioPosterGeneration::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioPosterGeneration g;
     const Json* poster = optObject(json, "poster");
     g.poster = StudioPosterDraft::fromJson(poster ? *poster : emptyObject());
@@ -369,7 +354,7 @@ StudioPosterGeneration StudioPosterGeneration::fromJson(const Json& json) {
 }
 
 StudioBatchItem StudioBatchItem::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioBatchItem i;
     i.product_name = optText(json, "product_name");
     i.status = text(json, "status");
@@ -380,7 +365,7 @@ StudioBatchItem StudioBatchItem::fromJson(const Json& json) {
 }
 
 StudioBatchRun StudioBatchRun::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioBatchRun r;
     r.id = text(json, "id");
     r.operation = text(json, "operation");
@@ -395,7 +380,7 @@ StudioBatchRun StudioBatchRun::fromJson(const Json& json) {
 }
 
 StudioUnifiedJob StudioUnifiedJob::fromJson(const Json& json) {
-    requireRecordObject(json);
+    requireRecord(json);
     StudioUnifiedJob j;
     j.id = text(json, "id");
     j.job_kind = text(json, "job_kind");
