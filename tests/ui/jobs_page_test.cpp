@@ -9,7 +9,7 @@ namespace {
 
 class JobsScreen : public ProgramTest {
 protected:
-    void configure(local::Options& options) override { options.jobDuration = std::chrono::milliseconds(4000); }
+    void configure(local::Options& options) override { options.jobDuration = std::chrono::seconds(30); }
 };
 
 TEST_F(JobsScreen, CancelAsksFirst) {

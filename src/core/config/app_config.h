@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <chrono>
+
 #include "core/config/app_environment.h"
 
 namespace kestrova {
@@ -16,6 +18,8 @@ struct AppConfig {
     QString updatePublicKey;
     // A certificate file trusted for the update host besides the system's; empty in released builds.
     QString updateCaFile;
+    // Send and receive limit of a service call that has no limit of its own.
+    std::chrono::milliseconds callTimeLimit{30'000};
 
     // The configuration this build was made with.
     [[nodiscard]] static AppConfig fromEnvironment();

@@ -168,6 +168,13 @@ bool ApiClient::shouldRefresh(const Request& request, const HttpResult& result) 
            !path.endsWith(QLatin1Char('/') + QString::fromLatin1(wire::kStudioSessionRefreshPath));
 }
 
+ApiClient::Request ApiClient::newRequest() const {
+    Request request;
+    request.timeouts.send = m_config->callTimeLimit;
+    request.timeouts.receive = m_config->callTimeLimit;
+    return request;
+}
+
 QCoro::Task<HttpResult> ApiClient::execute(Request request) {
     // Requests in flight keep the client alive even when its provider lets go of it.
     auto self = shared_from_this();
@@ -232,7 +239,7 @@ QCoro::Task<> ApiClient::renew(QString token) {
     Json body = Json::object();
     body[wire::kStudioTokenKey] = sstr(token);
     body[wire::kDeviceIdKey] = sstr(deviceId.value_or(QString()));
-    Request request;
+    Request request = newRequest();
     request.client = Client::plain;
     request.method = "POST";
     request.path = QString::fromLatin1(wire::kStudioSessionRefreshPath);
@@ -316,7 +323,7 @@ ApiException ApiClient::describeFailure(const HttpResult& result) {
 }
 
 QCoro::Task<Json> ApiClient::getJson(QString path, QUrlQuery queryParameters) {
-    Request request;
+    Request request = newRequest();
     request.method = "GET";
     request.path = normalizePath(path);
     request.query = std::move(queryParameters);
@@ -325,7 +332,7 @@ QCoro::Task<Json> ApiClient::getJson(QString path, QUrlQuery queryParameters) {
 }
 
 QCoro::Task<Json> ApiClient::postJson(QString path, Json data, RequestOptions options) {
-    Request request;
+    Request request = newRequest();
     request.method = "POST";
     request.path = normalizePath(path);
     // A call without data sends no body at all, not the text "null".
@@ -338,7 +345,7 @@ QCoro::Task<Json> ApiClient::postJson(QString path, Json data, RequestOptions op
 }
 
 QCoro::Task<Json> ApiClient::putJson(QString path, Json data) {
-    Request request;
+    Request request = newRequest();
     request.method = "PUT";
     request.path = normalizePath(path);
     request.body = dumpJson(data);
@@ -347,7 +354,7 @@ QCoro::Task<Json> ApiClient::putJson(QString path, Json data) {
 }
 
 QCoro::Task<Json> ApiClient::deleteJson(QString path) {
-    Request request;
+    Request request = newRequest();
     request.method = "DELETE";
     request.path = normalizePath(path);
     const HttpResult result = co_await execute(std::move(request));
@@ -355,7 +362,7 @@ QCoro::Task<Json> ApiClient::deleteJson(QString path) {
 }
 
 QCoro::Task<Json> ApiClient::postPublicJson(QString path, QString bearerToken, Json body) {
-    Request request;
+    Request request = newRequest();
     request.client = Client::plain;
     request.method = "POST";
     request.path = normalizePath(path);
@@ -366,7 +373,7 @@ QCoro::Task<Json> ApiClient::postPublicJson(QString path, QString bearerToken, J
 }
 
 QCoro::Task<Json> ApiClient::postRawJson(QString path, Json body, std::optional<QString> bearerToken) {
-    Request request;
+    Request request = newRequest();
     request.client = Client::plain;
     request.method = "POST";
     request.path = normalizePath(path);
@@ -379,7 +386,7 @@ QCoro::Task<Json> ApiClient::postRawJson(QString path, Json body, std::optional<
 }
 
 QCoro::Task<RawResponse> ApiClient::upload(QString path, MultipartForm formData) {
-    Request request;
+    Request request = newRequest();
     request.method = "POST";
     request.path = normalizePath(path);
     request.body = std::move(formData);
@@ -387,8 +394,8 @@ QCoro::Task<RawResponse> ApiClient::upload(QString path, MultipartForm formData)
     co_return RawResponse{result.status, result.body};
 }
 
-ApiClient::Request ApiClient::downloadRequest(const QString& url) {
-    Request request;
+ApiClient::Request ApiClient::downloadRequest(const QString& url) const {
+    Request request = newRequest();
     request.method = "GET";
     request.wantsJson = false;
     const QUrl parsed(url.trimmed());

@@ -87,11 +87,13 @@ private:
         qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
+    // A request with the configured time limits.
+    [[nodiscard]] Request newRequest() const;
     QCoro::Task<HttpResult> execute(Request request);
     QCoro::Task<HttpResult> send(Request& request);
     // The request as it goes on the wire, with the stored token where the rules allow it.
     QCoro::Task<QNetworkRequest> prepare(Request& request);
-    [[nodiscard]] static Request downloadRequest(const QString& url);
+    [[nodiscard]] Request downloadRequest(const QString& url) const;
     QCoro::Task<> refreshSession(QString failedToken);
     QCoro::Task<> renew(QString token);
     QCoro::Task<> invalidateSession();
