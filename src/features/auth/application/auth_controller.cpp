@@ -277,7 +277,17 @@ QCoro::Task<> AccountController::refreshQuotaState() {
     auto accounts = m_container.read(accountRepositoryProvider);
     const auto rows = co_await accounts->getQuotaBalances();
     if (!self || !m_studioSession) co_return;
-    StudioSession updated = *m_studioSession;
+    // The client may have renewed the token while the rows were on their way: the rows go into the
+    // session as stored now. Writing back the copy held here would put the dead token back, and a
+    // session cleared meanwhile stays cleared.
+    std::optional<StudioSession> stored;
+    try {
+        stored = co_await accounts->getStoredSession();
+    } catch (const DecodingError&) {
+        stored.reset();
+    }
+    if (!self || !m_studioSession || !stored) co_return;
+    StudioSession updated = *stored;
     updated.quotaBalances = rows;
     co_await accounts->saveSession(updated);
     if (!self) co_return;
