@@ -90,6 +90,7 @@ void addAccountRoutes(httplib::Server& server, ServiceContext& ctx) {
         const std::string code = ctx.options.smsCode.value_or(randomDigits(6));
         ctx.state.locked([&](ServiceData& data) {
             const TimePoint now = ctx.state.now();
+            forgetStale(data, now, ctx.options.smsResendInterval);
             if (const auto last = data.smsByPhone.find(phone); last != data.smsByPhone.end()) {
                 const auto wait = std::chrono::ceil<std::chrono::seconds>(
                     last->second.issuedAt + ctx.options.smsResendInterval - now);
@@ -119,6 +120,7 @@ void addAccountRoutes(httplib::Server& server, ServiceContext& ctx) {
 
         const Json answer = ctx.state.locked([&](ServiceData& data) {
             const TimePoint now = ctx.state.now();
+            forgetStale(data, now, ctx.options.smsResendInterval);
             const auto found = data.smsByPhone.find(phone);
             if (found == data.smsByPhone.end() || found->second.spent) {
                 throw ApiError(400, "SMS_CODE_MISSING", "请先获取短信验证码。");

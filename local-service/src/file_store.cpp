@@ -3,9 +3,12 @@
 #include "file_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -21,25 +24,77 @@ std::string contentTypeOf(const std::string& name) {
     return name.ends_with(".jpg") ? "image/jpeg" : "image/png";
 }
 
-// Creates the file; refuses to replace one that exists.
-void writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
+// "<folder>/.<name>.<pid>.tmp": where a file is written before it takes its own name.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
+    return path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+}
+
+// The process that wrote a temporary file, from its name (0 when the name is not one of ours).
+pid_t writerOf(const std::string& name) {
+    if (!name.starts_with('.') || !name.ends_with(".tmp")) return 0;
+    const std::string stem = name.substr(0, name.size() - 4);
+    const auto dot = stem.rfind('.');
+    if (dot == std::string::npos || dot + 1 >= stem.size()) return 0;
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(stem.data() + dot + 1, stem.data() + stem.size(), pid);
+    return ec == std::errc() && end == stem.data() + stem.size() && pid > 0 ? pid : 0;
+}
+
+}  // namespace
+
+void writeWholeFile(const std::filesystem::path& path, std::string_view bytes, bool replace, mode_t mode) {
+    const std::filesystem::path temporary = temporaryPathFor(path);
+    const auto fail = [&](const char* what) {
+        std::error_code ec;
+        std::filesystem::remove(temporary, ec);
+        throw std::runtime_error(std::string(what) + " " + path.string());
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) fail("cannot create");
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ::close(fd);
-            std::filesystem::remove(path);
-            throw std::runtime_error("cannot write " + path.string());
+            fail("cannot write");
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) {
-        std::filesystem::remove(path);
-        throw std::runtime_error("cannot write " + path.string());
+    if (::close(fd) != 0) fail("cannot write");
+
+    if (replace) {
+        if (::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot write");
+        return;
     }
+    // link() gives the file its name only if that name is free; a file system without hard links
+    // gets the same check, not atomic, before the rename (our names are random anyway).
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    std::error_code ec;
+    if (errno == EEXIST || std::filesystem::exists(path, ec) || ec ||
+        ::rename(temporary.c_str(), path.c_str()) != 0)
+        fail("cannot create");
 }
+
+void removeUnfinishedWrites(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> leftovers;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        const pid_t writer = writerOf(it->path().filename().string());
+        // A writer that still runs is another service on the same folder, in the middle of a write.
+        if (writer != 0 && (writer == ::getpid() || (::kill(writer, 0) != 0 && errno == ESRCH)))
+            leftovers.push_back(it->path());
+    }
+    removeFiles(leftovers);
+}
+
+namespace {
 
 // The last path segment of an uploaded name, as UTF-8 (it is written out in every list of materials),
 // without control characters, at most 120 bytes.
@@ -95,13 +150,14 @@ StoredPicture storePicture(const ServiceContext& ctx, const std::string& account
     StoredPicture stored;
     stored.storedName = assetId + "." + extension;
     const std::filesystem::path folder = accountFolder(ctx, accountId);
+    // Made before either file is written, so that the two appear close together.
+    const std::string thumb = picture::thumbnail(bytes);
     try {
-        writeNewFile(folder / stored.storedName, bytes);
+        writeWholeFile(folder / stored.storedName, bytes, false);
         stored.paths.push_back(folder / stored.storedName);
-        const std::string thumb = picture::thumbnail(bytes);
         if (!thumb.empty()) {
             stored.thumbName = assetId + "_thumb.png";
-            writeNewFile(folder / stored.thumbName, thumb);
+            writeWholeFile(folder / stored.thumbName, thumb, false);
             stored.paths.push_back(folder / stored.thumbName);
         }
     } catch (...) {

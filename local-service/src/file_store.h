@@ -2,6 +2,8 @@
 // Stored pictures: files under the data folder, named by us, served under /files/ by name only when the
 // name was registered. Writing and deleting happen outside the state lock; registering inside it.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,6 +52,14 @@ void registerFiles(ServiceData& data, const ServiceContext& ctx, const std::stri
 std::vector<std::filesystem::path> forgetAsset(ServiceData& data, const ServiceContext& ctx, Account& account,
                                                const std::string& assetId);
 void removeFiles(const std::vector<std::filesystem::path>& paths);
+
+// Writes the file whole under a temporary name beside it, then gives it its name: a process killed
+// mid-write leaves no torn file under a real name. Without `replace`, refuses a name that exists.
+// Throws std::runtime_error (nothing is left behind).
+void writeWholeFile(const std::filesystem::path& path, std::string_view bytes, bool replace,
+                    mode_t mode = 0600);
+// Removes what writes cut short by a killed process left under `folder` (at start).
+void removeUnfinishedWrites(const std::filesystem::path& folder);
 
 // The bytes of a stored picture ("" when it cannot be read).
 std::string readStoredFile(const ServiceContext& ctx, const std::string& accountId,

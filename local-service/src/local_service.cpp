@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <regex>
@@ -12,6 +11,7 @@
 #include <httplib.h>
 
 #include "faults.h"
+#include "file_store.h"
 #include "guarded_server.h"
 #include "job_engine.h"
 #include "routes.h"
@@ -75,6 +75,8 @@ void validate(const Options& options) {
     if (!parseOutcome(options.generationOutcome))
         throw std::invalid_argument("the generation outcome must be success, partial or fail");
     if (options.workerThreads < 1) throw std::invalid_argument("at least one worker thread is needed");
+    if (options.workerIdleTimeout.count() <= 0)
+        throw std::invalid_argument("the worker idle time limit must be above 0");
     if (options.requestHeaderTimeout.count() <= 0)
         throw std::invalid_argument("the request header time limit must be above 0");
     if (options.jsonBodyLimit == 0 || options.uploadBodyLimit < options.jsonBodyLimit) {
@@ -185,8 +187,13 @@ void LocalService::Impl::removeOwnedDataDir() {
 
 void LocalService::Impl::configure(httplib::Server& svr, const std::string& installer) {
     const auto threads = static_cast<std::size_t>(options.workerThreads);
-    svr.new_task_queue = [threads] { return new WorkerPool(threads); };
+    svr.new_task_queue = [threads, idle = options.workerIdleTimeout] {
+        return new WorkerPool(threads, idle);
+    };
     svr.set_payload_max_length(options.uploadBodyLimit);
+    // An answer goes out as two writes (head, then body); with Nagle's algorithm the body waits for the
+    // client's delayed acknowledgement of the head, about 40 ms on every kept-alive request.
+    svr.set_tcp_nodelay(true);
     // Short idle keep-alive so stop() does not wait long for idle connections to end.
     svr.set_keep_alive_timeout(2);
 
@@ -298,12 +305,12 @@ int LocalService::start() {
     try {
         d.prepareDataDir();
         std::filesystem::create_directories(d.dataDir / "updates");
-        std::ofstream file(
-            d.dataDir / "updates" / ("kestrova-studio-setup-" + d.options.updateVersion + ".exe"),
-            std::ios::binary | std::ios::trunc);
-        file.write(installer.data(), static_cast<std::streamsize>(installer.size()));
-        if (!file) throw std::runtime_error("cannot write the installer into " + d.dataDir.string());
         std::filesystem::create_directories(d.dataDir / "files");
+        // A run killed mid-write leaves its unfinished files behind; nothing refers to them.
+        removeUnfinishedWrites(d.dataDir / "updates");
+        removeUnfinishedWrites(d.dataDir / "files");
+        writeWholeFile(d.dataDir / "updates" / ("kestrova-studio-setup-" + d.options.updateVersion + ".exe"),
+                       installer, true, 0644);
         d.context->dataDir = d.dataDir;
     } catch (...) {
         d.server.reset();

@@ -67,6 +67,7 @@ void addSessionRoutes(httplib::Server& server, ServiceContext& ctx) {
                         optionalText(body, key);
 
                     const Json answer = ctx.state.locked([&](ServiceData& data) {
+                        forgetStale(data, ctx.state.now(), ctx.options.smsResendInterval);
                         const AccountSession& session = owner(data);
                         const StudioSession& opened = openStudioSession(data, ctx, session, deviceId);
                         return studioSessionJson(opened, data.accounts.at(session.accountId));

@@ -81,6 +81,45 @@ Movement credit(Account& account, int amount, const std::string& actionName,
     return move(account, -amount, actionName, idempotencyKey, now, resourceType, resourceId);
 }
 
+void forgetStale(ServiceData& data, TimePoint now, std::chrono::seconds smsResendInterval) {
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    constexpr auto kEvery = minutes(1);
+    // A clock set back by more than that does not put the sweeps off until it catches up.
+    if (now < data.nextSweep && data.nextSweep - now <= kEvery) return;
+    data.nextSweep = now + kEvery;
+
+    // Kept a while past their end, so that a late try still hears that its code expired.
+    std::erase_if(data.smsByPhone, [&](const auto& entry) {
+        const SmsChallenge& challenge = entry.second;
+        return challenge.expiresAt + minutes(10) <= now && challenge.issuedAt + smsResendInterval <= now;
+    });
+
+    std::erase_if(data.studioSessions, [&](const auto& entry) {
+        const StudioSession& session = entry.second;
+        if (session.expiresAt > now) return false;
+        const auto owner = data.accountSessions.find(session.accountSessionId);
+        return owner == data.accountSessions.end() || owner->second.refreshExpiresAt <= now;
+    });
+    std::set<std::string> backing;  // account sessions a service token still comes from
+    for (const auto& [token, session] : data.studioSessions) backing.insert(session.accountSessionId);
+    for (auto it = data.accountSessions.begin(); it != data.accountSessions.end();) {
+        const AccountSession& session = it->second;
+        if (session.accessExpiresAt <= now && session.refreshExpiresAt <= now &&
+            !backing.contains(it->first)) {
+            data.sessionByAccessToken.erase(session.accessToken);
+            data.sessionByRefreshToken.erase(session.refreshToken);
+            it = data.accountSessions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    std::erase_if(data.orders, [&](const auto& entry) {
+        return entry.second.status != "PAID" && entry.second.expiresAt + hours(24) <= now;
+    });
+}
+
 ServiceState::ServiceState(std::function<TimePoint()> clock) : m_clock(std::move(clock)) {
     if (!m_clock) m_clock = [] { return Clock::now(); };
 }

@@ -163,6 +163,7 @@ struct ServiceData {
     std::map<std::string, StudioSession> studioSessions;  // by token
     std::map<std::string, Order> orders;                  // by order number
     std::map<std::string, StoredFile> files;              // public file name → stored file
+    TimePoint nextSweep{};                                // when forgetStale() looks through them next
 };
 
 // Result of a coin movement.
@@ -203,6 +204,13 @@ private:
     std::mutex m_mutex;
     ServiceData m_data;
 };
+
+// Forgets what no call can use any more, at most once a minute of the service's clock: sign-in codes
+// ten minutes past their end, expired service tokens their account session can no longer renew, account
+// sessions whose tokens have both expired, and unpaid orders a day past their deadline. Each of these
+// tables would otherwise grow with every outside call for as long as the service runs. Accounts, their
+// records and paid orders are kept. Call before adding to one of the tables; the caller holds the lock.
+void forgetStale(ServiceData& data, TimePoint now, std::chrono::seconds smsResendInterval);
 
 // The account's quota rows as the client reads them ("quota_type", "total", "used", "remaining").
 nlohmann::ordered_json quotaRows(const Account& account);

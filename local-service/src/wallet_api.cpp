@@ -135,6 +135,7 @@ void addWalletRoutes(httplib::Server& server, ServiceContext& ctx) {
 
                     const std::string origin = ctx.originFor(req);
                     const Json order = ctx.state.locked([&](ServiceData& data) {
+                        forgetStale(data, ctx.state.now(), ctx.options.smsResendInterval);
                         const Account& account = ctx.requireStudioAccount(data, req);
                         if (pack->firstPurchaseOnly && account.purchasedPacks.contains(pack->id)) {
                             throw ApiError(409, "PACK_NOT_ELIGIBLE", kFirstPurchaseMessage);

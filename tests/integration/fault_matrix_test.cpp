@@ -374,6 +374,27 @@ const std::vector<Row>& rows() {
             [](FaultMatrixTest& m) { EXPECT_EQ(m.as<PosterEditorPageState>().title(), kTypedTitle); },
         });
         r.push_back(Row{
+            "posters", "generate design", "api/poster-editor/drafts/*/generate", true,
+            [](FaultMatrixTest& m) {
+                m.signedIn();
+                m.productId = m.product(QStringLiteral("冷萃咖啡")).id;
+                (void)await(m.repo->uploadMaterial(m.picture(QStringLiteral("原图.png")), QStringLiteral("original"),
+                                                   m.productId));
+                m.adopt(std::make_unique<PosterEditorPageState>(m.repo, m.controller, m.dialogs, m.clock, m.productId));
+            },
+            [](FaultMatrixTest& m) {
+                auto& p = m.as<PosterEditorPageState>();
+                p.setTitle(kTypedTitle);
+                p.generateAiDesign();
+            },
+            [](FaultMatrixTest& m) { return m.as<PosterEditorPageState>().generatingAi(); },
+            [](FaultMatrixTest& m) { return m.as<PosterEditorPageState>().posterCount() == 1; },
+            [](FaultMatrixTest& m) {
+                EXPECT_EQ(m.as<PosterEditorPageState>().title(), kTypedTitle);
+                EXPECT_EQ(m.as<PosterEditorPageState>().posterCount(), 0);
+            },
+        });
+        r.push_back(Row{
             "product images", "generate", "api/product-images/products/*/generate", true,
             [](FaultMatrixTest& m) {
                 m.signedIn();

@@ -58,6 +58,9 @@ struct Options {
     // Most connections served at once: each open connection holds a thread (a long generate too, while
     // the client keeps polling on others). Threads start as connections need them.
     int workerThreads = 512;
+    // Worker threads beyond a few end after this long without a connection to serve, so that a burst
+    // of clients leaves no crowd of idle threads behind.
+    std::chrono::milliseconds workerIdleTimeout{5000};
     // A request's line and headers must have arrived this long after its first byte, or the
     // connection is dropped: a client trickling them would otherwise hold a thread for ever.
     std::chrono::milliseconds requestHeaderTimeout{10000};
