@@ -131,7 +131,8 @@ TEST_F(BillingPageTest, ARefusedCodeStaysInTheFieldAndTheQuotaIsNotReadAgain) {
     EXPECT_EQ(lastMessage(), QStringLiteral("兑换码无效或已过期。"));
     EXPECT_EQ(p.redeemCode(), QStringLiteral("NOPE-2024"));
     EXPECT_EQ(p.balanceText(), QStringLiteral("200 点"));
-    QTest::qWait(100);  // the stand-in counts an answer just after sending it
+    // The stand-in counts an answer just after sending it.
+    QTest::qWaitFor([&] { return requests->count(kRedeem) >= 1; }, 5000);
     EXPECT_EQ(requests->count(kRedeem), 1);
     EXPECT_EQ(requests->count(kQuota), quotaReads);
 }

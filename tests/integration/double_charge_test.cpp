@@ -1,5 +1,7 @@
 // A paid call whose answer is lost after the service did the work: repeating it with the same
 // idempotency key charges once; a new key (a new press) is a new charge.
+#include <QTest>
+
 #include <atomic>
 #include <functional>
 
@@ -99,6 +101,8 @@ TEST_P(LostAnswerTest, RepeatingWithTheSameKeyChargesOnce) {
     } catch (const ApiException&) {
         // Or the loss reaches the caller; either way the ledger must show one charge.
     }
+    // Counted once each answer has gone out, which can be just after the client has it.
+    QTest::qWaitFor([&] { return paidCalls.load() >= 2; }, 5000);
     EXPECT_EQ(paidCalls.load(), 2) << "the lost answer and the resend";
     EXPECT_EQ(remaining(), before - cost);
 
