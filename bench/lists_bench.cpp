@@ -12,7 +12,6 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/qml_modules.h"
 #include "app/bootstrap.h"
 #include "app/guarded_application.h"
 #include "app/router/app_router.h"
@@ -28,12 +28,11 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/jobs/presentation/jobs_page_state.h"
 #include "features/materials/presentation/materials_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "kestrova/local_service.h"
 #include "bench_support.h"
 #include "support/fakes.h"
 
-Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
 
 using namespace kestrova;
 using bench::spin;
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
     }
 
     // The jobs page, with a short refresh period so ticks can be counted.
-    AppRouter::registerPage(QStringLiteral("/jobs"), QStringLiteral("qrc:/Kestrova/features/jobs/presentation/JobsPage.qml"),
+    registerPage(routes::jobs, QStringLiteral("qrc:/Kestrova/Jobs/JobsPage.qml"),
                             [](ProviderContainer& c, const RouteLocation&) -> PageState* {
                                 return new JobsPageState(c.read(studioRepositoryProvider), std::chrono::milliseconds(500));
                             });

@@ -1,11 +1,10 @@
 // The program's own start-up, ending at its first rendered frame.
-#include <QtQml/qqmlextensionplugin.h>
 
+#include "app/qml_modules.h"
 #include "app/bootstrap.h"
 #include "app/guarded_application.h"
 #include "startup_probe_common.h"
 
-Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
 
 int main(int argc, char** argv) {
     kestrova::GuardedApplication app(argc, argv);

@@ -1,22 +1,26 @@
 # Reading the unified job list into studio records, against parsing the same text alone.
 find_package(benchmark REQUIRED)
 add_executable(studio_records_bench studio_records_bench.cpp)
-target_link_libraries(studio_records_bench PRIVATE kestrova_core benchmark::benchmark)
+target_link_libraries(studio_records_bench PRIVATE kestrova_data benchmark::benchmark)
 
 # The workbench following a running job: requests, picture bytes, rows and CPU per poll tick.
 add_executable(workbench_poll_bench workbench_poll_bench.cpp)
 target_include_directories(workbench_poll_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(workbench_poll_bench PRIVATE kestrova_core kestrova_coreplugin kestrova_local_service)
+target_link_libraries(workbench_poll_bench PRIVATE kestrova_program kestrova_local_service)
 
 # Long lists: the jobs page and the material library with thousands of rows.
 add_executable(lists_bench lists_bench.cpp)
 target_include_directories(lists_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(lists_bench PRIVATE kestrova_core kestrova_coreplugin kestrova_local_service)
+target_link_libraries(lists_bench PRIVATE kestrova_program kestrova_local_service)
 
 # The update installer over HTTPS from the stand-in in its own process: speed and memory against curl, hashing against openssl.
 add_executable(update_download_bench update_download_bench.cpp)
 target_include_directories(update_download_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-target_link_libraries(update_download_bench PRIVATE kestrova_core)
+target_link_libraries(update_download_bench PRIVATE kestrova_program)
 target_compile_definitions(update_download_bench PRIVATE
     KESTROVA_LOCAL_SERVICE_PATH="$<TARGET_FILE:kestrova-local-service>")
 add_dependencies(update_download_bench kestrova-local-service)
+
+foreach(bench studio_records_bench workbench_poll_bench lists_bench update_download_bench)
+    kestrova_use_pch(${bench} kestrova_core)
+endforeach()

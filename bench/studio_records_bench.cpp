@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/json/json.h"
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 
 namespace {
 

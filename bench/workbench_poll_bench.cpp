@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "app/qml_modules.h"
 #include "app/bootstrap.h"
 #include "app/guarded_application.h"
 #include "app/router/app_router.h"
@@ -30,12 +30,11 @@
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "features/product_images/presentation/product_images_pages.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "kestrova/local_service.h"
 #include "bench_support.h"
 #include "support/fakes.h"
 
-Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
 
 using namespace kestrova;
 using bench::spin;
@@ -114,9 +113,9 @@ int main(int argc, char** argv) {
     }
 
     // The same page with a short poll period.
-    AppRouter::registerPage(
+    registerPage(
         QStringLiteral("/product-images"),
-        QStringLiteral("qrc:/Kestrova/features/product_images/presentation/ProductImagesPage.qml"),
+        QStringLiteral("qrc:/Kestrova/ProductImages/ProductImagesPage.qml"),
         [pollMs](ProviderContainer& c, const RouteLocation& location) -> PageState* {
             auto deps = workbenchDependencies(c, location);
             deps.pollPeriod = std::chrono::milliseconds(pollMs);

@@ -1,7 +1,7 @@
 // Download naming: whatever name the service sends, the file name stays inside its folder.
 #include <QSet>
 
-#include "features/product_images/domain/download_names.h"
+#include "data/domain/download_names.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // Every studio record the content service sends.
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 #include "fuzz_support.h"
 
 namespace {

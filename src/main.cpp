@@ -1,7 +1,4 @@
-#include <QtQml/qqmlextensionplugin.h>
-
 #include "app/bootstrap.h"
-
-Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
+#include "app/qml_modules.h"
 
 int main(int argc, char** argv) { return kestrova::bootstrap(argc, argv); }

@@ -1,5 +1,7 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Update
+import Kestrova.App
 
 // The window's content: the routed frame (sign-in screen, workspace shell or not-found page).
 Rectangle {
@@ -26,9 +28,9 @@ Rectangle {
             shownFrame = router.frame
             shownState = launch ? router.pageState : null
             source = ""
-            if (launch) setSource("qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml", { "pageState": router.pageState })
-            else if (router.frame === AppRouter.SHELL) setSource("qrc:/Kestrova/shared/widgets/AppShell.qml")
-            else setSource("qrc:/Kestrova/shared/widgets/NotFoundPage.qml")
+            if (launch) setSource(router.pageUrl, { "pageState": router.pageState })
+            else if (router.frame === AppRouter.SHELL) setSource("qrc:/Kestrova/App/AppShell.qml")
+            else setSource("qrc:/Kestrova/App/NotFoundPage.qml")
         }
         function startShowing() {
             if (windowShown) return

@@ -29,7 +29,7 @@ public:
 
     // The application-wide look: Basic controls, the theme's fonts. Called before any window exists.
     static void applyPlatformLook();
-    static constexpr const char* kRootUrl = "qrc:/Kestrova/app/Root.qml";
+    static constexpr const char* kRootUrl = "qrc:/Kestrova/App/Root.qml";
 
 private:
     ProviderContainer& m_container;

@@ -1,7 +1,7 @@
 // Batch runs against the in-process stand-in.
 #include "core/providers/service_providers.h"
 #include "features/batch/presentation/batch_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
 
 namespace kestrova::testkit {

@@ -7,6 +7,7 @@
 
 #include "core/network/wire_contract.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/billing/data/wallet_repository.h"
 #include "features/billing/application/wallet_providers.h"
 #include "features/billing/presentation/billing_page_state.h"
 #include "support/page_harness.h"
@@ -45,7 +46,7 @@ protected:
     }
 
     BillingPageState& open() {
-        auto built = std::make_unique<BillingPageState>(controller, container->read(accountRepositoryProvider),
+        auto built = std::make_unique<BillingPageState>(controller, container->read(walletRepositoryProvider),
                                                         opener, watchZCoinPacks(*container),
                                                         watchZCoinUsageLogs(*container));
         return adopt(std::move(built));
@@ -149,10 +150,10 @@ TEST_F(BillingPageTest, ServiceErrorsAreScrubbedBeforeTheyAreShown) {
 TEST_F(BillingPageTest, ControllerRedeemRefreshesTheQuotaOnlyAfterSuccess) {
     open();
     const int quotaReads = requests->count(kQuota);
-    EXPECT_THROW((void)await(controller->redeemCode(QStringLiteral("NOPE"))), ApiException);
+    EXPECT_THROW((void)await(redeemAndRefresh(container->read(walletRepositoryProvider), controller, QStringLiteral("NOPE"))), ApiException);
     QTest::qWait(100);
     EXPECT_EQ(requests->count(kQuota), quotaReads);
-    const RedeemResult result = await(controller->redeemCode(QStringLiteral("KESTROVA500")));
+    const RedeemResult result = await(redeemAndRefresh(container->read(walletRepositoryProvider), controller, QStringLiteral("KESTROVA500")));
     EXPECT_EQ(result.creditedServiceCredits, 500);
     EXPECT_EQ(result.balance, 700);
     EXPECT_FALSE(result.deduplicated);
@@ -312,8 +313,9 @@ TEST_F(BillingPageTest, AnOrderCreatedDuringTheQueryStaysPending) {
 // ---- usage log ----
 
 TEST_F(BillingPageTest, OnlyTheFirstTwentyEntriesAreShownInTheOrderReceived) {
-    for (int i = 1; i <= kBulkCodes; ++i) (void)await(accounts->redeemCode(QStringLiteral("BULK%1").arg(i)));
-    ASSERT_EQ(await(accounts->getUsageLogs()).size(), 25);  // the sign-up grant and 24 codes
+    auto wallet = container->read(walletRepositoryProvider);
+    for (int i = 1; i <= kBulkCodes; ++i) (void)await(wallet->redeemCode(QStringLiteral("BULK%1").arg(i)));
+    ASSERT_EQ(await(wallet->getUsageLogs()).size(), 25);  // the sign-up grant and 24 codes
     auto& p = open();
     ASSERT_EQ(p.usageList()->rowCount(), BillingPageState::kShownUsageRows);
     EXPECT_FALSE(p.usageEmpty());

@@ -7,7 +7,7 @@
 
 #include "core/network/wire_contract.h"
 #include "features/auth/data/auth_repository.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/service_harness.h"
 
 namespace kestrova::testkit {

@@ -11,6 +11,7 @@
 #include "core/network/wire_contract.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/billing/data/wallet_repository.h"
 #include "features/auth/presentation/pages/launch_page_state.h"
 #include "features/batch/presentation/batch_page_state.h"
 #include "features/billing/application/wallet_providers.h"
@@ -25,7 +26,7 @@
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "features/projects/presentation/pages/projects_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/controller_harness.h"
 
 namespace kestrova::testkit {
@@ -473,7 +474,7 @@ const std::vector<Row>& rows() {
         });
         const auto openBilling = [](FaultMatrixTest& m) {
             m.signedIn();
-            m.adopt(std::make_unique<BillingPageState>(m.controller, m.container->read(accountRepositoryProvider), m.opener,
+            m.adopt(std::make_unique<BillingPageState>(m.controller, m.container->read(walletRepositoryProvider), m.opener,
                                                        watchZCoinPacks(*m.container), watchZCoinUsageLogs(*m.container)));
         };
         r.push_back(Row{

@@ -5,7 +5,7 @@
 
 #include "core/providers/service_providers.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
 
 namespace kestrova::testkit {

@@ -8,14 +8,14 @@
 #include "core/providers/service_providers.h"
 #include "core/storage/app_preferences.h"
 #include "features/product_images/domain/product_image_settings.h"
-#include "features/product_images/domain/download_names.h"
+#include "data/domain/download_names.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/library_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
 
 namespace kestrova::testkit {

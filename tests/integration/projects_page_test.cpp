@@ -1,6 +1,6 @@
 #include "core/providers/service_providers.h"
 #include "features/projects/presentation/pages/projects_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/controller_harness.h"
 
 namespace kestrova::testkit {

@@ -7,7 +7,7 @@
 
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/service_harness.h"
 
 namespace kestrova::testkit {

@@ -18,7 +18,7 @@
 #include "core/network/session_invalidation_notifier.h"
 #include "core/storage/app_preferences.h"
 #include "core/storage/secure_token_storage.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/fakes.h"
 #include "support/test_support.h"
 

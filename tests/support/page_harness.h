@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/providers/service_providers.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/controller_harness.h"
 
 namespace kestrova::testkit {

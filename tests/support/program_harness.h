@@ -13,7 +13,7 @@
 #include "app/router/app_router.h"
 #include "core/network/wire_contract.h"
 #include "core/providers/service_providers.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "features/auth/application/auth_controller.h"
 #include "kestrova/local_service.h"
 #include "support/fakes.h"

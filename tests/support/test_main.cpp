@@ -1,11 +1,9 @@
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include "app/guarded_application.h"
 #include "app/kestrova_app.h"
-
-Q_IMPORT_QML_PLUGIN(KestrovaPlugin)
+#include "app/qml_modules.h"
 
 // Every test binary runs on a real Qt event loop, offscreen unless told otherwise.
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The job list clicked through offscreen: "继续生成" sends nothing, "确认取消" cancels.
 #include "core/providers/service_providers.h"
 #include "features/jobs/presentation/jobs_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {

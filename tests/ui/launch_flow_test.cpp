@@ -16,7 +16,8 @@ TEST_F(ProgramTest, NewUserSignsInAndMovesThroughTheWorkspace) {
     click("consentCheckBox");
     click("submitButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/dashboard"); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("appShell") != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("appShell") != nullptr; }, 5000))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 
     // Every sidebar entry opens its page inside the shell with its title.
     const QStringList routes{QStringLiteral("/products"), QStringLiteral("/product-images"), QStringLiteral("/jobs"),

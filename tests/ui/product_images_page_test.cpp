@@ -7,7 +7,7 @@
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {

@@ -1,5 +1,5 @@
 // Every page the router knows, loaded signed in against the stand-in: a QML warning fails.
-#include "shared/models/navigation_item.h"
+#include "shared/pages/page_registry.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {
@@ -9,7 +9,7 @@ using RouteSmokeTest = ProgramTest;
 
 TEST_F(RouteSmokeTest, EveryRouteLoadsWithoutWarnings) {
     signInThroughScreen();
-    QStringList routes = AppRouter::registeredPaths();
+    QStringList routes = registeredPaths();
     for (const auto& entry : navigationItems()) {
         if (!routes.contains(entry.route)) routes << entry.route;
     }

@@ -18,7 +18,7 @@
 #include "core/platform/key_value_store.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 #include "kestrova/local_service.h"
 #include "support/fakes.h"
 #include "support/test_support.h"

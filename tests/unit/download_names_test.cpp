@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "features/product_images/domain/download_names.h"
+#include "data/domain/download_names.h"
 #include "support/file_size_limit.h"
 
 namespace kestrova {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/router/app_router.h"
-#include "shared/models/navigation_item.h"
+#include "app/feature_wiring.h"
+#include "shared/pages/page_registry.h"
 
 using namespace kestrova;
 
@@ -46,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavigationItems, TenEntriesAndLookupByPath) {
+    // The sidebar is what the features registered.
+    registerAllPages();
     ASSERT_EQ(navigationItems().size(), 10);
     EXPECT_EQ(navigationItemForRoute(QStringLiteral("/product-images?productId=abc")).label,
               QStringLiteral("算法生成商品图"));

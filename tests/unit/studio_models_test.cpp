@@ -3,8 +3,8 @@
 #include <ctime>
 #include <functional>
 
-#include "features/studio/domain/idempotency_keys.h"
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/idempotency_keys.h"
+#include "data/domain/studio_models.h"
 #include "support/fakes.h"
 
 namespace kestrova::testkit {

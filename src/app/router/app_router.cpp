@@ -2,31 +2,18 @@
 
 #include "app/feature_wiring.h"
 
-#include <QHash>
-#include <QSet>
 #include <QVariantMap>
 
 #include "core/platform/url_opener.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
-#include "shared/models/navigation_item.h"
+#include "shared/pages/navigator.h"
 
 namespace kestrova {
 
 namespace {
 
-struct PageEntry {
-    QString qmlUrl;
-    PageStateFactory factory;
-};
-
-QHash<QString, PageEntry>& pageRegistry() {
-    static QHash<QString, PageEntry> registry;
-    return registry;
-}
-
-const QString kLaunch = QStringLiteral("/launch");
-const QString kPlaceholderPage = QStringLiteral("qrc:/Kestrova/shared/widgets/PlaceholderPage.qml");
+const QString kPlaceholderPage = QStringLiteral("qrc:/Kestrova/App/PlaceholderPage.qml");
 
 bool isWorkspaceRoute(const QString& path) {
     for (const auto& item : navigationItems()) {
@@ -37,45 +24,24 @@ bool isWorkspaceRoute(const QString& path) {
 
 }  // namespace
 
-RouteLocation RouteLocation::parse(const QString& location) {
-    RouteLocation parsed;
-    const QString text = location.trimmed();
-    const auto mark = text.indexOf(QLatin1Char('?'));
-    parsed.path = mark < 0 ? text : text.left(mark);
-    if (parsed.path.isEmpty()) parsed.path = QStringLiteral("/");
-    if (mark >= 0) parsed.query = QUrlQuery(text.mid(mark + 1));
-    return parsed;
-}
-
-QString RouteLocation::toString() const {
-    const QString q = query.toString(QUrl::FullyEncoded);
-    return q.isEmpty() ? path : path + QLatin1Char('?') + q;
-}
-
 std::optional<QString> redirectFor(const QString& path, const RedirectInputs& inputs) {
-    if (path == QLatin1String("/projects")) return QStringLiteral("/products");
-    if (inputs.showLaunchScreen && path != kLaunch) return kLaunch;
-    if (inputs.signedInWithSession && path == kLaunch) return inputs.preferredHomeRoute;
+    if (path == routes::productsAlias) return QString(routes::products);
+    if (inputs.showLaunchScreen && path != routes::launch) return QString(routes::launch);
+    if (inputs.signedInWithSession && path == routes::launch) return inputs.preferredHomeRoute;
     return std::nullopt;
-}
-
-void AppRouter::registerPage(const QString& path, const QString& qmlUrl, PageStateFactory factory) {
-    pageRegistry().insert(path, PageEntry{qmlUrl, std::move(factory)});
-}
-
-QStringList AppRouter::registeredPaths() {
-    QStringList paths = pageRegistry().keys();
-    paths.sort();
-    return paths;
 }
 
 AppRouter::AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent)
     : QObject(parent), m_container(container), m_controller(std::move(controller)) {
     connect(m_controller.get(), &AccountController::changed, this, &AppRouter::onControllerChanged);
-    show(RouteLocation::parse(QString::fromLatin1(kInitialLocation)));
+    Navigator::setHandler([this](const QString& location) { go(location); });
+    show(RouteLocation::parse(routes::launch));
 }
 
-AppRouter::~AppRouter() { delete m_pageState.data(); }
+AppRouter::~AppRouter() {
+    Navigator::setHandler({});
+    delete m_pageState.data();
+}
 
 RedirectInputs AppRouter::redirectInputs() const {
     RedirectInputs inputs;
@@ -93,15 +59,7 @@ void AppRouter::go(const QString& location) {
     show(next);
 }
 
-void AppRouter::go(const QString& path, const QVariantMap& values) {
-    RouteLocation next = RouteLocation::parse(path);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        // Encoded here, so an id holding "&", "%" or "=" comes back as it was.
-        next.query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
-                                QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
-    }
-    go(next.toString());
-}
+void AppRouter::go(const QString& path, const QVariantMap& values) { go(Navigator::locationOf(path, values)); }
 
 void AppRouter::openFolder(const QString& path) { (void)m_container.read(urlOpenerProvider)->openFolder(path); }
 
@@ -152,14 +110,14 @@ void AppRouter::show(const RouteLocation& requested) {
     }
 
     Frame frame = Frame::NOT_FOUND;
-    if (next.path == kLaunch) frame = Frame::LAUNCH;
+    if (next.path == routes::launch) frame = Frame::LAUNCH;
     else if (isWorkspaceRoute(next.path)) frame = Frame::SHELL;
 
     QString url;
     PageState* state = nullptr;
-    if (auto it = pageRegistry().constFind(next.path); it != pageRegistry().constEnd()) {
-        url = it->qmlUrl;
-        if (it->factory) state = it->factory(m_container, next);
+    if (const RegisteredPage* page = registeredPage(next.path)) {
+        url = page->qmlUrl;
+        if (page->factory) state = page->factory(m_container, next);
     } else if (frame == Frame::SHELL) {
         url = kPlaceholderPage;
     }

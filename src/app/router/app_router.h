@@ -2,7 +2,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrlQuery>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,33 +10,23 @@
 #include <optional>
 
 #include "core/providers/provider_container.h"
+#include "shared/pages/page_registry.h"
 #include "shared/pages/page_state.h"
+#include "shared/pages/routes.h"
 
 namespace kestrova {
 
 class AccountController;
 
-// A location: a path and its query, as the router and the last-route preference keep it.
-struct RouteLocation {
-    QString path;
-    QUrlQuery query;
-
-    [[nodiscard]] static RouteLocation parse(const QString& location);
-    [[nodiscard]] QString toString() const;
-};
-
 // What the redirect rule needs to know about the account.
 struct RedirectInputs {
     bool showLaunchScreen = true;
     bool signedInWithSession = false;
-    QString preferredHomeRoute = QStringLiteral("/dashboard");
+    QString preferredHomeRoute = routes::dashboard;
 };
 
 // Where a path must go instead, or nothing to stay.
 [[nodiscard]] std::optional<QString> redirectFor(const QString& path, const RedirectInputs& inputs);
-
-// Builds the state object of a routed page; the router owns and destroys it.
-using PageStateFactory = std::function<PageState*(ProviderContainer&, const RouteLocation&)>;
 
 // The program's routes: the full-window sign-in screen and the workspace pages inside the shell.
 // Re-runs the redirect rule whenever the account controller changes; navigation replaces.
@@ -61,7 +50,6 @@ public:
     AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent = nullptr);
     ~AppRouter() override;
 
-    static constexpr const char* kInitialLocation = "/launch";
 
     // Goes to a location (replacing the current one) after the redirect rule; the location
     // already shown is left as it is.
@@ -82,10 +70,6 @@ public:
     [[nodiscard]] PageState* pageState() const { return m_pageState; }
     [[nodiscard]] QVariantList navigationItemsForQml() const;
 
-    // Pages register their view and state; routes without a page show their title in the shell.
-    static void registerPage(const QString& path, const QString& qmlUrl, PageStateFactory factory);
-    // Every path with a registered page, sorted.
-    [[nodiscard]] static QStringList registeredPaths();
 
 Q_SIGNALS:
     void locationChanged();

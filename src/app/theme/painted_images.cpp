@@ -29,7 +29,7 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
     for (const QChar ch : name) {
         if (!ch.isLetterOrNumber() && ch != QLatin1Char('-')) return {};
     }
-    QFile file(QStringLiteral(":/Kestrova/assets/icons/") + name + QStringLiteral(".svg"));
+    QFile file(QStringLiteral(":/Kestrova/Shared/assets/icons/") + name + QStringLiteral(".svg"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray svg = file.readAll();
     // The icons are drawn in white; the tint replaces it.

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "core/network/reply_end.h"
 #include "core/network/reply_watchdog.h"
 #include "core/platform/safe_files.h"
 #include "core/security/sha256.h"
@@ -186,7 +187,12 @@ QCoro::Task<DownloadResult> streamToFile(QNetworkAccessManager* manager, QNetwor
     ReplyWatchdog watchdog(reply,
                            Timeouts{options.connectTimeout, options.connectTimeout, options.receiveTimeout});
     FileSink sink(reply, *file.file, hash, options);
-    if (!reply->isFinished()) co_await qCoro(reply).waitForFinished();
+    if (!co_await ReplyEnd(reply)) {
+        // The manager went away mid-download: the partial file goes, nothing else is touched.
+        file.file->close();
+        file.file->remove();
+        co_return failure(DownloadStatus::cancelled);
+    }
     sink.take();
 
     DownloadStatus status = statusAfter(*reply, watchdog, sink);

@@ -5,8 +5,9 @@
 #include <QHttpMultiPart>
 #include <QPointer>
 
-#include <qcoro/qcoronetworkreply.h>
+#include <atomic>
 
+#include "core/network/reply_end.h"
 #include "core/network/reply_watchdog.h"
 
 namespace kestrova {
@@ -94,8 +95,23 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form, bool& unreadable) {
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_exchangesInFlight{0};
+
+// Counts one running exchange for as long as its coroutine lives.
+struct InFlight {
+    InFlight() { ++g_exchangesInFlight; }
+    ~InFlight() { --g_exchangesInFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+}  // namespace
+
+int exchangesInFlight() { return g_exchangesInFlight.load(); }
+
 QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
                                         RequestBody body, Timeouts timeouts, qint64 maxAnswerBytes) {
+    const InFlight counted;
     HttpResult result;
     QNetworkReply* reply = nullptr;
     if (auto* form = std::get_if<MultipartForm>(&body)) {
@@ -120,7 +136,12 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
 
     ReplyWatchdog watchdog(reply, timeouts);
     AnswerCollector collector(reply, maxAnswerBytes, result.body);
-    co_await qCoro(reply).waitForFinished();
+    if (!co_await ReplyEnd(reply)) {
+        // The manager went away with the request unanswered: nothing to read, nobody to tell.
+        result.error = QNetworkReply::OperationCanceledError;
+        result.cancelled = true;
+        co_return result;
+    }
     collector.take();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

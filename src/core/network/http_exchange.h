@@ -65,4 +65,7 @@ struct HttpResult {
 QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
                                         RequestBody body, Timeouts timeouts, qint64 maxAnswerBytes = kMaxAnswerBytes);
 
+// Exchanges started and not yet ended, in this process: none may outlive the program's shutdown.
+[[nodiscard]] int exchangesInFlight();
+
 }  // namespace kestrova

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // A multi-line text entry with its label above the text; two to three lines high.
 TextArea {

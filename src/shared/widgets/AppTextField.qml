@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // A filled text field with its label, hint and leading icon; the label names it for screen readers.
 TextField {

@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A line or paragraph of text that screen readers read as it stands.
 Text {

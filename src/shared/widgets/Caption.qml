@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A small hint under a field or heading.
 BodyText {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
 
 // A rounded card of the workspace; its children are laid out in a column, under an optional title.
 Rectangle {

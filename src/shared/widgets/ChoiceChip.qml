@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // A pill with a text: tapped to edit or choose; with a remove button when `removable`.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // The button of a paid action: "label · N 点", a spinner and the busy text while it runs.
 Button {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // A pill that is on or off: filters and single choices among a few options.
 AbstractButton {

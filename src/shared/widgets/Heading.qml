@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A heading; screen readers list it among the page's headings.
 Text {

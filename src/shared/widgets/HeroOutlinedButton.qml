@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // The outlined button of the full-screen gradient pages.
 Button {

@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A line icon from the program's icon set, drawn in one colour.
 Item {

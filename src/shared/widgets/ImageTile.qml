@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A picture from an address, with a placeholder while it loads and a notice when it fails.
 Rectangle {

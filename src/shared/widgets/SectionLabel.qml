@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
 
 // The small heading of a part of a card, with an optional caption under it.
 ColumnLayout {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // The one place short messages appear: bottom of the window, 4 seconds, a new one replaces the
 // shown one. Screen readers hear each message as an alert.

@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A small turning arc for busy buttons; it keeps its colour inside a disabled control.
 Icon {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
 
 // What a part of a page shows instead of its content: loading, an error with a retry, or empty;
 // with a title and an icon it stands centred on its own.

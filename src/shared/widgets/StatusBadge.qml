@@ -1,5 +1,5 @@
 import QtQuick
-import Kestrova
+import Kestrova.Shared
 
 // A small label on a fully rounded pill.
 Rectangle {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
 
 // Asks for one text, on one line or several. The caller reads `accepted(text)`; what it edits is
 // kept as plain values by the caller, so a list that changes meanwhile cannot lose the edit.

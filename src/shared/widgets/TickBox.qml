@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kestrova
+import Kestrova.Shared
 
 // A tick box in the program's colours; its accessible name is the thing it ticks.
 CheckBox {

@@ -1,5 +1,7 @@
 #include "features/auth/application/auth_controller.h"
 
+#include "shared/pages/routes.h"
+
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -297,15 +299,6 @@ QCoro::Task<> AccountController::refreshQuotaState() {
     Q_EMIT quotaRefreshed();
 }
 
-QCoro::Task<RedeemResult> AccountController::redeemCode(QString code) {
-    QPointer self = this;
-    auto accounts = m_container.read(accountRepositoryProvider);
-    const RedeemResult result = co_await accounts->redeemCode(std::move(code));
-    if (!self) co_return result;
-    co_await refreshQuotaState();
-    co_return result;
-}
-
 QCoro::Task<> AccountController::handleInvalidSession() {
     if (m_handlingInvalidSession) co_return;
     QPointer self = this;
@@ -386,7 +379,7 @@ QCoro::Task<> AccountController::logoutAccount() {
 }
 
 void AccountController::rememberLastRoute(const QString& location) {
-    if (location == QLatin1String("/launch")) return;
+    if (location == routes::launch) return;
     try {
         m_preferences->setLastRoute(location);
     } catch (...) {
@@ -395,7 +388,7 @@ void AccountController::rememberLastRoute(const QString& location) {
 }
 
 QString AccountController::preferredHomeRoute() const {
-    return m_preferences->getLastRoute().value_or(QStringLiteral("/dashboard"));
+    return m_preferences->getLastRoute().value_or(QString(routes::dashboard));
 }
 
 bool AccountController::shouldShowLaunchScreen() const {

@@ -12,7 +12,6 @@
 
 #include "core/providers/provider_container.h"
 #include "core/session/session_records.h"
-#include "features/billing/domain/wallet_records.h"
 
 namespace kestrova {
 
@@ -79,9 +78,6 @@ public:
     QCoro::Task<> logoutAccount();
     // Re-reads the quota rows; a failure reaches the caller and changes nothing.
     QCoro::Task<> refreshQuotaState();
-    // Redeems a code, then waits for the quota refresh; a refused code reaches the caller and the
-    // quota is not read again.
-    QCoro::Task<RedeemResult> redeemCode(QString code);
     QCoro::Task<> handleUnauthorizedSession();
     void rememberLastRoute(const QString& location);
     [[nodiscard]] QString preferredHomeRoute() const;

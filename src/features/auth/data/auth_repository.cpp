@@ -13,8 +13,6 @@ namespace kestrova {
 
 namespace {
 QString path(const char* p) { return QString::fromLatin1(p); }
-// An order number as exactly one path segment: "/", "?", "#" and "%" can never change the path.
-QString segment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 }  // namespace
 
 AccountRepository::AccountRepository(std::shared_ptr<ApiClient> client, std::shared_ptr<SecureTokenStorage> storage,
@@ -89,36 +87,6 @@ QList<QuotaBalance> AccountRepository::quotaRowsFrom(const Json& payload) {
 QCoro::Task<QList<QuotaBalance>> AccountRepository::getQuotaBalances() {
     const Json payload = co_await m_client->getJson(path(wire::kQuotaPath));
     co_return quotaRowsFrom(payload);
-}
-
-QCoro::Task<QList<ZCoinPack>> AccountRepository::getZCoinPacks() {
-    const Json data = co_await m_client->getJson(path(wire::kWalletPacksPath));
-    co_return zCoinPacksFrom(data);
-}
-
-QCoro::Task<ZCoinOrder> AccountRepository::createZCoinOrder(QString packId) {
-    Json body = Json::object();
-    body["pack_id"] = sstr(packId);
-    const Json data = co_await m_client->postJson(path(wire::kWalletOrdersPath), std::move(body));
-    co_return ZCoinOrder::fromJson(data);
-}
-
-QCoro::Task<ZCoinOrderStatus> AccountRepository::getZCoinOrderStatus(QString orderNo) {
-    const Json data =
-        co_await m_client->getJson(path(wire::kWalletOrdersPath) + QLatin1Char('/') + segment(orderNo));
-    co_return ZCoinOrderStatus::fromJson(data);
-}
-
-QCoro::Task<RedeemResult> AccountRepository::redeemCode(QString code) {
-    Json body = Json::object();
-    body["redeem_code"] = sstr(code);
-    const Json data = co_await m_client->postJson(path(wire::kRedeemPath), std::move(body));
-    co_return RedeemResult::fromJson(data);
-}
-
-QCoro::Task<QList<UsageLogEntry>> AccountRepository::getUsageLogs() {
-    const Json data = co_await m_client->getJson(path(wire::kUsageLogsPath));
-    co_return usageLogFrom(data);
 }
 
 QCoro::Task<std::optional<StudioSession>> AccountRepository::getStoredSession() {

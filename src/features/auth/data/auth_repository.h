@@ -9,7 +9,6 @@
 
 #include "core/providers/provider_container.h"
 #include "core/session/session_records.h"
-#include "features/billing/domain/wallet_records.h"
 
 namespace kestrova {
 
@@ -35,12 +34,6 @@ public:
     // Clears both stored sessions whether or not the service answered, then reports its failure.
     QCoro::Task<> logoutAccount(UnifiedAccountSession accountSession);
 
-    // Wallet: coin packs, payment orders, redeem codes and the coin usage log.
-    QCoro::Task<QList<ZCoinPack>> getZCoinPacks();
-    QCoro::Task<ZCoinOrder> createZCoinOrder(QString packId);
-    QCoro::Task<ZCoinOrderStatus> getZCoinOrderStatus(QString orderNo);
-    QCoro::Task<RedeemResult> redeemCode(QString code);
-    QCoro::Task<QList<UsageLogEntry>> getUsageLogs();
 
     // Quota rows from the quota endpoint's payload: an array, or an object's "items"/"value"/itself.
     [[nodiscard]] static QList<QuotaBalance> quotaRowsFrom(const Json& payload);

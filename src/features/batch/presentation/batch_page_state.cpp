@@ -9,8 +9,8 @@
 #include "core/errors/user_message.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/studio/data/studio_repository.h"
-#include "features/studio/domain/idempotency_keys.h"
+#include "data/repository/studio_repository.h"
+#include "data/domain/idempotency_keys.h"
 
 namespace kestrova {
 

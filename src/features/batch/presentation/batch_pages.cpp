@@ -1,21 +1,22 @@
 #include "features/batch/presentation/batch_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/batch/presentation/batch_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 
 void registerBatchPages() {
-    AppRouter::registerPage(
-        QStringLiteral("/batch-generation"),
-        QStringLiteral("qrc:/Kestrova/features/batch/presentation/BatchGenerationPage.qml"),
+    registerPage(
+        routes::batchGeneration, QStringLiteral("qrc:/Kestrova/Batch/BatchGenerationPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new BatchGenerationPageState(c.read(studioRepositoryProvider), c.read(accountControllerProvider),
                                                 c.read(clockProvider));
-        });
+        },
+        SidebarEntry{QStringLiteral("批量生成"), QStringLiteral("layers"), 50});
 }
 
 }  // namespace kestrova

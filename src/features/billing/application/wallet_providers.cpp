@@ -1,16 +1,16 @@
 #include "features/billing/application/wallet_providers.h"
 
-#include "features/auth/data/auth_repository.h"
+#include "features/billing/data/wallet_repository.h"
 
 namespace kestrova {
 
 const Provider<ZCoinPacksCache> zCoinPacksProvider("zCoinPacksProvider", [](ProviderContainer& c) {
-    auto accounts = c.watch(accountRepositoryProvider);
+    auto accounts = c.watch(walletRepositoryProvider);
     return std::make_shared<ZCoinPacksCache>([accounts] { return accounts->getZCoinPacks(); });
 });
 
 const Provider<ZCoinUsageLogsCache> zCoinUsageLogsProvider("zCoinUsageLogsProvider", [](ProviderContainer& c) {
-    auto accounts = c.watch(accountRepositoryProvider);
+    auto accounts = c.watch(walletRepositoryProvider);
     return std::make_shared<ZCoinUsageLogsCache>([accounts] { return accounts->getUsageLogs(); });
 });
 

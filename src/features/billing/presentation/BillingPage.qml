@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Billing
 
 // Coins: the balance and prices, the order waiting for confirmation, redeeming a code, buying a
 // pack through the cashier page, and the latest usage entries.

@@ -7,7 +7,7 @@
 #include "core/platform/url_opener.h"
 #include "core/security/public_text_sanitizer.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/auth/data/auth_repository.h"
+#include "features/billing/data/wallet_repository.h"
 
 namespace kestrova {
 
@@ -22,7 +22,7 @@ std::optional<QString> eligibilityReason(const ZCoinPack& pack) {
 }  // namespace
 
 BillingPageState::BillingPageState(std::shared_ptr<AccountController> account,
-                                   std::shared_ptr<AccountRepository> accounts, std::shared_ptr<UrlOpener> urlOpener,
+                                   std::shared_ptr<WalletRepository> accounts, std::shared_ptr<UrlOpener> urlOpener,
                                    std::shared_ptr<ZCoinPacksWatch> packs,
                                    std::shared_ptr<ZCoinUsageLogsWatch> usageLogs, QObject* parent)
     : PageState(parent),
@@ -216,7 +216,7 @@ QCoro::Task<> BillingPageState::redeemEnteredCode() {
     setRedeeming(true);
     std::exception_ptr failure;
     try {
-        const RedeemResult result = co_await m_account->redeemCode(code);
+        const RedeemResult result = co_await redeemAndRefresh(m_accounts, m_account, code);
         if (!self) co_return;
         setRedeemCode(QString());
         m_usageLogs->invalidate();

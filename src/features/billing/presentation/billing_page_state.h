@@ -16,7 +16,7 @@
 namespace kestrova {
 
 class AccountController;
-class AccountRepository;
+class WalletRepository;
 class UrlOpener;
 
 // The coin page: the balance, redeeming a code, buying a pack through the cashier page in the
@@ -45,7 +45,7 @@ class BillingPageState : public PageState {
 public:
     static constexpr int kShownUsageRows = 20;
 
-    BillingPageState(std::shared_ptr<AccountController> account, std::shared_ptr<AccountRepository> accounts,
+    BillingPageState(std::shared_ptr<AccountController> account, std::shared_ptr<WalletRepository> accounts,
                      std::shared_ptr<UrlOpener> urlOpener, std::shared_ptr<ZCoinPacksWatch> packs,
                      std::shared_ptr<ZCoinUsageLogsWatch> usageLogs, QObject* parent = nullptr);
     ~BillingPageState() override;
@@ -108,7 +108,7 @@ private:
     void setCheckingOrder(bool checking);
 
     std::shared_ptr<AccountController> m_account;
-    std::shared_ptr<AccountRepository> m_accounts;
+    std::shared_ptr<WalletRepository> m_accounts;
     std::shared_ptr<UrlOpener> m_urlOpener;
     std::shared_ptr<ZCoinPacksWatch> m_packs;
     std::shared_ptr<ZCoinUsageLogsWatch> m_usageLogs;

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Copy
 
 // The copy workbench: choose a product and a direction, generate plans, read any of them in full.
 Item {

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Jobs
 
 // Every job of the account. The list scrolls by itself, so only the cards in view exist.
 Item {
@@ -48,8 +49,8 @@ Item {
                         Layout.fillWidth: true
                         spacing: 10
                         HeroFilledButton { objectName: "refreshJobs"; text: "刷新任务"; implicitHeight: 44; width: implicitWidth + 36; onClicked: page.pageState.reload() }
-                        HeroOutlinedButton { text: "去商品图生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: AppContext.router.go("/product-images") }
-                        HeroOutlinedButton { text: "去文案生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: AppContext.router.go("/product-copy") }
+                        HeroOutlinedButton { text: "去商品图生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: Navigator.go(Routes.productImages) }
+                        HeroOutlinedButton { text: "去文案生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: Navigator.go(Routes.productCopy) }
                     }
                 }
                 Card {

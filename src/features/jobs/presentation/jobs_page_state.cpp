@@ -5,7 +5,7 @@
 
 #include "core/async/poller.h"
 #include "core/errors/user_message.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 

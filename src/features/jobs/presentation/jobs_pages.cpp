@@ -1,16 +1,19 @@
 #include "features/jobs/presentation/jobs_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "features/jobs/presentation/jobs_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 
 void registerJobsPages() {
-    AppRouter::registerPage(QStringLiteral("/jobs"), QStringLiteral("qrc:/Kestrova/features/jobs/presentation/JobsPage.qml"),
-                            [](ProviderContainer& c, const RouteLocation&) -> PageState* {
-                                return new JobsPageState(c.read(studioRepositoryProvider));
-                            });
+    registerPage(
+        routes::jobs, QStringLiteral("qrc:/Kestrova/Jobs/JobsPage.qml"),
+        [](ProviderContainer& c, const RouteLocation&) -> PageState* {
+            return new JobsPageState(c.read(studioRepositoryProvider));
+        },
+        SidebarEntry{QStringLiteral("生成任务"), QStringLiteral("clock"), 80});
 }
 
 }  // namespace kestrova

@@ -7,7 +7,7 @@
 #include "core/errors/user_message.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/image_files.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 

@@ -1,18 +1,20 @@
 #include "features/materials/presentation/materials_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "core/providers/service_providers.h"
 #include "features/materials/presentation/materials_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 
 void registerMaterialsPages() {
-    AppRouter::registerPage(
-        QStringLiteral("/materials"), QStringLiteral("qrc:/Kestrova/features/materials/presentation/MaterialsPage.qml"),
+    registerPage(
+        routes::materials, QStringLiteral("qrc:/Kestrova/Materials/MaterialsPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new MaterialsPageState(c.read(studioRepositoryProvider), c.read(fileDialogsProvider));
-        });
+        },
+        SidebarEntry{QStringLiteral("素材库"), QStringLiteral("folder"), 70});
 }
 
 }  // namespace kestrova

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Posters
 
 // The poster workbench: a toolbar over the type and image panel, the generated posters and the
 // copy panel.

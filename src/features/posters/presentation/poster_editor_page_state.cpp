@@ -9,9 +9,9 @@
 #include "core/platform/safe_files.h"
 #include "core/session/session_records.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/product_images/domain/download_names.h"
-#include "features/studio/data/studio_repository.h"
-#include "features/studio/domain/idempotency_keys.h"
+#include "data/domain/download_names.h"
+#include "data/repository/studio_repository.h"
+#include "data/domain/idempotency_keys.h"
 
 namespace kestrova {
 

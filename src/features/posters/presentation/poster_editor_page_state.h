@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "features/posters/domain/poster_model.h"
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
 

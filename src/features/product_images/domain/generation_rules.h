@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 
 namespace kestrova {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/json/json.h"
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 
 namespace kestrova {
 

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.ProductImages
 
 // A picture large: fitted at first; wheel or pinch zooms around the pointer, dragging pans,
 // a double click fits it again. Keys: + and - zoom, 0 fits, arrows pan.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.ProductImages
 
 // Brand logos, text materials and image materials; only ticked ones go with a generation.
 ColumnLayout {

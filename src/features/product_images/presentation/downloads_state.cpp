@@ -9,12 +9,12 @@
 #include "core/errors/app_error.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/safe_files.h"
-#include "features/product_images/domain/download_names.h"
+#include "data/domain/download_names.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 

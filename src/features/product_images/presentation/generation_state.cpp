@@ -10,8 +10,8 @@
 #include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
-#include "features/studio/data/studio_repository.h"
-#include "features/studio/domain/idempotency_keys.h"
+#include "data/repository/studio_repository.h"
+#include "data/domain/idempotency_keys.h"
 
 namespace kestrova {
 

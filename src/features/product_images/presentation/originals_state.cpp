@@ -10,7 +10,7 @@
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/domain/product_image_settings.h"
 #include "features/product_images/presentation/product_images_page_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 

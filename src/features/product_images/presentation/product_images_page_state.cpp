@@ -15,7 +15,7 @@
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/library_state.h"
 #include "features/product_images/presentation/originals_state.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 

@@ -1,10 +1,11 @@
 #include "features/product_images/presentation/product_images_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/studio/data/studio_repository.h"
+#include "data/repository/studio_repository.h"
 
 namespace kestrova {
 
@@ -15,18 +16,18 @@ ProductImagesPageState::Dependencies workbenchDependencies(ProviderContainer& c,
     deps.preferences = c.read(appPreferencesProvider);
     deps.fileDialogs = c.read(fileDialogsProvider);
     deps.clock = c.read(clockProvider);
-    const QString productId = location.query.queryItemValue(QStringLiteral("productId"), QUrl::FullyDecoded);
+    const QString productId = location.value(routes::productId);
     if (!productId.isEmpty()) deps.productId = productId;
     return deps;
 }
 
 void registerProductImagesPages() {
-    AppRouter::registerPage(
-        QStringLiteral("/product-images"),
-        QStringLiteral("qrc:/Kestrova/features/product_images/presentation/ProductImagesPage.qml"),
+    registerPage(
+        routes::productImages, QStringLiteral("qrc:/Kestrova/ProductImages/ProductImagesPage.qml"),
         [](ProviderContainer& c, const RouteLocation& location) -> PageState* {
             return new ProductImagesPageState(workbenchDependencies(c, location));
-        });
+        },
+        SidebarEntry{QStringLiteral("算法生成商品图"), QStringLiteral("mosaic"), 30});
 }
 
 }  // namespace kestrova

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "features/product_images/domain/product_image_settings.h"
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 
 namespace kestrova {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Settings
 
 // This installation, the account, the client update, the balance, the engines, the price list
 // and the connection.

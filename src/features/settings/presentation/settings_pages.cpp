@@ -1,6 +1,7 @@
 #include "features/settings/presentation/settings_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/settings/presentation/settings_page_state.h"
@@ -9,13 +10,13 @@
 namespace kestrova {
 
 void registerSettingsPages() {
-    AppRouter::registerPage(
-        QStringLiteral("/settings"),
-        QStringLiteral("qrc:/Kestrova/features/settings/presentation/SettingsPage.qml"),
+    registerPage(
+        routes::settings, QStringLiteral("qrc:/Kestrova/Settings/SettingsPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new SettingsPageState(c.read(accountControllerProvider), c.read(updateControllerProvider),
                                          c.read(deviceProfileServiceProvider));
-        });
+        },
+        SidebarEntry{QStringLiteral("设置"), QStringLiteral("gear"), 100});
 }
 
 }  // namespace kestrova

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Update
 
 // Lies over the whole window while a required update is on offer or downloading, and takes every
 // click, key and wheel turn, so nothing behind it can be used.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Auth
 
 // The full-window sign-in screen: loading, service error, or the phone and code form.
 Rectangle {
@@ -120,7 +121,7 @@ Rectangle {
                     Image {
                         anchors.fill: parent
                         anchors.margins: 2
-                        source: "qrc:/Kestrova/assets/icons/kestrova-logo.png"
+                        source: "qrc:/Kestrova/Shared/assets/icons/kestrova-logo.png"
                         asynchronous: true
                         sourceSize: Qt.size(104, 104)
                         smooth: true

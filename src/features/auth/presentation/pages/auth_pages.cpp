@@ -1,6 +1,7 @@
 #include "features/auth/presentation/pages/auth_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "core/config/app_config.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
@@ -9,8 +10,8 @@
 namespace kestrova {
 
 void registerAuthPages() {
-    AppRouter::registerPage(
-        QStringLiteral("/launch"), QStringLiteral("qrc:/Kestrova/features/auth/presentation/pages/LaunchPage.qml"),
+    registerPage(
+        routes::launch, QStringLiteral("qrc:/Kestrova/Auth/LaunchPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new LaunchPageState(c.read(accountControllerProvider), c.read(urlOpenerProvider),
                                        QUrl(c.read(appConfigProvider)->privacyPolicyUrl));

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Dashboard
 
 // The workspace home: banner, monthly figures, the coin card, recent products and side lists.
 Item {
@@ -110,9 +111,9 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                         spacing: 12
-                        HeroFilledButton { text: "生成商品图"; width: 160; onClicked: AppContext.router.go("/product-images") }
-                        HeroOutlinedButton { text: "兑换或购买服务额度"; width: 200; onClicked: AppContext.router.go("/billing") }
-                        HeroOutlinedButton { text: "打开素材库"; width: 160; onClicked: AppContext.router.go("/materials") }
+                        HeroFilledButton { text: "生成商品图"; width: 160; onClicked: Navigator.go(Routes.productImages) }
+                        HeroOutlinedButton { text: "兑换或购买服务额度"; width: 200; onClicked: Navigator.go(Routes.billing) }
+                        HeroOutlinedButton { text: "打开素材库"; width: 160; onClicked: Navigator.go(Routes.materials) }
                     }
                     Flow {
                         Layout.fillWidth: true

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
 
-#include "app/router/app_router.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_page_state.h"
@@ -8,13 +9,13 @@
 namespace kestrova {
 
 void registerDashboardPages() {
-    AppRouter::registerPage(
-        QStringLiteral("/dashboard"),
-        QStringLiteral("qrc:/Kestrova/features/dashboard/presentation/pages/DashboardPage.qml"),
+    registerPage(
+        routes::dashboard, QStringLiteral("qrc:/Kestrova/Dashboard/DashboardPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new DashboardPageState(std::make_shared<DashboardSummarySubscription>(c),
                                           c.read(accountControllerProvider));
-        });
+        },
+        SidebarEntry{QStringLiteral("工作台"), QStringLiteral("grid"), 10});
 }
 
 }  // namespace kestrova

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Products
 
 // The card that creates a product: name, categories, optional facts, brand information and
 // selling points.

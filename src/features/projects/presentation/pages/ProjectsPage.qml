@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kestrova
+import Kestrova.Shared
+import Kestrova.Products
 
 // The product centre: the product list and the form that creates a product.
 Item {
@@ -97,9 +98,9 @@ Item {
             BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: 15; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
             Caption { text: row.category }
         }
-        ProductAction { label: "商品图"; iconName: "mosaic"; onClicked: AppContext.router.go("/product-images", { productId: row.id }) }
-        ProductAction { label: "文案"; iconName: "note"; onClicked: AppContext.router.go("/product-copy", { productId: row.id }) }
-        ProductAction { label: "海报"; iconName: "palette"; onClicked: AppContext.router.go("/poster-editor", { productId: row.id }) }
+        ProductAction { label: "商品图"; iconName: "mosaic"; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
+        ProductAction { label: "文案"; iconName: "note"; onClicked: Navigator.go(Routes.productCopy, { [Routes.productId]: row.id }) }
+        ProductAction { label: "海报"; iconName: "palette"; onClicked: Navigator.go(Routes.posterEditor, { [Routes.productId]: row.id }) }
     }
 
     component ProductAction: Button {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "features/studio/domain/studio_models.h"
+#include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
 

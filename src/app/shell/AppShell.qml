@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova.Shared
+import Kestrova.Auth
+import Kestrova.App
+
+// The workspace frame: sidebar, top bar with the account's status, and the routed page.
+Rectangle {
+    id: shell
+    objectName: "appShell"
+    color: AppTheme.background
+    readonly property AppRouter router: AppContext.router
+    readonly property AccountController account: AppContext.account
+
+    KestrovaSidebar {
+        id: sidebar
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+    }
+
+    Rectangle {
+        id: topBar
+        objectName: "topBar"
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Math.max(92, topRow.implicitHeight + 24)
+        color: AppTheme.topBar
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.glass(0.06) }
+
+        RowLayout {
+            id: topRow
+            anchors.fill: parent
+            anchors.leftMargin: 28
+            anchors.rightMargin: 24
+            spacing: 20
+
+            ColumnLayout {
+                spacing: 4
+                Heading {
+                    objectName: "pageTitle"
+                    text: shell.router.pageTitle
+                    color: AppTheme.white
+                    font.pixelSize: AppTheme.titleLarge.size
+                    font.weight: AppTheme.titleLarge.weight
+                }
+                BodyText { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+            }
+
+            Flickable {
+                id: statusScroller
+                Layout.fillWidth: true
+                Layout.preferredHeight: statusRow.implicitHeight
+                contentWidth: statusRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                interactive: contentWidth > width
+
+                Row {
+                    id: statusRow
+                    x: Math.max(0, statusScroller.width - implicitWidth)
+                    spacing: 12
+
+                    // Looks like a search field; does not react to input.
+                    Rectangle {
+                        width: 280; height: 44
+                        radius: 22
+                        color: AppTheme.surface
+                        border.color: AppTheme.border
+                        anchors.verticalCenter: parent.verticalCenter
+                        Row {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            Icon { name: "search"; size: 18; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                            BodyText { text: "搜索商品、模板、任务"; color: AppTheme.placeholderText; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    StatusBadge {
+                        objectName: "keyringBadge"
+                        visible: shell.account.keyringWaiting
+                        label: shell.account.keyringNotice
+                        foreground: AppTheme.warningText
+                        background: AppTheme.tint(AppTheme.warning, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    StatusBadge {
+                        objectName: "serviceBadge"
+                        label: shell.account.serviceStatusLabel
+                        foreground: shell.account.serviceConnected ? AppTheme.successText : AppTheme.warningText
+                        background: shell.account.serviceConnected ? AppTheme.tint(AppTheme.success, 0.10)
+                                                                                     : AppTheme.tint(AppTheme.warning, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    StatusBadge {
+                        objectName: "coinBadge"
+                        label: shell.account.quotaRemaining + " 点"
+                        foreground: AppTheme.coinText
+                        background: AppTheme.tint(AppTheme.coin, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    StatusBadge {
+                        objectName: "engineBadge"
+                        label: shell.account.workflowEngineName
+                        foreground: AppTheme.engineText
+                        background: AppTheme.tint(AppTheme.engine, 0.10)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+
+                    Button {
+                        id: accountChip
+                        objectName: "accountChip"
+                        height: 52
+                        anchors.verticalCenter: parent.verticalCenter
+                        readonly property string accountLine: shell.account.hasAccountSession ? shell.account.phoneMasked : "Zorlet 账户"
+                        text: accountLine
+                        Accessible.name: accountLine
+                        onClicked: accountMenu.open()
+                        contentItem: Row {
+                            spacing: 10
+                            Rectangle {
+                                width: 34; height: 34; radius: 17
+                                color: AppTheme.primary
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text { anchors.centerIn: parent; text: "Z"; color: AppTheme.white; font.pixelSize: 15; font.weight: 800 }
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: 13; font.weight: 600 }
+                                Text {
+                                    objectName: "deviceName"
+                                    text: shell.account.hasStudioSession ? AppContext.deviceName : "当前设备"
+                                    color: AppTheme.mutedText
+                                    font.pixelSize: 11
+                                }
+                            }
+                            Icon { name: "chevron-down"; size: 16; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        background: Rectangle {
+                            radius: 26
+                            color: accountChip.hovered ? AppTheme.glass(0.06) : AppTheme.glass(0.03)
+                            border.color: AppTheme.border
+                        }
+
+                        Menu {
+                            id: accountMenu
+                            objectName: "accountMenu"
+                            y: accountChip.height + 6
+                            width: 240
+                            background: Rectangle {
+                                radius: 16
+                                color: AppTheme.surface
+                                border.color: AppTheme.border
+                            }
+                            MenuItem {
+                                enabled: false
+                                contentItem: Column {
+                                    spacing: 2
+                                    BodyText { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: 13; font.weight: 600 }
+                                    BodyText { text: shell.account.quotaRemaining + " 点可用"; color: AppTheme.coinText; font.pixelSize: 12 }
+                                }
+                                background: Item {}
+                            }
+                            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: AppTheme.divider } }
+                            ShellMenuItem { text: "设置"; objectName: "menu:settings"; onTriggered: shell.router.go(Routes.settings) }
+                            ShellMenuItem { text: "服务额度"; objectName: "menu:billing"; onTriggered: shell.router.go(Routes.billing) }
+                            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: AppTheme.divider } }
+                            ShellMenuItem { text: "退出登录"; objectName: "menu:logout"; onTriggered: shell.account.requestLogout() }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component ShellMenuItem: MenuItem {
+        id: menuItem
+        Accessible.name: text
+        contentItem: Text {
+            text: menuItem.text
+            color: AppTheme.surfaceText
+            font.pixelSize: 14
+            leftPadding: 4
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 10
+            color: menuItem.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent"
+        }
+    }
+
+    // The routed page: 24 px around it, at most 1560 wide, centred at the top.
+    Rectangle {
+        id: pageArea
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: topBar.bottom
+        anchors.bottom: parent.bottom
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: AppTheme.shellGradientTop }
+            GradientStop { position: 1.0; color: AppTheme.background }
+        }
+        clip: true
+
+        Flickable {
+            id: pageScroller
+            objectName: "pageScroller"
+            anchors.fill: parent
+            contentHeight: pageLoader.height + 48
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Loader {
+                id: pageLoader
+                objectName: "pageLoader"
+                y: 24
+                x: (pageScroller.width - width) / 2
+                width: Math.min(1560, pageScroller.width - 48)
+                height: Math.max(item ? item.implicitHeight : 0, pageScroller.height - 48)
+                // The page and its state arrive together, so an old page never sees a new state.
+                function showCurrent() {
+                    source = ""
+                    setSource(shell.router.pageUrl, { "pageState": shell.router.pageState })
+                }
+                Component.onCompleted: showCurrent()
+                Connections {
+                    target: shell.router
+                    function onLocationChanged() { pageLoader.showCurrent() }
+                }
+            }
+        }
+    }
+
+    SnackBarHost {
+        id: snackBar
+        objectName: "snackBar"
+        onOpenFolder: (folder) => shell.router.openFolder(folder)
+        Connections {
+            target: shell.router
+            function onMessageShown(text) { snackBar.show(text) }
+            function onFolderMessageShown(text, folder) { snackBar.showWithFolder(text, folder) }
+        }
+    }
+}

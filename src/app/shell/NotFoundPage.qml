@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrova.Shared
+import Kestrova.App
+
+// Shown for a location that matches no route.
+Rectangle {
+    color: AppTheme.background
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 16
+        Icon { name: "compass"; size: 48; color: AppTheme.mutedText; Layout.alignment: Qt.AlignHCenter }
+        Heading {
+            text: "页面不存在"
+            color: AppTheme.titleLarge.color
+            font.pixelSize: AppTheme.headlineMedium.size
+            font.weight: AppTheme.headlineMedium.weight
+            Layout.alignment: Qt.AlignHCenter
+        }
+        BodyText {
+            text: AppContext.router.location
+            color: AppTheme.bodyText
+            font.pixelSize: 14
+            Layout.alignment: Qt.AlignHCenter
+        }
+        HeroFilledButton {
+            text: "返回工作台"
+            Layout.preferredWidth: 220
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: AppContext.router.go(Routes.dashboard)
+        }
+    }
+}
