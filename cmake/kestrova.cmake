@@ -28,6 +28,13 @@ function(kestrova_use_pch target)
     endif()
 endfunction()
 
+# Batches a target's own sources into unity units (not Qt's generated ones: those repeat names).
+function(kestrova_use_unity target)
+    if(KESTROVA_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_UNITY_BATCH})
+    endif()
+endfunction()
+
 # kestrova_add_library(<target> FOLDER <path under src/> [URI <QML module>]
 #     SOURCES ... [QML_FILES ...] [RESOURCES ...] [LINKS ...] [QML_IMPORTS ...] [TYPE_FOLDERS ...])
 # TYPE_FOLDERS: folders (under FOLDER) holding headers of QML types, which Qt's type registration
@@ -35,6 +42,7 @@ endfunction()
 function(kestrova_add_library target)
     cmake_parse_arguments(arg "" "FOLDER;URI" "SOURCES;QML_FILES;RESOURCES;LINKS;QML_IMPORTS;TYPE_FOLDERS" ${ARGN})
     add_library(${target} STATIC ${arg_SOURCES})
+    kestrova_use_unity(${target})
     kestrova_include_root(${target} "${arg_FOLDER}")
     target_link_libraries(${target} PUBLIC ${arg_LINKS})
     foreach(folder IN LISTS arg_TYPE_FOLDERS)

@@ -18,6 +18,9 @@ kestrova_add_test_binary(product_images_unit_tests
     unit/generation_rules_test.cpp
     unit/download_names_test.cpp
     unit/poster_model_test.cpp)
+# Their small helpers share names (q, asset, ids) with different shapes: each compiles on its own.
+set_source_files_properties(unit/poster_model_test.cpp unit/download_names_test.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 gtest_discover_tests(product_images_unit_tests DISCOVERY_MODE PRE_TEST)
 
 # The workbench's state against the in-process stand-in.

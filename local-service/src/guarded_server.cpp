@@ -19,7 +19,7 @@ namespace kestrova::local {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kHeaderBytes = 64 * 1024;
@@ -62,9 +62,9 @@ public:
     // when the client stayed quiet for `idle` or the server is stopping.
     bool awaitRequest(milliseconds idle, const std::atomic<socket_t>& listener) {
         if (m_begin < m_end) return true;
-        const auto end = Clock::now() + idle;
+        const auto end = SteadyClock::now() + idle;
         while (listener != INVALID_SOCKET) {
-            const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
+            const auto left = std::chrono::duration_cast<milliseconds>(end - SteadyClock::now());
             if (left.count() <= 0) return false;
             // In slices, so that stop() does not wait for idle connections.
             if (waitFor(m_fd, POLLIN, std::min(left, milliseconds(100)))) return true;
@@ -73,7 +73,7 @@ public:
     }
 
     void startHeaders(milliseconds limit) {
-        m_deadline = Clock::now() + limit;
+        m_deadline = SteadyClock::now() + limit;
         m_headerBytesLeft = kHeaderBytes;
         m_bodyBytesLeft.reset();
         m_trouble = ConnectionTrouble::None;
@@ -92,8 +92,8 @@ public:
     void close() {
         const bool linger = m_closeRequested || m_trouble == ConnectionTrouble::BodyTooLarge;
         if (linger && ::shutdown(m_fd, SHUT_WR) == 0) {
-            const auto end = Clock::now() + milliseconds(1000);
-            while (Clock::now() < end && waitFor(m_fd, POLLIN, milliseconds(100))) {
+            const auto end = SteadyClock::now() + milliseconds(1000);
+            while (SteadyClock::now() < end && waitFor(m_fd, POLLIN, milliseconds(100))) {
                 if (::recv(m_fd, m_buffer.data(), m_buffer.size(), 0) <= 0) break;
             }
         }
@@ -104,7 +104,7 @@ public:
     bool is_readable() const override {
         if (m_begin < m_end) return true;
         milliseconds wait = m_readTimeout;
-        if (m_deadline) wait = std::min(wait, std::chrono::ceil<milliseconds>(*m_deadline - Clock::now()));
+        if (m_deadline) wait = std::min(wait, std::chrono::ceil<milliseconds>(*m_deadline - SteadyClock::now()));
         return waitFor(m_fd, POLLIN, wait);
     }
 
@@ -143,7 +143,7 @@ private:
     // Waits for input (the header deadline included) and reads what has come: bytes read, 0 at the end
     // of the stream, -1 on time-out or error.
     ssize_t fill() {
-        const auto late = [this] { return m_deadline && Clock::now() >= *m_deadline; };
+        const auto late = [this] { return m_deadline && SteadyClock::now() >= *m_deadline; };
         if (late() || !is_readable()) {
             if (late()) m_trouble = ConnectionTrouble::HeadersTooSlow;
             return -1;
@@ -176,7 +176,7 @@ private:
     std::array<char, 4096> m_buffer{};
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
-    std::optional<Clock::time_point> m_deadline;  // while reading the line and headers
+    std::optional<SteadyClock::time_point> m_deadline;  // while reading the line and headers
     std::size_t m_headerBytesLeft = kHeaderBytes;
     std::optional<std::size_t> m_bodyBytesLeft;  // once the headers are in
     ConnectionTrouble m_trouble = ConnectionTrouble::None;

@@ -10,7 +10,6 @@ namespace kestrova::local {
 
 namespace {
 
-constexpr int kMaxOutputs = 20;
 constexpr std::size_t kMaxCompositionAssets = 3;
 
 const char* kCountLimitText = "每次最多生成 20 张，每种最多 12 张。";

@@ -16,7 +16,6 @@ namespace kestrova::local {
 namespace {
 
 constexpr std::size_t kMaxOriginals = 4;
-constexpr int kMaxOutputs = 20;
 
 std::string workspacePath(const std::string& suffix = {}) {
     std::string path = std::string(wire::kImageProjectsPath) + "/{id}";

@@ -19,6 +19,9 @@ inline constexpr int kSuggestions = 3;
 inline constexpr int kPosterCopy = 3;
 }  // namespace price
 
+// Most pictures one generation may ask for.
+inline constexpr int kMaxOutputs = 20;
+
 inline constexpr const char* kEngineName = "Kestrova 自研算法引擎";
 
 // prefix + 16 random hex digits, e.g. "prd_…".

@@ -40,7 +40,7 @@ constexpr const char* kPhone = "13800000000";
 constexpr const char* kDevice = "device-1";
 
 template <class Done>
-bool waitUntil(const Done& done, std::chrono::milliseconds every = 10ms,
+bool pollUntil(const Done& done, std::chrono::milliseconds every = 10ms,
                std::chrono::milliseconds limit = 20s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -128,7 +128,7 @@ public:
             out = readAll(m_out);
             return std::regex_search(out, match, listening);
         };
-        waitUntil([&] { return announced() || !running(); });
+        pollUntil([&] { return announced() || !running(); });
         return announced() ? std::stoi(match[1]) : -1;
     }
 
@@ -153,7 +153,7 @@ public:
     int stop() {
         if (!running()) return -1;
         ::kill(m_pid, SIGTERM);
-        if (!waitUntil([&] { return !running(); })) return -1;
+        if (!pollUntil([&] { return !running(); })) return -1;
         return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     }
 
@@ -332,7 +332,7 @@ TEST_P(KilledMidWrite, RestartsOnTheSameFolderAndPortAndServes) {
             for (const auto& [path, size] : sizesIn(updates)) before.insert(path);
             const auto first = launch("first", 0, {"--installer-mib", std::to_string(kInstallerMib)});
             bool written = false;
-            ASSERT_TRUE(waitUntil(
+            ASSERT_TRUE(pollUntil(
                 [&] {
                     for (const auto& [path, size] : sizesIn(updates)) {
                         if (!before.contains(path)) (size < (kInstallerMib << 20) ? landed : written) = true;
@@ -351,10 +351,10 @@ TEST_P(KilledMidWrite, RestartsOnTheSameFolderAndPortAndServes) {
         const std::string token = signIn(*clientFor(port));
         ASSERT_FALSE(token.empty());
         Writers writers(port, token);
-        ASSERT_TRUE(waitUntil([&] { return writers.answered() >= moment.afterWrites; }))
+        ASSERT_TRUE(pollUntil([&] { return writers.answered() >= moment.afterWrites; }))
             << writers.answered() << " writes answered";
         if (moment.midPicture) {
-            ASSERT_TRUE(waitUntil([&] { return first->writingUnder(dataDir / "files"); }, 0ms));
+            ASSERT_TRUE(pollUntil([&] { return first->writingUnder(dataDir / "files"); }, 0ms));
         }
         first->killHard();
         writers.stop();

@@ -1,5 +1,7 @@
 #include <QEvent>
 #include <QQuickItem>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <qcoro/qcorotimer.h>
 
@@ -9,6 +11,7 @@
 #include "app/guarded_application.h"
 #include "core/async/guarded.h"
 #include "core/desktop/window_service.h"
+#include "core/network/http_exchange.h"
 #include "core/providers/root_providers.h"
 #include "core/storage/secure_token_storage.h"
 #include "support/fakes.h"
@@ -40,6 +43,46 @@ TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     EXPECT_EQ(started.app->rootItem()->size(), QSizeF(started.window->size()));
     // Nothing else was logged: no QML warning, no error.
     EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Accepts every connection and never answers: requests stay in flight until someone gives up.
+class SilentServer : public QTcpServer {
+public:
+    SilentServer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) socket->setParent(this);
+        });
+    }
+    [[nodiscard]] QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path));
+    }
+    [[nodiscard]] int connections() const { return findChildren<QTcpSocket*>().size(); }
+};
+
+// The start-up checks (the update feed, the service's health) are still waiting when the program
+// closes: closing ends them, leaving no coroutine behind, whatever the machine's speed.
+TEST(Bootstrap, ClosingAtOnceEndsTheStartUpChecksStillWaiting) {
+    SilentServer server;
+    ASSERT_TRUE(server.isListening());
+    testkit::LogCapture log;
+    {
+        StartedApp started;
+        AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
+        config.apiBaseUrl = server.url("/api");
+        config.updateFeedUrl = server.url("/update.json");
+        startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(),
+                 config},
+                started);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() >= 1 && exchangesInFlight() >= 1; }, 10000));
+        started.app.reset();
+        started.container.reset();
+        started.window.reset();
+    }
+    EXPECT_EQ(exchangesInFlight(), 0);
+    // What the ended checks left for the event loop finishes quietly.
+    QTest::qWait(50);
+    EXPECT_EQ(exchangesInFlight(), 0);
 }
 
 QCoro::Task<> failingTask() {

@@ -11,13 +11,9 @@
 #include "features/product_images/domain/product_image_settings.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "features/product_images/domain/asset_types.h"
 
 namespace kestrova {
-
-namespace {
-const QString kCreativeMaterial = QStringLiteral("creative_material");
-const QString kBrandLogo = QStringLiteral("brand_logo");
-}  // namespace
 
 OriginalsState::OriginalsState(ProductImagesPageState& page) : QObject(&page), m_page(page) {
     connect(&page, &ProductImagesPageState::imageProjectChanged, this, &OriginalsState::refreshTiles);
@@ -241,17 +237,17 @@ QCoro::Task<> OriginalsState::cutOutBackground() {
 
 void OriginalsState::uploadCreativeMaterial() {
     if (m_uploadingCreativeMaterial) return;
-    m_page.runAction([this] { return uploadMaterial(kCreativeMaterial); });
+    m_page.runAction([this] { return uploadMaterial(asset_types::creativeMaterial()); });
 }
 
 void OriginalsState::uploadBrandLogo() {
     if (m_uploadingBrandLogo) return;
-    m_page.runAction([this] { return uploadMaterial(kBrandLogo); });
+    m_page.runAction([this] { return uploadMaterial(asset_types::brandLogo()); });
 }
 
 QCoro::Task<> OriginalsState::uploadMaterial(QString assetType) {
     QPointer self = this;
-    const bool logo = assetType == kBrandLogo;
+    const bool logo = assetType == asset_types::brandLogo();
     bool& flag = logo ? m_uploadingBrandLogo : m_uploadingCreativeMaterial;
     const auto productId = m_page.selectedProductId();
     if (!productId || flag) co_return;

@@ -16,12 +16,11 @@
 #include "features/product_images/presentation/library_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "data/repository/studio_repository.h"
+#include "features/product_images/domain/asset_types.h"
 
 namespace kestrova {
 
 namespace {
-const QString kCreativeMaterial = QStringLiteral("creative_material");
-const QString kBrandLogo = QStringLiteral("brand_logo");
 
 QList<StudioAsset> ofType(const QList<StudioAsset>& assets, const QString& type) {
     QList<StudioAsset> kept;
@@ -125,8 +124,8 @@ void ProductImagesPageState::setBusy(bool busy) {
 }
 
 void ProductImagesPageState::setMaterials(const QList<StudioAsset>& listed) {
-    m_creativeMaterials = ofType(listed, kCreativeMaterial);
-    m_brandLogos = ofType(listed, kBrandLogo);
+    m_creativeMaterials = ofType(listed, asset_types::creativeMaterial());
+    m_brandLogos = ofType(listed, asset_types::brandLogo());
     Q_EMIT materialsChanged();
 }
 
