@@ -13,19 +13,38 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 findings="build/fuzz/findings"
 mkdir -p "$findings"
-status=0
-for seeds in fuzz/corpus/*/; do
+# One harness; its verdict line goes to $work/<harness>.verdict, its log beside it.
+run_one() {
+    local seeds="$1" harness log
     harness="$(basename "$seeds")"
     mkdir -p "$work/$harness"
     log="$work/$harness.log"
     if build/fuzz/fuzz/"fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$harness-" -print_final_stats=1 "$work/$harness" "$seeds" >"$log" 2>&1; then
         runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
-        echo "fuzz_$harness: $runs runs, no finding"
+        echo "fuzz_$harness: $runs runs, no finding" > "$work/$harness.verdict"
     else
+        echo "FINDING" > "$work/$harness.verdict"
+    fi
+}
+
+# As many harnesses at once as there are cores.
+parallel="$(nproc)"
+for seeds in fuzz/corpus/*/; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run_one "$seeds" &
+done
+wait
+
+status=0
+for seeds in fuzz/corpus/*/; do
+    harness="$(basename "$seeds")"
+    if [ "$(cat "$work/$harness.verdict" 2>/dev/null)" = "FINDING" ] || [ ! -s "$work/$harness.verdict" ]; then
         echo "fuzz_$harness: FINDING (input in $findings/)" >&2
-        tail -40 "$log" >&2
+        tail -40 "$work/$harness.log" >&2
         status=1
+    else
+        cat "$work/$harness.verdict"
     fi
 done
 exit "$status"

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test: the normal suite, the same
-# suite under AddressSanitizer and UBSan, then a short fuzz run. Non-zero on any failure.
+# Installs what the build needs, builds everything and runs every test: the whole suite under
+# AddressSanitizer and UBSan (the benches are built too), then a short fuzz run. Non-zero on any
+# failure. With --plain, the suite also runs in the plain debug build (preset dev) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+plain=false
+[ "${1:-}" = "--plain" ] && plain=true
+
 bash scripts/install-deps.sh
-# Room for both builds' objects, so a second run compiles only what changed.
+# Room for every build's objects, so a second run compiles only what changed.
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-15G}"
 jobs="$(nproc)"
 started=$SECONDS
-
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$jobs"
 # Tests open windows offscreen and talk to the stand-in on loopback only.
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
-ctest --preset dev -j "$jobs" --timeout 600
-echo "normal suite done after $((SECONDS - started)) s"
 
+if $plain; then
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev -j "$jobs"
+    ctest --preset dev -j "$jobs" --timeout 600
+    echo "plain suite done after $((SECONDS - started)) s"
+fi
+
+# The same debug code as the dev build, instrumented: every test runs under the sanitizers.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
+echo "sanitizer build done after $((SECONDS - started)) s"
 ctest --preset asan -j "$jobs" --timeout 900
 echo "sanitizer suite done after $((SECONDS - started)) s"
 
