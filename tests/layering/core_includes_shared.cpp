@@ -1,0 +1,2 @@
+// Must not compile: the core sees nothing above it
+#include "shared/pages/page_state.h"

@@ -1,0 +1,2 @@
+// Must not compile: the data layer has no views
+#include "shared/pages/page_state.h"
