@@ -35,6 +35,12 @@ function(kestrova_use_unity target)
     endif()
 endfunction()
 
+# Test code itself needs no speed: in optimised builds it compiles at -O1 (the program's libraries it
+# tests keep the build's own optimisation), which halves its share of a release build with tests.
+function(kestrova_test_code target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endfunction()
+
 # kestrova_add_library(<target> FOLDER <path under src/> [URI <QML module>]
 #     SOURCES ... [QML_FILES ...] [RESOURCES ...] [LINKS ...] [QML_IMPORTS ...] [TYPE_FOLDERS ...])
 # TYPE_FOLDERS: folders (under FOLDER) holding headers of QML types, which Qt's type registration
