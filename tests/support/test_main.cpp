@@ -1,4 +1,3 @@
-
 #include <gtest/gtest.h>
 
 #include "app/guarded_application.h"
