@@ -80,6 +80,30 @@ QtObject {
     readonly property int cardPadding: 24
     readonly property int snackBarDuration: 4000
 
+    // The type scale in pixels, for views that size a text themselves.
+    readonly property QtObject textSize: QtObject {
+        readonly property int tiny: 11
+        readonly property int small: 12
+        readonly property int body: 13
+        readonly property int medium: 14
+        readonly property int large: 15
+        readonly property int title: 16
+        readonly property int subtitle: 18
+        readonly property int lead: 20
+        readonly property int heading: 22
+        readonly property int display: 28
+        readonly property int hero: 30
+    }
+    // Corner radii of the smaller shapes (bars, tiles, thumbnails, tags) inside cards and panels.
+    readonly property QtObject corner: QtObject {
+        readonly property int hairline: 2
+        readonly property int tiny: 4
+        readonly property int small: 8
+        readonly property int medium: 10
+        readonly property int tile: 12
+        readonly property int large: 16
+    }
+
     // Text styles: size, weight, colour, line height.
     readonly property QtObject headlineLarge: QtObject {
         readonly property int size: 32

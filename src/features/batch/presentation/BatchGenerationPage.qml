@@ -176,11 +176,11 @@ Item {
             leftPadding: 14; rightPadding: 30
             text: combo.displayText
             color: AppTheme.surfaceText
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.textSize.body
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
-        background: Rectangle { radius: 14; color: AppTheme.surface; border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border }
+        background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.surface; border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border }
         Accessible.description: displayText
     }
 
@@ -196,7 +196,7 @@ Item {
         required property var items
         objectName: "runCard:" + runId
         implicitHeight: runColumn.implicitHeight + 28
-        radius: 18
+        radius: AppTheme.buttonRadius
         color: AppTheme.glass(0.03)
         border.color: AppTheme.border
         ColumnLayout {
@@ -215,8 +215,8 @@ Item {
                     Accessible.name: "取消未开始项"
                     ToolTip.visible: hovered
                     ToolTip.text: "取消未开始项"
-                    contentItem: Rectangle { implicitWidth: 12; implicitHeight: 12; radius: 2; color: AppTheme.batchFailed }
-                    background: Rectangle { radius: 12; color: cancelRun.hovered ? AppTheme.tint(AppTheme.error, 0.12) : "transparent" }
+                    contentItem: Rectangle { implicitWidth: 12; implicitHeight: 12; radius: AppTheme.corner.hairline; color: AppTheme.batchFailed }
+                    background: Rectangle { radius: AppTheme.corner.tile; color: cancelRun.hovered ? AppTheme.tint(AppTheme.error, 0.12) : "transparent" }
                     onClicked: page.pageState.cancelRun(runCard.runId)
                 }
             }
@@ -253,7 +253,7 @@ Item {
                             anchors.centerIn: parent
                             spacing: 4
                             Icon { name: chip.modelData.iconName; size: 13; color: chip.modelData.failed ? AppTheme.batchFailed : AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: chip.modelData.label; color: AppTheme.labelText; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: chip.modelData.label; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.small; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                 }

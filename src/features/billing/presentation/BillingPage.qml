@@ -238,9 +238,9 @@ Item {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 8
-            BodyText { text: tile.name; color: AppTheme.titleText; font.pixelSize: 15; font.weight: 700; Layout.fillWidth: true }
-            BodyText { text: tile.creditsText; color: AppTheme.coinText; font.pixelSize: 22; font.weight: 800; Layout.fillWidth: true }
-            BodyText { text: tile.priceText; color: AppTheme.surfaceText; font.pixelSize: 16; font.weight: 600; Layout.fillWidth: true }
+            BodyText { text: tile.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: 700; Layout.fillWidth: true }
+            BodyText { text: tile.creditsText; color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.heading; font.weight: 800; Layout.fillWidth: true }
+            BodyText { text: tile.priceText; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.title; font.weight: 600; Layout.fillWidth: true }
             BodyText { text: tile.description; Layout.fillWidth: true }
             BodyText {
                 visible: tile.eligibilityText.length > 0
@@ -248,7 +248,7 @@ Item {
                 color: AppTheme.dangerText
                 Layout.fillWidth: true
             }
-            BodyText { text: tile.scopeText; font.pixelSize: 13; Layout.fillWidth: true }
+            BodyText { text: tile.scopeText; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true }
             Caption { text: tile.terms; Layout.fillWidth: true }
             HeroFilledButton {
                 objectName: "buy:" + tile.packId
@@ -271,14 +271,14 @@ Item {
         spacing: 14
         Rectangle {
             implicitWidth: 38; implicitHeight: 38
-            radius: 12
+            radius: AppTheme.corner.tile
             color: usage.credit ? AppTheme.usageCreditTile : AppTheme.usageDeductionTile
             Accessible.ignored: true
             Text {
                 anchors.centerIn: parent
                 text: usage.credit ? "+" : "−"
                 color: usage.credit ? AppTheme.usageCredit : AppTheme.usageDeduction
-                font.pixelSize: 20; font.weight: 700
+                font.pixelSize: AppTheme.textSize.lead; font.weight: 700
                 Accessible.ignored: true
             }
         }

@@ -34,7 +34,7 @@ Card {
                 implicitHeight: 22
                 radius: 11
                 color: AppTheme.glass(0.06)
-                Text { id: tagText; anchors.centerIn: parent; text: parent.modelData; color: AppTheme.labelText; font.pixelSize: 11 }
+                Text { id: tagText; anchors.centerIn: parent; text: parent.modelData; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.tiny }
             }
         }
     }
@@ -60,7 +60,7 @@ Card {
                 color: section.empty ? AppTheme.mutedText : AppTheme.bodyText
                 selectionColor: AppTheme.tint(AppTheme.primary, 0.5)
                 selectedTextColor: AppTheme.white
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.textSize.medium
                 Accessible.role: Accessible.StaticText
                 Accessible.name: section.label + "：" + section.text
             }

@@ -36,7 +36,7 @@ Card {
             Accessible.description: summary
             onClicked: list.pageState.selectContent(id)
             background: Rectangle {
-                radius: 16
+                radius: AppTheme.corner.large
                 color: tile.selected ? AppTheme.tint(AppTheme.primary, 0.16) : AppTheme.glass(0.03)
                 border.color: tile.selected || tile.activeFocus ? AppTheme.primary : AppTheme.border
                 Behavior on color { ColorAnimation { duration: 160 } }
@@ -68,6 +68,6 @@ Card {
         implicitHeight: 22
         radius: 11
         color: AppTheme.glass(0.06)
-        Text { id: tagText; anchors.centerIn: parent; color: AppTheme.labelText; font.pixelSize: 11 }
+        Text { id: tagText; anchors.centerIn: parent; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.tiny }
     }
 }

@@ -97,7 +97,7 @@ ColumnLayout {
             rightPadding: 34
             text: combo.displayText
             color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.textSize.medium
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
@@ -119,7 +119,7 @@ ColumnLayout {
                 text: model[combo.textRole]
                 Accessible.name: text
                 highlighted: combo.highlightedIndex === index
-                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14; elide: Text.ElideRight }
+                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; elide: Text.ElideRight }
                 background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
             }
         }

@@ -42,18 +42,18 @@ Rectangle {
             spacing: 14
             Rectangle {
                 implicitWidth: 48; implicitHeight: 48
-                radius: 14
+                radius: AppTheme.panelRadius
                 gradient: Gradient {
                     GradientStop { position: 0; color: card.image ? AppTheme.primary : AppTheme.engine }
                     GradientStop { position: 1; color: card.image ? AppTheme.coin : AppTheme.secondary }
                 }
-                Text { anchors.centerIn: parent; text: card.image ? "图" : "文"; color: AppTheme.white; font.pixelSize: 20; font.weight: 800 }
+                Text { anchors.centerIn: parent; text: card.image ? "图" : "文"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.lead; font.weight: 800 }
                 Layout.alignment: Qt.AlignTop
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                BodyText { text: card.productName; color: AppTheme.titleText; font.pixelSize: 16; font.weight: 700; Layout.fillWidth: true }
+                BodyText { text: card.productName; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.title; font.weight: 700; Layout.fillWidth: true }
                 BodyText { text: card.summary; Layout.fillWidth: true }
                 Caption { text: card.stage; visible: text.length > 0; Layout.fillWidth: true }
             }
@@ -77,8 +77,8 @@ Rectangle {
                 onClicked: card.cancelRequested(card.jobId)
                 contentItem: Row {
                     spacing: 6
-                    Rectangle { width: 10; height: 10; radius: 2; color: AppTheme.dangerText; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
-                    Text { text: cancel.text; color: AppTheme.dangerText; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
+                    Rectangle { width: 10; height: 10; radius: AppTheme.corner.hairline; color: AppTheme.dangerText; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
+                    Text { text: cancel.text; color: AppTheme.dangerText; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
                 }
                 background: Rectangle { radius: 17; color: cancel.hovered ? AppTheme.tint(AppTheme.error, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.dangerText, 0.7) }
             }

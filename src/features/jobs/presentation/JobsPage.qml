@@ -59,7 +59,7 @@ Item {
                     Layout.fillWidth: !page.roomy
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    BodyText { objectName: "jobSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: 18; font.weight: 700 }
+                    BodyText { objectName: "jobSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: 700 }
                     Caption { text: "任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。"; Layout.fillWidth: true }
                 }
             }

@@ -65,7 +65,7 @@ Item {
                     Layout.fillWidth: !page.roomy
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    BodyText { objectName: "materialSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: 18; font.weight: 700 }
+                    BodyText { objectName: "materialSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: 700 }
                     Caption { text: "素材库对外仅展示业务资产，不暴露内部引擎或供应商信息。"; Layout.fillWidth: true }
                 }
             }

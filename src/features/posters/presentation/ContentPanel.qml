@@ -75,11 +75,11 @@ Rectangle {
                     leftPadding: 14; rightPadding: 30
                     text: direction.displayText
                     color: AppTheme.surfaceText
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.textSize.body
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: 14; color: AppTheme.glass(0.04); border.color: direction.activeFocus ? AppTheme.primary : AppTheme.border }
+                background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.04); border.color: direction.activeFocus ? AppTheme.primary : AppTheme.border }
             }
             Caption { text: panel.pageState.directionNote; Layout.fillWidth: true }
             Caption {

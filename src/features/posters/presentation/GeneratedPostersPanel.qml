@@ -58,8 +58,8 @@ Rectangle {
                 Accessible.name: "已生成海报"
                 Accessible.checked: selected
                 onClicked: panel.pageState.choosePosterAsset(assetId)
-                contentItem: ImageTile { source: thumb.imageUrl; description: "已生成海报"; radius: 8 }
-                background: Rectangle { radius: 10; color: "transparent"; border.color: thumb.selected ? AppTheme.primary : "transparent"; border.width: 2 }
+                contentItem: ImageTile { source: thumb.imageUrl; description: "已生成海报"; radius: AppTheme.corner.small }
+                background: Rectangle { radius: AppTheme.corner.medium; color: "transparent"; border.color: thumb.selected ? AppTheme.primary : "transparent"; border.width: 2 }
             }
         }
     }

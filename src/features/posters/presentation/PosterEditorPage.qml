@@ -89,7 +89,7 @@ Item {
                         leftPadding: 16; rightPadding: 34
                         text: chooser.displayText
                         color: AppTheme.surfaceText
-                        font.pixelSize: 14
+                        font.pixelSize: AppTheme.textSize.medium
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -163,7 +163,7 @@ Item {
             opacity: button.enabled || button.busy ? 1 : 0.45
             Spinner { running: button.busy; size: 15; color: button.filled ? AppTheme.white : AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
             Icon { visible: !button.busy; name: button.iconName; size: 15; color: button.filled ? AppTheme.white : AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: button.text; color: button.filled ? AppTheme.white : AppTheme.surfaceText; font.pixelSize: 14; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: button.text; color: button.filled ? AppTheme.white : AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
         }
         background: Rectangle {
             radius: AppTheme.buttonRadius

@@ -47,11 +47,11 @@ Rectangle {
                     leftPadding: 14; rightPadding: 30
                     text: plans.displayText
                     color: AppTheme.surfaceText
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.textSize.body
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: 14; color: AppTheme.glass(0.04); border.color: plans.activeFocus ? AppTheme.primary : AppTheme.border }
+                background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.04); border.color: plans.activeFocus ? AppTheme.primary : AppTheme.border }
             }
             Button {
                 id: copyButton
@@ -67,9 +67,9 @@ Rectangle {
                     spacing: 6
                     Spinner { running: copyButton.busy; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
                     Icon { visible: !copyButton.busy; name: "sparkle"; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: copyButton.text; color: AppTheme.secondary; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: copyButton.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
                 }
-                background: Rectangle { radius: 16; color: copyButton.hovered ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.secondary, 0.45) }
+                background: Rectangle { radius: AppTheme.corner.large; color: copyButton.hovered ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.secondary, 0.45) }
             }
             Caption { text: "仅生成主标题、辅助句、核心卖点和行动引导，并自动填入右侧。"; Layout.fillWidth: true }
 
@@ -95,7 +95,7 @@ Rectangle {
                     Accessible.checked: selected
                     onClicked: panel.pageState.chooseTemplate(templateId)
                     background: Rectangle {
-                        radius: 16
+                        radius: AppTheme.corner.large
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
                             GradientStop { position: 0; color: tile.gradientStart }
@@ -110,8 +110,8 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text { text: tile.name; color: AppTheme.white; font.pixelSize: 15; font.weight: 700; Layout.fillWidth: true; elide: Text.ElideRight }
-                            Text { text: tile.description; color: AppTheme.white; opacity: 0.85; font.pixelSize: 12; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                            Text { text: tile.name; color: AppTheme.white; font.pixelSize: AppTheme.textSize.large; font.weight: 700; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Text { text: tile.description; color: AppTheme.white; opacity: 0.85; font.pixelSize: AppTheme.textSize.small; wrapMode: Text.Wrap; Layout.fillWidth: true }
                         }
                         Icon { visible: tile.selected; name: "check"; size: 18; color: AppTheme.white; Layout.rightMargin: 12 }
                     }
@@ -147,7 +147,7 @@ Rectangle {
                         Accessible.checked: selected
                         onClicked: panel.pageState.chooseAsset(assetId)
                         contentItem: ImageTile { source: ref.imageUrl; description: "商品参考图" }
-                        background: Rectangle { radius: 12; color: "transparent"; border.color: ref.selected ? AppTheme.primary : ref.activeFocus ? AppTheme.primarySoft : "transparent"; border.width: 2 }
+                        background: Rectangle { radius: AppTheme.corner.tile; color: "transparent"; border.color: ref.selected ? AppTheme.primary : ref.activeFocus ? AppTheme.primarySoft : "transparent"; border.width: 2 }
                         Rectangle {
                             visible: ref.selected
                             anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 6

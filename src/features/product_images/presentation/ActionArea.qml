@@ -39,7 +39,7 @@ ColumnLayout {
                 rightPadding: 36
                 text: chooser.displayText
                 color: chooser.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.textSize.medium
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
@@ -60,7 +60,7 @@ ColumnLayout {
                 text: name
                 Accessible.name: name
                 highlighted: chooser.highlightedIndex === index
-                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14; elide: Text.ElideRight }
+                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; elide: Text.ElideRight }
                 background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
             }
             popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
@@ -111,7 +111,7 @@ ColumnLayout {
                     Text {
                         text: generate.text
                         color: AppTheme.white
-                        font.pixelSize: 14; font.weight: 700
+                        font.pixelSize: AppTheme.textSize.medium; font.weight: 700
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -137,7 +137,7 @@ ColumnLayout {
             spacing: 8
             opacity: action.enabled ? 1 : 0.45
             Icon { name: action.iconName; size: 16; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: 14; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
         }
         background: Rectangle {
             radius: AppTheme.buttonRadius

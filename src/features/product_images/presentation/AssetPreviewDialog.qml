@@ -59,7 +59,7 @@ Popup {
                 Accessible.name: "关闭"
                 ToolTip.visible: hovered
                 ToolTip.text: "关闭"
-                contentItem: Text { text: "✕"; color: AppTheme.surfaceText; font.pixelSize: 16; horizontalAlignment: Text.AlignHCenter }
+                contentItem: Text { text: "✕"; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.title; horizontalAlignment: Text.AlignHCenter }
                 onClicked: preview.close()
             }
         }

@@ -49,7 +49,7 @@ Dialog {
                     }
                     Rectangle {
                         implicitWidth: 48; implicitHeight: 48
-                        radius: 8
+                        radius: AppTheme.corner.small
                         color: AppTheme.thumbnail
                         clip: true
                         Image {

@@ -55,7 +55,7 @@ ColumnLayout {
                 objectName: "logoTile:" + assetId
                 width: 132
                 implicitHeight: logoColumn.implicitHeight + 16
-                radius: 14
+                radius: AppTheme.panelRadius
                 color: AppTheme.glass(0.04)
                 border.color: chosen ? AppTheme.primary : AppTheme.border
                 border.width: chosen ? 2 : 1
@@ -71,7 +71,7 @@ ColumnLayout {
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: width / 1.6
-                        radius: 8
+                        radius: AppTheme.corner.small
                         color: AppTheme.thumbnail
                         Image {
                             anchors.fill: parent
@@ -100,7 +100,7 @@ ColumnLayout {
                                 color: "transparent"
                                 border.color: radio.checked || radio.activeFocus ? AppTheme.primary : AppTheme.mutedText
                                 border.width: 1.5
-                                Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: 4; color: AppTheme.primary; visible: radio.checked }
+                                Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.primary; visible: radio.checked }
                             }
                             contentItem: Item {}
                         }
@@ -127,9 +127,9 @@ ColumnLayout {
                 spacing: 6
                 Spinner { running: suggest.busy; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
                 Icon { visible: !suggest.busy; name: "sparkle"; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: suggest.text; color: AppTheme.secondary; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: suggest.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
             }
-            background: Rectangle { radius: 14; color: suggest.hovered || suggest.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent" }
+            background: Rectangle { radius: AppTheme.panelRadius; color: suggest.hovered || suggest.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent" }
         }
     }
     RowLayout {
@@ -155,8 +155,8 @@ ColumnLayout {
             ToolTip.visible: hovered
             ToolTip.text: "添加文字素材"
             onClicked: library.state.addImageText()
-            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: 22; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-            background: Rectangle { radius: 14; color: addText.down ? Qt.darker(AppTheme.primary, 1.15) : AppTheme.primary; border.color: addText.activeFocus ? AppTheme.primarySoft : "transparent" }
+            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            background: Rectangle { radius: AppTheme.panelRadius; color: addText.down ? Qt.darker(AppTheme.primary, 1.15) : AppTheme.primary; border.color: addText.activeFocus ? AppTheme.primarySoft : "transparent" }
         }
     }
     Caption {
@@ -179,7 +179,7 @@ ColumnLayout {
                 objectName: "textTile:" + index
                 width: 280
                 implicitHeight: Math.max(52, textRow.implicitHeight + 16)
-                radius: 14
+                radius: AppTheme.panelRadius
                 color: ticked ? AppTheme.tint(AppTheme.primary, 0.16) : AppTheme.glass(0.04)
                 border.color: ticked ? AppTheme.primary : AppTheme.border
                 RowLayout {
@@ -236,7 +236,7 @@ ColumnLayout {
                 objectName: "imageTile:" + assetId
                 width: 132
                 implicitHeight: imageColumn.implicitHeight + 16
-                radius: 14
+                radius: AppTheme.panelRadius
                 color: AppTheme.glass(0.04)
                 border.color: ticked ? AppTheme.primary : AppTheme.border
                 border.width: ticked ? 2 : 1
@@ -250,14 +250,14 @@ ColumnLayout {
                         implicitHeight: width
                         ImageTile {
                             anchors.fill: parent
-                            radius: 8
+                            radius: AppTheme.corner.small
                             visible: imageTile.imageUrl.length > 0
                             source: imageTile.imageUrl
                             description: imageTile.title
                         }
                         Rectangle {
                             anchors.fill: parent
-                            radius: 8
+                            radius: AppTheme.corner.small
                             visible: imageTile.imageUrl.length === 0
                             color: AppTheme.thumbnail
                             Caption { anchors.centerIn: parent; text: "暂无图片" }
@@ -293,10 +293,10 @@ ColumnLayout {
             spacing: 6
             Spinner { running: upload.busy; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
             Icon { visible: !upload.busy; name: "upload"; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: upload.text; color: AppTheme.surfaceText; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: upload.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
         }
         background: Rectangle {
-            radius: 18
+            radius: AppTheme.buttonRadius
             color: upload.hovered ? AppTheme.glass(0.06) : "transparent"
             border.color: upload.activeFocus ? AppTheme.primarySoft : AppTheme.border
         }
@@ -312,6 +312,6 @@ ColumnLayout {
         ToolTip.visible: hovered
         ToolTip.text: tip
         contentItem: Icon { name: iconButton.iconName; size: 15; color: iconButton.danger ? AppTheme.dangerText : AppTheme.labelText }
-        background: Rectangle { radius: 10; color: iconButton.hovered ? AppTheme.glass(0.08) : "transparent" }
+        background: Rectangle { radius: AppTheme.corner.medium; color: iconButton.hovered ? AppTheme.glass(0.08) : "transparent" }
     }
 }

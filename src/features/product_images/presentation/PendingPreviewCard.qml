@@ -17,7 +17,7 @@ Rectangle {
     required property string waitedText
     objectName: "pendingCard:" + key
     height: width * 4 / 3
-    radius: 18
+    radius: AppTheme.buttonRadius
     color: AppTheme.glass(0.04)
     border.color: AppTheme.tint(AppTheme.primary, 0.5)
     Accessible.role: Accessible.StaticText
@@ -42,10 +42,10 @@ Rectangle {
             value: card.progress
             Layout.fillWidth: true
             Accessible.name: "生成进度"
-            background: Rectangle { implicitHeight: 4; radius: 2; color: AppTheme.glass(0.1) }
+            background: Rectangle { implicitHeight: 4; radius: AppTheme.corner.hairline; color: AppTheme.glass(0.1) }
             contentItem: Item {
                 implicitHeight: 4
-                Rectangle { width: parent.width * card.progress; height: parent.height; radius: 2; color: AppTheme.secondary }
+                Rectangle { width: parent.width * card.progress; height: parent.height; radius: AppTheme.corner.hairline; color: AppTheme.secondary }
             }
         }
         Item { Layout.fillHeight: true }

@@ -158,7 +158,7 @@ Item {
                 anchors.centerIn: parent
                 text: "松开即可上传商品原图（最多 4 张）"
                 color: AppTheme.titleText
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.textSize.subtitle
             }
         }
     }

@@ -41,14 +41,14 @@ ColumnLayout {
             width: 90; height: 82
             ImageTile {
                 anchors.fill: parent
-                radius: 10
+                radius: AppTheme.corner.medium
                 source: tile.thumbnailUrl
                 description: tile.label
                 TapHandler { onTapped: strip.pageState.downloads.openPreview(tile.assetId) }
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 10
+                radius: AppTheme.corner.medium
                 visible: tile.busy
                 color: AppTheme.glass(0.35)
                 BusyIndicator { anchors.centerIn: parent; width: 28; height: 28; running: tile.busy; palette.dark: AppTheme.white }
@@ -65,13 +65,13 @@ ColumnLayout {
                 ToolTip.visible: hovered
                 ToolTip.text: "参考图操作"
                 contentItem: Icon { name: "more"; size: 14; color: AppTheme.white }
-                background: Rectangle { radius: 12; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
+                background: Rectangle { radius: AppTheme.corner.tile; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
                 onClicked: actions.open()
 
                 Menu {
                     id: actions
                     y: menuButton.height + 4
-                    background: Rectangle { implicitWidth: 140; radius: 12; color: AppTheme.surface; border.color: AppTheme.border }
+                    background: Rectangle { implicitWidth: 140; radius: AppTheme.corner.tile; color: AppTheme.surface; border.color: AppTheme.border }
                     TileAction {
                         objectName: "referenceAction:primary"
                         text: "设为主参考"
@@ -101,7 +101,7 @@ ColumnLayout {
     component TileAction: MenuItem {
         id: action
         Accessible.name: text
-        contentItem: Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: 13 }
+        contentItem: Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body }
         background: Rectangle { color: action.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
     }
 }

@@ -18,7 +18,7 @@ Rectangle {
     signal deleteRequested()
     objectName: "resultCard:" + assetId
     implicitHeight: column.implicitHeight + 20
-    radius: 18
+    radius: AppTheme.buttonRadius
     color: AppTheme.glass(0.04)
     border.color: AppTheme.border
 
@@ -52,7 +52,7 @@ Rectangle {
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 12
+                radius: AppTheme.corner.tile
                 visible: card.imageUrl.length === 0
                 color: AppTheme.thumbnail
                 Caption { anchors.centerIn: parent; text: "暂无图片" }
@@ -63,7 +63,7 @@ Rectangle {
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 12
+                radius: AppTheme.corner.tile
                 visible: card.busy
                 color: AppTheme.veil
                 BusyIndicator { anchors.centerIn: parent; running: card.busy; palette.dark: AppTheme.white; Accessible.name: "处理中" }
@@ -85,6 +85,6 @@ Rectangle {
             name: button.iconName; size: 16
             color: !button.enabled ? AppTheme.mutedText : button.danger ? AppTheme.dangerText : AppTheme.labelText
         }
-        background: Rectangle { radius: 10; color: button.hovered ? AppTheme.glass(0.08) : "transparent" }
+        background: Rectangle { radius: AppTheme.corner.medium; color: button.hovered ? AppTheme.glass(0.08) : "transparent" }
     }
 }

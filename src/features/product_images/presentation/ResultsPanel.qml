@@ -44,10 +44,10 @@ Card {
                     opacity: download.enabled || download.downloads.downloading ? 1 : 0.45
                     Spinner { running: download.downloads.downloading; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
                     Icon { visible: !download.downloads.downloading; name: "download"; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: download.text; color: AppTheme.surfaceText; font.pixelSize: 13; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: download.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
                 }
                 background: Rectangle {
-                    radius: 18
+                    radius: AppTheme.buttonRadius
                     color: download.hovered && download.enabled ? AppTheme.glass(0.06) : "transparent"
                     border.color: download.activeFocus ? AppTheme.primarySoft : AppTheme.border
                 }

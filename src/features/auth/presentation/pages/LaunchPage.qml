@@ -112,7 +112,7 @@ Rectangle {
                 spacing: 14
                 Rectangle {
                     implicitWidth: 54; implicitHeight: 54
-                    radius: 16
+                    radius: AppTheme.corner.large
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0.0; color: AppTheme.primary }
@@ -130,8 +130,8 @@ Rectangle {
                 }
                 ColumnLayout {
                     spacing: 2
-                    Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: 22; font.weight: 800 }
-                    BodyText { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+                    Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; font.weight: 800 }
+                    BodyText { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
                 }
             }
 
@@ -149,7 +149,7 @@ Rectangle {
                 visible: !brand.compact
                 text: "面向商品视觉与内容创作的一体化桌面工作台，\n以自研算法连接创意、排版与高清导出。"
                 color: AppTheme.bodyText
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.textSize.large
                 lineHeight: 1.5
             }
             Item { visible: !brand.compact; Layout.preferredHeight: 26 }
@@ -169,7 +169,7 @@ Rectangle {
                 BodyText {
                     text: "ZORLET CREATIVE SYSTEM"
                     color: AppTheme.mutedText
-                    font.pixelSize: 11
+                    font.pixelSize: AppTheme.textSize.tiny
                     font.weight: 700
                     font.letterSpacing: 1.8
                 }
@@ -183,7 +183,7 @@ Rectangle {
         property string label
         implicitWidth: chipRow.implicitWidth + 28
         implicitHeight: 36
-        radius: 18
+        radius: AppTheme.buttonRadius
         color: AppTheme.tint(AppTheme.secondary, 0.08)
         border.color: AppTheme.tint(AppTheme.secondary, 0.22)
         Row {
@@ -191,7 +191,7 @@ Rectangle {
             anchors.centerIn: parent
             spacing: 8
             Icon { name: chip.iconName; size: 16; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-            BodyText { text: chip.label; color: AppTheme.cyanText; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+            BodyText { text: chip.label; color: AppTheme.cyanText; font.pixelSize: AppTheme.textSize.body; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
@@ -203,10 +203,10 @@ Rectangle {
             Heading {
                 text: page.pageState.statusText
                 color: AppTheme.white
-                font.pixelSize: 28
+                font.pixelSize: AppTheme.textSize.display
                 font.weight: 800
             }
-            BodyText { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: 14 }
+            BodyText { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
             ProgressBar {
                 objectName: "loadingProgress"
                 indeterminate: true
@@ -237,12 +237,12 @@ Rectangle {
             spacing: 14
             Item { Layout.fillHeight: true }
             Icon { name: "cloud-off"; size: 44; color: AppTheme.dangerText }
-            Heading { text: "服务连接失败"; color: AppTheme.white; font.pixelSize: 28; font.weight: 800 }
+            Heading { text: "服务连接失败"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: 800 }
             BodyText {
                 objectName: "serviceErrorText"
                 text: page.pageState.serviceErrorText
                 color: AppTheme.bodyText
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.textSize.medium
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
@@ -269,7 +269,7 @@ Rectangle {
                 ColumnLayout {
                     spacing: 4
                     Heading { text: "欢迎回来"; color: AppTheme.white; font.pixelSize: 29; font.weight: 800 }
-                    BodyText { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: 14 }
+                    BodyText { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
                 }
                 Item { Layout.fillWidth: true }
                 Rectangle {
@@ -281,8 +281,8 @@ Rectangle {
                         id: badgeRow
                         anchors.centerIn: parent
                         spacing: 8
-                        Rectangle { width: 8; height: 8; radius: 4; color: AppTheme.success; anchors.verticalCenter: parent.verticalCenter }
-                        BodyText { text: "服务已连接"; color: AppTheme.successText; font.pixelSize: 12; font.weight: 600 }
+                        Rectangle { width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.success; anchors.verticalCenter: parent.verticalCenter }
+                        BodyText { text: "服务已连接"; color: AppTheme.successText; font.pixelSize: AppTheme.textSize.small; font.weight: 600 }
                     }
                 }
             }
@@ -342,7 +342,7 @@ Rectangle {
                         text: sendButton.text
                         color: AppTheme.secondary
                         opacity: sendButton.enabled ? 1 : 0.45
-                        font.pixelSize: 14
+                        font.pixelSize: AppTheme.textSize.medium
                         font.weight: 600
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -364,7 +364,7 @@ Rectangle {
                 visible: form.s.account.keyringWaiting
                 text: form.s.account.keyringNotice
                 color: AppTheme.warningText
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.textSize.body
                 Layout.fillWidth: true
                 Layout.topMargin: 14
             }
@@ -378,7 +378,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 14
                 implicitHeight: bannerText.implicitHeight + 24
-                radius: 14
+                radius: AppTheme.panelRadius
                 color: AppTheme.tint(tint, 0.10)
                 border.color: AppTheme.tint(tint, 0.28)
                 Accessible.role: Accessible.AlertMessage
@@ -396,7 +396,7 @@ Rectangle {
                     id: bannerText
                     text: form.s.bannerText
                     color: banner.tint
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.textSize.body
                     wrapMode: Text.Wrap
                     anchors.left: bannerIcon.right
                     anchors.leftMargin: 10
@@ -432,14 +432,14 @@ Rectangle {
                             visible: consentBox.checked
                             text: "✓"
                             color: AppTheme.white
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.textSize.body
                             font.weight: 800
                         }
                     }
                     contentItem: Text {
                         text: consentBox.text
                         color: AppTheme.bodyText
-                        font.pixelSize: 13
+                        font.pixelSize: AppTheme.textSize.body
                         leftPadding: consentBox.indicator.width + 8
                         verticalAlignment: Text.AlignVCenter
                         opacity: consentBox.enabled ? 1 : 0.6
@@ -455,7 +455,7 @@ Rectangle {
                     contentItem: Text {
                         text: privacyButton.text
                         color: AppTheme.primarySoft
-                        font.pixelSize: 13
+                        font.pixelSize: AppTheme.textSize.body
                         font.weight: 600
                         font.underline: privacyButton.hovered
                     }
@@ -489,7 +489,7 @@ Rectangle {
                         Text {
                             text: submitButton.text
                             color: submitButton.enabled ? AppTheme.white : AppTheme.glass(0.45)
-                            font.pixelSize: 15
+                            font.pixelSize: AppTheme.textSize.large
                             font.weight: 700
                             anchors.verticalCenter: parent.verticalCenter
                         }
@@ -509,7 +509,7 @@ Rectangle {
                     }
                 }
                 background: Rectangle {
-                    radius: 18
+                    radius: AppTheme.buttonRadius
                     color: AppTheme.glass(0.08)
                     gradient: submitButton.enabled ? enabledGradient : null
                     Gradient {
@@ -537,7 +537,7 @@ Rectangle {
                 Layout.topMargin: 18
                 spacing: 6
                 Icon { name: "lock"; size: 14; color: AppTheme.mutedText }
-                BodyText { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: AppTheme.mutedText; font.pixelSize: 12 }
+                BodyText { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
             }
             // Extra height of the panel goes below the form.
             Item { Layout.fillHeight: true }

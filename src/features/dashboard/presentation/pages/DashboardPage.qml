@@ -98,7 +98,7 @@ Item {
                     x: 28; y: 28
                     width: parent.width - 56
                     spacing: 10
-                    BodyText { text: "商品内容生产工作台"; color: AppTheme.engineText; font.pixelSize: 13; font.weight: 600 }
+                    BodyText { text: "商品内容生产工作台"; color: AppTheme.engineText; font.pixelSize: AppTheme.textSize.body; font.weight: 600 }
                     Heading {
                         text: "Kestrova 自研算法引擎已就绪"; Layout.fillWidth: true
                         font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
@@ -144,9 +144,9 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredHeight: metricGrid.cellWidth / (metricGrid.columns === 1 ? 3.2 : 1.95)
                         spacing: 4
-                        BodyText { text: metric.title; font.pixelSize: 13 }
+                        BodyText { text: metric.title; font.pixelSize: AppTheme.textSize.body }
                         Item { Layout.fillHeight: true }
-                        BodyText { text: metric.value; color: AppTheme.titleText; font.pixelSize: 30; font.weight: 800; Accessible.name: metric.title + " " + metric.value }
+                        BodyText { text: metric.value; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: 800; Accessible.name: metric.title + " " + metric.value }
                         Caption { text: metric.caption }
                     }
                 }
@@ -164,11 +164,11 @@ Item {
                     spacing: 8
                     Row {
                         spacing: 8
-                        Rectangle { width: 8; height: 8; radius: 4; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                        Rectangle { width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
                         Heading { text: "服务额度"; font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
                     }
                     BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: 34; font.weight: 800; Accessible.name: "剩余 " + text + " 点" }
-                    BodyText { text: "剩余 / 总计 " + view.s.quotaTotal; font.pixelSize: 13 }
+                    BodyText { text: "剩余 / 总计 " + view.s.quotaTotal; font.pixelSize: AppTheme.textSize.body }
                     ProgressBar {
                         Layout.fillWidth: true
                         value: view.s.quotaUsedShare
@@ -208,12 +208,12 @@ Item {
                             required property color coverColor
                             Layout.fillWidth: true
                             spacing: 14
-                            Rectangle { implicitWidth: 72; implicitHeight: 72; radius: 16; color: recent.coverColor }
+                            Rectangle { implicitWidth: 72; implicitHeight: 72; radius: AppTheme.corner.large; color: recent.coverColor }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 3
-                                BodyText { text: recent.name; color: AppTheme.titleText; font.pixelSize: 15; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
-                                BodyText { text: recent.line; font.pixelSize: 13 }
+                                BodyText { text: recent.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                                BodyText { text: recent.line; font.pixelSize: AppTheme.textSize.body }
                                 Caption { text: recent.updatedAt }
                             }
                             HeroOutlinedButton { text: "打开"; implicitHeight: 36; Layout.preferredWidth: 72 }

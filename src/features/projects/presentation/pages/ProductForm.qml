@@ -45,8 +45,8 @@ Card {
         onClicked: open = !open
         contentItem: Column {
             spacing: 2
-            Text { text: moreToggle.text + (moreToggle.open ? "  ▴" : "  ▾"); color: AppTheme.titleText; font.pixelSize: 14; font.weight: 600 }
-            Text { text: moreToggle.Accessible.description; color: AppTheme.mutedText; font.pixelSize: 12 }
+            Text { text: moreToggle.text + (moreToggle.open ? "  ▴" : "  ▾"); color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.medium; font.weight: 600 }
+            Text { text: moreToggle.Accessible.description; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
         }
         background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.03); border.color: moreToggle.activeFocus ? AppTheme.primary : AppTheme.border }
     }
@@ -96,7 +96,7 @@ Card {
     }
     BodyText {
         visible: form.pageState.sellingPointList.count === 0
-        text: "尚未添加卖点，可手动添加或使用算法生成建议。"; font.pixelSize: 13; Layout.fillWidth: true
+        text: "尚未添加卖点，可手动添加或使用算法生成建议。"; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true
     }
     Flow {
         Layout.fillWidth: true; spacing: 6
@@ -118,7 +118,7 @@ Card {
         visible: form.pageState.errorText.length > 0
         Layout.fillWidth: true
         implicitHeight: errorText.implicitHeight + 20
-        radius: 12; color: AppTheme.tint(AppTheme.dangerText, 0.10); border.color: AppTheme.tint(AppTheme.dangerText, 0.3)
+        radius: AppTheme.corner.tile; color: AppTheme.tint(AppTheme.dangerText, 0.10); border.color: AppTheme.tint(AppTheme.dangerText, 0.3)
         BodyText { id: errorText; objectName: "projectsError"; x: 12; y: 10; width: parent.width - 24; text: form.pageState.errorText; color: AppTheme.dangerText }
     }
     HeroFilledButton {
@@ -161,7 +161,7 @@ Card {
         required property var entries
         signal editEntry(string key, int index, string text)
         spacing: 6
-        BodyText { text: block.label; color: AppTheme.labelText; font.pixelSize: 13; Layout.fillWidth: true }
+        BodyText { text: block.label; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true }
         Flow {
             Layout.fillWidth: true; spacing: 6
             visible: block.suggestions.length > 0
@@ -232,7 +232,7 @@ Card {
             ToolTip.visible: hovered || activeFocus
             ToolTip.text: entry.tooltip
             onClicked: entry.add()
-            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: 22; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.primary; border.color: parent.activeFocus ? AppTheme.primarySoft : "transparent" }
         }
     }
@@ -262,7 +262,7 @@ Card {
                 text: combo.displayText
                 color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
                 opacity: combo.enabled ? 1 : 0.5
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.textSize.medium
                 verticalAlignment: Text.AlignVCenter
             }
             indicator: Icon {
@@ -281,7 +281,7 @@ Card {
                 width: combo.width
                 text: modelData
                 Accessible.name: modelData
-                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: 14 }
+                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium }
                 background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
                 highlighted: combo.highlightedIndex === index
             }

@@ -38,7 +38,7 @@ Item {
                 BodyText {
                     objectName: "productCount"
                     text: page.pageState.productCount
-                    color: AppTheme.titleText; font.pixelSize: 30; font.weight: 800
+                    color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: 800
                     Accessible.name: "商品数 " + text
                 }
             }
@@ -92,10 +92,10 @@ Item {
         required property string name
         required property string category
         spacing: 12
-        Rectangle { implicitWidth: 44; implicitHeight: 44; radius: 12; color: AppTheme.thumbnail }
+        Rectangle { implicitWidth: 44; implicitHeight: 44; radius: AppTheme.corner.tile; color: AppTheme.thumbnail }
         ColumnLayout {
             Layout.fillWidth: true; spacing: 2
-            BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: 15; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+            BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
             Caption { text: row.category }
         }
         ProductAction { label: "商品图"; iconName: "mosaic"; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
@@ -113,8 +113,8 @@ Item {
         contentItem: Row {
             spacing: 4
             Icon { name: action.iconName; size: 14; color: AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: action.label; color: AppTheme.primarySoft; font.pixelSize: 13 }
+            Text { text: action.label; color: AppTheme.primarySoft; font.pixelSize: AppTheme.textSize.body }
         }
-        background: Rectangle { radius: 10; color: action.hovered || action.activeFocus ? AppTheme.glass(0.05) : "transparent" }
+        background: Rectangle { radius: AppTheme.corner.medium; color: action.hovered || action.activeFocus ? AppTheme.glass(0.05) : "transparent" }
     }
 }
