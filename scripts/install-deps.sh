@@ -10,6 +10,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs
+  # the QML linter reads the types of the built-in modules
+  qml6-module-qtqml qml6-module-qtqml-models
   qt6-qpa-plugins libgl-dev libqt6svg6
   # libraries
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev

@@ -34,11 +34,11 @@ Rectangle {
             id: topRow
             anchors.fill: parent
             anchors.leftMargin: 28
-            anchors.rightMargin: 24
-            spacing: 20
+            anchors.rightMargin: AppTheme.space.section
+            spacing: AppTheme.space.wide
 
             ColumnLayout {
-                spacing: 4
+                spacing: AppTheme.space.tiny
                 Heading {
                     objectName: "pageTitle"
                     text: shell.router.pageTitle
@@ -46,7 +46,7 @@ Rectangle {
                     font.pixelSize: AppTheme.titleLarge.size
                     font.weight: AppTheme.titleLarge.weight
                 }
-                BodyText { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: 13 }
+                BodyText { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
             }
 
             Flickable {
@@ -62,22 +62,22 @@ Rectangle {
                 Row {
                     id: statusRow
                     x: Math.max(0, statusScroller.width - implicitWidth)
-                    spacing: 12
+                    spacing: AppTheme.space.medium
 
                     // Looks like a search field; does not react to input.
                     Rectangle {
                         width: 280; height: 44
-                        radius: 22
+                        radius: AppTheme.corner.section
                         color: AppTheme.surface
                         border.color: AppTheme.border
                         anchors.verticalCenter: parent.verticalCenter
                         Row {
                             anchors.left: parent.left
-                            anchors.leftMargin: 16
+                            anchors.leftMargin: AppTheme.space.large
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 10
+                            spacing: AppTheme.space.compact
                             Icon { name: "search"; size: 18; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
-                            BodyText { text: "搜索商品、模板、任务"; color: AppTheme.placeholderText; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                            BodyText { text: "搜索商品、模板、任务"; color: AppTheme.placeholderText; font.pixelSize: AppTheme.textSize.body; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                     StatusBadge {
@@ -121,28 +121,28 @@ Rectangle {
                         Accessible.name: accountLine
                         onClicked: accountMenu.open()
                         contentItem: Row {
-                            spacing: 10
+                            spacing: AppTheme.space.compact
                             Rectangle {
-                                width: 34; height: 34; radius: 17
+                                width: 34; height: 34; radius: height / 2
                                 color: AppTheme.primary
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { anchors.centerIn: parent; text: "Z"; color: AppTheme.white; font.pixelSize: 15; font.weight: 800 }
+                                Text { anchors.centerIn: parent; text: "Z"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.heavy }
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
-                                Text { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: 13; font.weight: 600 }
+                                spacing: AppTheme.space.hairline
+                                Text { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
                                 Text {
                                     objectName: "deviceName"
                                     text: shell.account.hasStudioSession ? AppContext.deviceName : "当前设备"
                                     color: AppTheme.mutedText
-                                    font.pixelSize: 11
+                                    font.pixelSize: AppTheme.textSize.tiny
                                 }
                             }
-                            Icon { name: "chevron-down"; size: 16; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { name: "chevron-down"; size: AppTheme.control.icon; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
                         }
                         background: Rectangle {
-                            radius: 26
+                            radius: height / 2
                             color: accountChip.hovered ? AppTheme.glass(0.06) : AppTheme.glass(0.03)
                             border.color: AppTheme.border
                         }
@@ -153,16 +153,16 @@ Rectangle {
                             y: accountChip.height + 6
                             width: 240
                             background: Rectangle {
-                                radius: 16
+                                radius: AppTheme.corner.large
                                 color: AppTheme.surface
                                 border.color: AppTheme.border
                             }
                             MenuItem {
                                 enabled: false
                                 contentItem: Column {
-                                    spacing: 2
-                                    BodyText { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: 13; font.weight: 600 }
-                                    BodyText { text: shell.account.quotaRemaining + " 点可用"; color: AppTheme.coinText; font.pixelSize: 12 }
+                                    spacing: AppTheme.space.hairline
+                                    BodyText { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
+                                    BodyText { text: shell.account.quotaRemaining + " 点可用"; color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.small }
                                 }
                                 background: Item {}
                             }
@@ -184,12 +184,12 @@ Rectangle {
         contentItem: Text {
             text: menuItem.text
             color: AppTheme.surfaceText
-            font.pixelSize: 14
-            leftPadding: 4
+            font.pixelSize: AppTheme.textSize.medium
+            leftPadding: AppTheme.space.tiny
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            radius: 10
+            radius: AppTheme.corner.medium
             color: menuItem.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent"
         }
     }

@@ -15,16 +15,16 @@ Rectangle {
 
     Column {
         anchors.fill: parent
-        anchors.margins: 18
-        spacing: 18
+        anchors.margins: AppTheme.space.roomy
+        spacing: AppTheme.space.roomy
 
         Row {
-            spacing: 12
+            spacing: AppTheme.space.medium
             Item {
                 width: 44; height: 44
                 Rectangle {
                     anchors.centerIn: parent
-                    width: 52; height: 52; radius: 18
+                    width: 52; height: 52; radius: AppTheme.corner.button
                     color: AppTheme.tint(AppTheme.primary, 0.25)
                     opacity: 0.6
                 }
@@ -38,9 +38,9 @@ Rectangle {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
-                Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: 17; font.weight: 700 }
-                BodyText { text: "Zorlet 电商内容工作台"; color: AppTheme.mutedText; font.pixelSize: 12 }
+                spacing: AppTheme.space.hairline
+                Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.brand; font.weight: AppTheme.weight.bold }
+                BodyText { text: "Zorlet 电商内容工作台"; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
             }
         }
 
@@ -48,7 +48,7 @@ Rectangle {
 
         Column {
             width: parent.width
-            spacing: 6
+            spacing: AppTheme.space.snug
             Repeater {
                 model: AppContext.router.navigationItems
                 delegate: ItemDelegate {
@@ -62,8 +62,8 @@ Rectangle {
                     Accessible.name: modelData.label
                     onClicked: AppContext.router.go(modelData.route)
                     contentItem: Row {
-                        spacing: 12
-                        leftPadding: 6
+                        spacing: AppTheme.space.medium
+                        leftPadding: AppTheme.space.snug
                         Icon {
                             name: entry.modelData.icon
                             size: 20
@@ -73,13 +73,13 @@ Rectangle {
                         Text {
                             text: entry.modelData.label
                             color: entry.current ? AppTheme.white : AppTheme.labelText
-                            font.pixelSize: 14
+                            font.pixelSize: AppTheme.textSize.medium
                             font.weight: entry.current ? 600 : 500
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
                     background: Rectangle {
-                        radius: 14
+                        radius: AppTheme.corner.panel
                         color: entry.current ? AppTheme.tint(AppTheme.primary, 0.18)
                                              : entry.hovered ? AppTheme.glass(0.04) : "transparent"
                     }

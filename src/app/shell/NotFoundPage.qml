@@ -8,7 +8,7 @@ Rectangle {
     color: AppTheme.background
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: AppTheme.space.large
         Icon { name: "compass"; size: 48; color: AppTheme.mutedText; Layout.alignment: Qt.AlignHCenter }
         Heading {
             text: "页面不存在"
@@ -20,7 +20,7 @@ Rectangle {
         BodyText {
             text: AppContext.router.location
             color: AppTheme.bodyText
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.textSize.medium
             Layout.alignment: Qt.AlignHCenter
         }
         HeroFilledButton {

@@ -17,7 +17,7 @@ Item {
         border.color: AppTheme.border
         BodyText {
             anchors.left: parent.left
-            anchors.leftMargin: 32
+            anchors.leftMargin: AppTheme.space.page
             anchors.verticalCenter: parent.verticalCenter
             text: AppContext.router.pageTitle
             color: AppTheme.titleLarge.color

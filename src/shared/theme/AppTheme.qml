@@ -80,81 +80,64 @@ QtObject {
     readonly property int cardPadding: 24
     readonly property int snackBarDuration: 4000
 
-    // The type scale in pixels, for views that size a text themselves.
-    readonly property QtObject textSize: QtObject {
-        readonly property int tiny: 11
-        readonly property int small: 12
-        readonly property int body: 13
-        readonly property int medium: 14
-        readonly property int large: 15
-        readonly property int title: 16
-        readonly property int subtitle: 18
-        readonly property int lead: 20
-        readonly property int heading: 22
-        readonly property int display: 28
-        readonly property int hero: 30
-    }
-    // Corner radii of the smaller shapes (bars, tiles, thumbnails, tags) inside cards and panels.
-    readonly property QtObject corner: QtObject {
-        readonly property int hairline: 2
-        readonly property int tiny: 4
-        readonly property int small: 8
-        readonly property int medium: 10
-        readonly property int tile: 12
-        readonly property int large: 16
-    }
+    // Sizes, spacing, radii and weights: views take every measure from these scales.
+    readonly property TextSizes textSize: TextSizes {}
+    readonly property Corners corner: Corners {}
+    readonly property Spacing space: Spacing {}
+    readonly property FontWeights weight: FontWeights {}
+    readonly property ControlSizes control: ControlSizes {}
 
     // Text styles: size, weight, colour, line height.
-    readonly property QtObject headlineLarge: QtObject {
-        readonly property int size: 32
-        readonly property int weight: 800
-        readonly property color color: "#F4F7FF"
+    readonly property TextStyle headlineLarge: TextStyle {
+        size: 32
+        weight: 800
+        color: "#F4F7FF"
     }
-    readonly property QtObject headlineMedium: QtObject {
-        readonly property int size: 28
-        readonly property int weight: 800
-        readonly property color color: "#F4F7FF"
+    readonly property TextStyle headlineMedium: TextStyle {
+        size: 28
+        weight: 800
+        color: "#F4F7FF"
     }
-    readonly property QtObject titleLarge: QtObject {
-        readonly property int size: 22
-        readonly property int weight: 700
-        readonly property color color: "#F4F7FF"
+    readonly property TextStyle titleLarge: TextStyle {
+        size: 22
+        weight: 700
+        color: "#F4F7FF"
     }
-    readonly property QtObject titleMedium: QtObject {
-        readonly property int size: 16
-        readonly property int weight: 600
-        readonly property color color: "#F4F7FF"
+    readonly property TextStyle titleMedium: TextStyle {
+        size: 16
+        weight: 600
+        color: "#F4F7FF"
     }
-    readonly property QtObject bodyLarge: QtObject {
-        readonly property int size: 16
-        readonly property int weight: 400
-        readonly property color color: "#A3B0C8"
-        readonly property real lineHeight: 1.7
+    readonly property TextStyle bodyLarge: TextStyle {
+        size: 16
+        weight: 400
+        color: "#A3B0C8"
+        lineHeight: 1.7
     }
-    readonly property QtObject bodyMedium: QtObject {
-        readonly property int size: 14
-        readonly property int weight: 400
-        readonly property color color: "#A3B0C8"
-        readonly property real lineHeight: 1.7
+    readonly property TextStyle bodyMedium: TextStyle {
+        size: 14
+        weight: 400
+        color: "#A3B0C8"
+        lineHeight: 1.7
     }
-    readonly property QtObject titleSmall: QtObject {
-        readonly property int size: 14
-        readonly property int weight: 600
-        readonly property color color: "#FFFFFF"
+    readonly property TextStyle titleSmall: TextStyle {
+        size: 14
+        weight: 600
+        color: "#FFFFFF"
     }
-    readonly property QtObject cardTitle: QtObject {
-        readonly property int size: 18
-        readonly property int weight: 700
-        readonly property color color: "#FFFFFF"
+    readonly property TextStyle cardTitle: TextStyle {
+        size: 18
+        weight: 700
+        color: "#FFFFFF"
     }
-    readonly property QtObject caption: QtObject {
-        readonly property int size: 12
-        readonly property int weight: 400
-        readonly property color color: "#8D9ABB"
+    readonly property TextStyle caption: TextStyle {
+        size: 12
+        weight: 400
+        color: "#8D9ABB"
     }
-    readonly property QtObject labelMedium: QtObject {
-        readonly property int size: 12
-        readonly property int weight: 500
-        readonly property real letterSpacing: 0.1
+    readonly property TextStyle labelMedium: TextStyle {
+        size: 12
+        weight: 500
+        letterSpacing: 0.1
     }
 }

@@ -7,15 +7,15 @@ TextArea {
     id: area
     property string label
     property int maximumLength: 0
-    leftPadding: 18
-    rightPadding: 18
-    topPadding: 24
-    bottomPadding: 10
+    leftPadding: AppTheme.space.roomy
+    rightPadding: AppTheme.space.roomy
+    topPadding: AppTheme.space.section
+    bottomPadding: AppTheme.space.compact
     implicitHeight: Math.max(96, contentHeight + topPadding + bottomPadding)
     color: AppTheme.surfaceText
     placeholderTextColor: AppTheme.placeholderText
     selectionColor: AppTheme.primary
-    font.pixelSize: 15
+    font.pixelSize: AppTheme.textSize.large
     wrapMode: TextEdit.Wrap
     Accessible.name: label
     // Tab leaves the field instead of typing a tab.
@@ -30,7 +30,7 @@ TextArea {
         Text {
             text: area.label
             color: area.activeFocus ? AppTheme.primarySoft : AppTheme.mutedText
-            font.pixelSize: 11
+            font.pixelSize: AppTheme.textSize.tiny
             x: area.leftPadding; y: 7
         }
     }

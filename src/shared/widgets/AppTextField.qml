@@ -8,14 +8,14 @@ TextField {
     property string label
     property string iconName
     leftPadding: iconName.length > 0 ? 48 : 18
-    rightPadding: 18
+    rightPadding: AppTheme.space.roomy
     topPadding: 22
-    bottomPadding: 8
+    bottomPadding: AppTheme.space.small
     implicitHeight: 58
     color: AppTheme.surfaceText
     placeholderTextColor: AppTheme.placeholderText
     selectionColor: AppTheme.primary
-    font.pixelSize: 15
+    font.pixelSize: AppTheme.textSize.large
     Accessible.name: label
 
     background: Rectangle {
@@ -31,13 +31,13 @@ TextField {
             color: field.activeFocus ? AppTheme.primarySoft : AppTheme.mutedText
             size: 18
             anchors.left: parent.left
-            anchors.leftMargin: 18
+            anchors.leftMargin: AppTheme.space.roomy
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: field.label
             color: field.activeFocus ? AppTheme.primarySoft : AppTheme.mutedText
-            font.pixelSize: 11
+            font.pixelSize: AppTheme.textSize.tiny
             anchors.left: parent.left
             anchors.leftMargin: field.leftPadding
             anchors.top: parent.top

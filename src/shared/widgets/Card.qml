@@ -17,7 +17,7 @@ Rectangle {
         x: AppTheme.cardPadding; y: AppTheme.cardPadding
         width: parent.width - 2 * AppTheme.cardPadding
         height: parent.height - 2 * AppTheme.cardPadding
-        spacing: 12
+        spacing: AppTheme.space.medium
         Heading { visible: card.title.length > 0; text: card.title; Layout.fillWidth: true }
     }
 }

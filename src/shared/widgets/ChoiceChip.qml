@@ -17,7 +17,7 @@ Rectangle {
     Row {
         id: chipRow
         anchors.centerIn: parent
-        spacing: 6
+        spacing: AppTheme.space.snug
         AbstractButton {
             id: tapArea
             objectName: chip.objectName.length > 0 ? chip.objectName + ":tap" : ""
@@ -27,7 +27,7 @@ Rectangle {
             onClicked: chip.tapped()
             Keys.onDeletePressed: if (chip.removable) chip.removed()
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: Text { text: chip.label; color: AppTheme.chipText; font.pixelSize: 12 }
+            contentItem: Text { text: chip.label; color: AppTheme.chipText; font.pixelSize: AppTheme.textSize.small }
             background: Item {}
         }
         AbstractButton {
@@ -37,7 +37,7 @@ Rectangle {
             Accessible.name: "删除 " + chip.label
             onClicked: chip.removed()
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: Text { text: "✕"; color: AppTheme.primarySoft; font.pixelSize: 11 }
+            contentItem: Text { text: "✕"; color: AppTheme.primarySoft; font.pixelSize: AppTheme.textSize.tiny }
             background: Item { implicitWidth: 16; implicitHeight: 16 }
         }
     }

@@ -17,16 +17,16 @@ Dialog {
     width: 420
     standardButtons: Dialog.NoButton
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
-    header: Heading { text: dialog.title; padding: 20; font.pixelSize: 17 }
+    header: Heading { text: dialog.title; padding: AppTheme.space.wide; font.pixelSize: AppTheme.textSize.brand }
     contentItem: BodyText { text: dialog.message }
     footer: RowLayout {
-        spacing: 8
+        spacing: AppTheme.space.small
         Item { Layout.fillWidth: true }
-        HeroOutlinedButton { objectName: "confirmCancel"; text: dialog.cancelText; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: dialog.close() }
+        HeroOutlinedButton { objectName: "confirmCancel"; text: dialog.cancelText; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: dialog.close() }
         HeroFilledButton {
             objectName: "confirmAccept"
             text: dialog.confirmText; implicitHeight: 40; Layout.preferredWidth: 90
-            Layout.rightMargin: 16; Layout.bottomMargin: 16
+            Layout.rightMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large
             onClicked: { dialog.close(); dialog.confirmed() }
         }
     }

@@ -14,13 +14,13 @@ Button {
     enabled: !busy
     Accessible.name: text
     contentItem: Row {
-        spacing: 6
+        spacing: AppTheme.space.snug
         BusyIndicator { visible: control.busy; running: visible; width: 16; height: 16; palette.dark: AppTheme.secondary }
-        Icon { visible: !control.busy && control.iconName.length > 0; name: control.iconName; size: 16; color: AppTheme.secondary }
-        Text { text: control.text; color: AppTheme.secondary; font.pixelSize: 13; font.weight: 600 }
+        Icon { visible: !control.busy && control.iconName.length > 0; name: control.iconName; size: AppTheme.control.icon; color: AppTheme.secondary }
+        Text { text: control.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
     }
     background: Rectangle {
-        radius: 16
+        radius: AppTheme.corner.large
         color: control.hovered ? AppTheme.tint(AppTheme.secondary, 0.08) : "transparent"
         border.color: AppTheme.tint(AppTheme.secondary, control.enabled ? 0.48 : 0.2)
     }

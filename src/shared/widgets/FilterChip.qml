@@ -12,13 +12,12 @@ AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.name: label
     Accessible.checked: checked
-    implicitWidth: chipText.implicitWidth + 28
+    implicitWidth: implicitContentWidth + 28
     implicitHeight: 32
     contentItem: Text {
-        id: chipText
         text: chip.label
         color: chip.checked ? AppTheme.white : AppTheme.bodyText
-        font.pixelSize: 13
+        font.pixelSize: AppTheme.textSize.body
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

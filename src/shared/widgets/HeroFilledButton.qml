@@ -7,15 +7,14 @@ Button {
     id: control
     property bool busy: false
     implicitHeight: AppTheme.heroButtonHeight
-    font.pixelSize: 14
-    font.weight: 700
+    font.pixelSize: AppTheme.textSize.medium
+    font.weight: AppTheme.weight.bold
     Accessible.name: text
     contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: content.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: content
-            spacing: 8
+            spacing: AppTheme.space.small
             anchors.centerIn: parent
             BusyIndicator {
                 visible: control.busy

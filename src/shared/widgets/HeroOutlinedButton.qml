@@ -6,8 +6,8 @@ import Kestrova.Shared
 Button {
     id: control
     implicitHeight: AppTheme.heroButtonHeight
-    font.pixelSize: 14
-    font.weight: 600
+    font.pixelSize: AppTheme.textSize.medium
+    font.weight: AppTheme.weight.semibold
     Accessible.name: text
     contentItem: Text {
         text: control.text

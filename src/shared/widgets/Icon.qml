@@ -12,7 +12,8 @@ Item {
     Accessible.ignored: true
     Image {
         anchors.fill: parent
-        sourceSize: Qt.size(icon.size * 2, icon.size * 2)
+        sourceSize.width: icon.size * 2
+        sourceSize.height: icon.size * 2
         source: icon.name.length > 0 ? "image://icon/" + icon.name + "?color=" + encodeURIComponent(icon.color.toString()) : ""
         smooth: true
         asynchronous: true

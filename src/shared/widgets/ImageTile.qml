@@ -8,7 +8,7 @@ Rectangle {
     property string description
     property string failureText: "图片加载失败"
     readonly property bool failed: picture.status === Image.Error
-    radius: 12
+    radius: AppTheme.corner.tile
     color: AppTheme.thumbnail
     clip: true
     Accessible.role: Accessible.Graphic
@@ -33,6 +33,6 @@ Rectangle {
         text: tile.failureText
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8
+        anchors.bottomMargin: AppTheme.space.small
     }
 }

@@ -8,7 +8,7 @@ ColumnLayout {
     property string text
     property string caption
     Layout.fillWidth: true
-    spacing: 2
+    spacing: AppTheme.space.hairline
     Heading {
         text: section.text
         Layout.fillWidth: true

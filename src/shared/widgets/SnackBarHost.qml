@@ -26,7 +26,7 @@ Rectangle {
     width: Math.min(label.implicitWidth + 40 + (folderButton.visible ? folderButton.implicitWidth + 12 : 0),
                     parent ? parent.width - 64 : 600)
     height: Math.max(44, label.implicitHeight + 20)
-    radius: 22
+    radius: AppTheme.corner.section
     color: AppTheme.snackBar
     border.color: AppTheme.border
     Accessible.role: Accessible.AlertMessage
@@ -39,7 +39,7 @@ Rectangle {
         width: Math.min(implicitWidth, host.width - 40 - (folderButton.visible ? folderButton.implicitWidth + 12 : 0))
         text: host.message
         color: AppTheme.titleText
-        font.pixelSize: 14
+        font.pixelSize: AppTheme.textSize.medium
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }
@@ -49,15 +49,15 @@ Rectangle {
         visible: host.folder.length > 0
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: AppTheme.space.cozy
         text: "打开文件夹"
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
         Accessible.description: host.folder
-        implicitWidth: folderLabel.implicitWidth + 20
+        implicitWidth: implicitContentWidth + 20
         implicitHeight: 30
-        contentItem: Text { id: folderLabel; text: folderButton.text; color: AppTheme.secondary; font.pixelSize: 13; font.weight: 600; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-        background: Rectangle { radius: 15; color: folderButton.hovered || folderButton.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.14) : "transparent" }
+        contentItem: Text { text: folderButton.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        background: Rectangle { radius: height / 2; color: folderButton.hovered || folderButton.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.14) : "transparent" }
         onClicked: host.openFolder(host.folder)
     }
     Timer { id: timer; interval: AppTheme.snackBarDuration; onTriggered: host.visible = false }

@@ -16,7 +16,7 @@ ColumnLayout {
     readonly property bool centred: title.length > 0
     signal retry()
     Layout.fillWidth: true
-    spacing: 10
+    spacing: AppTheme.space.compact
     BusyIndicator {
         visible: stateCard.kind === StateCard.Loading
         running: visible
@@ -34,7 +34,7 @@ ColumnLayout {
     Heading {
         visible: stateCard.centred
         text: stateCard.title
-        font.pixelSize: 20
+        font.pixelSize: AppTheme.textSize.lead
         horizontalAlignment: Text.AlignHCenter
         Layout.fillWidth: true
     }

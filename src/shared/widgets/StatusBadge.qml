@@ -20,7 +20,7 @@ Rectangle {
         text: badge.label
         color: badge.foreground
         font.pixelSize: AppTheme.labelMedium.size
-        font.weight: 600
+        font.weight: AppTheme.weight.semibold
         font.letterSpacing: AppTheme.labelMedium.letterSpacing
     }
 }

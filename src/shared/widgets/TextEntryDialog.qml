@@ -38,7 +38,7 @@ Dialog {
     width: 440
     standardButtons: Dialog.NoButton
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
-    header: Heading { text: dialog.title; padding: 20; font.pixelSize: 17 }
+    header: Heading { text: dialog.title; padding: AppTheme.space.wide; font.pixelSize: AppTheme.textSize.brand }
     contentItem: Item {
         implicitHeight: (dialog.multiline ? multiLine.implicitHeight : singleLine.implicitHeight)
                         + (noteText.visible ? noteText.implicitHeight + 10 : 0)
@@ -70,13 +70,13 @@ Dialog {
         }
     }
     footer: RowLayout {
-        spacing: 8
+        spacing: AppTheme.space.small
         Item { Layout.fillWidth: true }
-        HeroOutlinedButton { text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: dialog.close() }
+        HeroOutlinedButton { text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: dialog.close() }
         HeroFilledButton {
             objectName: "entryDialogSave"
             text: dialog.saveText; implicitHeight: 40; Layout.preferredWidth: 90
-            Layout.rightMargin: 16; Layout.bottomMargin: 16
+            Layout.rightMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large
             onClicked: dialog.save()
         }
     }

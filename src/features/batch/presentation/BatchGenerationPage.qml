@@ -16,11 +16,11 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 18
+        spacing: AppTheme.space.roomy
 
         Card {
             Layout.fillWidth: true
-            spacing: 14
+            spacing: AppTheme.space.cozy
             Heading {
                 text: "批量生成工作区"
                 Layout.fillWidth: true
@@ -28,7 +28,7 @@ Item {
             }
             BodyText { text: "把同一类生产动作放入批次，系统逐商品执行并保留每一项任务、扣费和失败原因。"; Layout.fillWidth: true }
             Row {
-                spacing: 8
+                spacing: AppTheme.space.small
                 FilterChip {
                     objectName: "operation:IMAGE"
                     label: "批量商品图"
@@ -46,7 +46,7 @@ Item {
             }
             Flow {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: AppTheme.space.compact
                 Select {
                     objectName: "batchPlatform"
                     width: 150
@@ -78,7 +78,7 @@ Item {
                 Rectangle {
                     height: 44
                     width: summary.implicitWidth + 28
-                    radius: 22
+                    radius: AppTheme.corner.section
                     color: AppTheme.tint(AppTheme.primary, 0.14)
                     border.color: AppTheme.tint(AppTheme.primary, 0.4)
                     BodyText { id: summary; objectName: "batchSummary"; anchors.centerIn: parent; text: page.pageState.summaryText; color: AppTheme.chipText }
@@ -107,15 +107,15 @@ Item {
             visible: !page.pageState.loading
             Layout.fillWidth: true
             columns: page.sideBySide ? 2 : 1
-            columnSpacing: 18
-            rowSpacing: 18
+            columnSpacing: AppTheme.space.roomy
+            rowSpacing: AppTheme.space.roomy
 
             Card {
                 title: "选择商品"
                 Layout.fillWidth: true
                 Layout.preferredWidth: page.sideBySide ? 5 : 1
                 Layout.alignment: Qt.AlignTop
-                spacing: 8
+                spacing: AppTheme.space.small
                 Caption { text: "商品图批次要求商品已上传至少一张原图。"; Layout.fillWidth: true }
                 BodyText { visible: page.pageState.productCount === 0; text: "还没有商品，请先在商品中心创建。"; Layout.fillWidth: true }
                 ListView {
@@ -135,7 +135,7 @@ Item {
                         required property string subtitle
                         required property bool selected
                         width: pool.width
-                        spacing: 8
+                        spacing: AppTheme.space.small
                         TickBox {
                             objectName: "productTick:" + productRow.productId
                             checked: productRow.selected
@@ -144,9 +144,9 @@ Item {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Layout.topMargin: 6; Layout.bottomMargin: 6
-                            spacing: 2
-                            BodyText { text: productRow.title; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+                            Layout.topMargin: AppTheme.space.snug; Layout.bottomMargin: AppTheme.space.snug
+                            spacing: AppTheme.space.hairline
+                            BodyText { text: productRow.title; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true }
                             Caption { text: productRow.subtitle; Layout.fillWidth: true }
                         }
                     }
@@ -158,7 +158,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredWidth: page.sideBySide ? 7 : 1
                 Layout.alignment: Qt.AlignTop
-                spacing: 12
+                spacing: AppTheme.space.medium
                 BodyText { visible: page.pageState.runCount === 0; text: "尚未创建批量任务。"; Layout.fillWidth: true }
                 Repeater {
                     // At most eight runs are shown.
@@ -173,7 +173,7 @@ Item {
         id: combo
         implicitHeight: 44
         contentItem: Text {
-            leftPadding: 14; rightPadding: 30
+            leftPadding: AppTheme.space.cozy; rightPadding: 30
             text: combo.displayText
             color: AppTheme.surfaceText
             font.pixelSize: AppTheme.textSize.body
@@ -203,11 +203,11 @@ Item {
             id: runColumn
             x: 14; y: 14
             width: parent.width - 28
-            spacing: 8
+            spacing: AppTheme.space.small
             RowLayout {
                 Layout.fillWidth: true
-                BodyText { text: runCard.title; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
-                BodyText { text: runCard.statusText; font.weight: 700; color: runCard.failed ? AppTheme.batchFailed : AppTheme.primary }
+                BodyText { text: runCard.title; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
+                BodyText { text: runCard.statusText; font.weight: AppTheme.weight.bold; color: runCard.failed ? AppTheme.batchFailed : AppTheme.primary }
                 ToolButton {
                     id: cancelRun
                     objectName: "cancelRun:" + runCard.runId
@@ -224,15 +224,15 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 6
-                radius: 3
+                radius: height / 2
                 color: AppTheme.glass(0.1)
                 Accessible.role: Accessible.ProgressBar
                 Accessible.name: "进度 " + Math.round(runCard.progress * 100) + "%"
-                Rectangle { width: parent.width * runCard.progress; height: parent.height; radius: 3; color: AppTheme.primary }
+                Rectangle { width: parent.width * runCard.progress; height: parent.height; radius: height / 2; color: AppTheme.primary }
             }
             Flow {
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: AppTheme.space.snug
                 Repeater {
                     model: runCard.items
                     delegate: Rectangle {
@@ -240,7 +240,7 @@ Item {
                         required property var modelData
                         implicitWidth: chipRow.implicitWidth + 16
                         implicitHeight: 26
-                        radius: 13
+                        radius: height / 2
                         color: AppTheme.glass(0.06)
                         Accessible.role: Accessible.StaticText
                         Accessible.name: chip.modelData.label
@@ -251,7 +251,7 @@ Item {
                         Row {
                             id: chipRow
                             anchors.centerIn: parent
-                            spacing: 4
+                            spacing: AppTheme.space.tiny
                             Icon { name: chip.modelData.iconName; size: 13; color: chip.modelData.failed ? AppTheme.batchFailed : AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
                             Text { text: chip.modelData.label; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.small; anchors.verticalCenter: parent.verticalCenter }
                         }

@@ -16,7 +16,7 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 20
+        spacing: AppTheme.space.wide
 
         // Header: title, price note and the balance.
         Rectangle {
@@ -32,10 +32,10 @@ Item {
                 id: header
                 x: AppTheme.cardPadding; y: AppTheme.cardPadding
                 width: parent.width - 2 * AppTheme.cardPadding
-                spacing: 20
+                spacing: AppTheme.space.wide
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: AppTheme.space.compact
                     Heading {
                         text: "服务额度"
                         Layout.fillWidth: true
@@ -57,13 +57,13 @@ Item {
                     ColumnLayout {
                         id: balance
                         anchors.centerIn: parent
-                        spacing: 4
+                        spacing: AppTheme.space.tiny
                         Caption { text: "可用余额" }
                         BodyText {
                             objectName: "balanceText"
                             text: page.pageState.balanceText
                             color: AppTheme.coinText
-                            font.pixelSize: 26; font.weight: 800
+                            font.pixelSize: AppTheme.textSize.headline; font.weight: AppTheme.weight.heavy
                             wrapMode: Text.NoWrap
                             Accessible.name: "可用余额 " + text
                         }
@@ -79,7 +79,7 @@ Item {
             Layout.fillWidth: true
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 14
+                spacing: AppTheme.space.cozy
                 Icon { name: "note"; size: 24; color: AppTheme.coinText }
                 BodyText {
                     objectName: "pendingOrderText"
@@ -171,7 +171,7 @@ Item {
                     objectName: "packTiles"
                     visible: !page.pageState.packsLoading && page.pageState.packsError.length === 0
                     Layout.fillWidth: true
-                    spacing: 12
+                    spacing: AppTheme.space.medium
                     Repeater {
                         model: page.pageState.packList
                         delegate: PackTile { onBuyRequested: (packId) => page.pageState.buy(packId) }
@@ -199,7 +199,7 @@ Item {
             ColumnLayout {
                 visible: !page.pageState.usageLoading && page.pageState.usageError.length === 0
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: AppTheme.space.medium
                 Heading { text: "额度明细"; Layout.fillWidth: true }
                 BodyText {
                     objectName: "usageEmpty"
@@ -237,10 +237,10 @@ Item {
             id: tileColumn
             x: 16; y: 16
             width: parent.width - 32
-            spacing: 8
-            BodyText { text: tile.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: 700; Layout.fillWidth: true }
-            BodyText { text: tile.creditsText; color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.heading; font.weight: 800; Layout.fillWidth: true }
-            BodyText { text: tile.priceText; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.title; font.weight: 600; Layout.fillWidth: true }
+            spacing: AppTheme.space.small
+            BodyText { text: tile.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
+            BodyText { text: tile.creditsText; color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.heading; font.weight: AppTheme.weight.heavy; Layout.fillWidth: true }
+            BodyText { text: tile.priceText; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.title; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true }
             BodyText { text: tile.description; Layout.fillWidth: true }
             BodyText {
                 visible: tile.eligibilityText.length > 0
@@ -268,7 +268,7 @@ Item {
         required property string amountText
         required property bool credit
         Layout.fillWidth: true
-        spacing: 14
+        spacing: AppTheme.space.cozy
         Rectangle {
             implicitWidth: 38; implicitHeight: 38
             radius: AppTheme.corner.tile
@@ -278,20 +278,20 @@ Item {
                 anchors.centerIn: parent
                 text: usage.credit ? "+" : "−"
                 color: usage.credit ? AppTheme.usageCredit : AppTheme.usageDeduction
-                font.pixelSize: AppTheme.textSize.lead; font.weight: 700
+                font.pixelSize: AppTheme.textSize.lead; font.weight: AppTheme.weight.bold
                 Accessible.ignored: true
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
-            BodyText { text: usage.label; color: AppTheme.surfaceText; font.weight: 700; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+            spacing: AppTheme.space.hairline
+            BodyText { text: usage.label; color: AppTheme.surfaceText; font.weight: AppTheme.weight.bold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
             Caption { text: usage.balanceLine; Layout.fillWidth: true }
         }
         BodyText {
             text: usage.amountText
             color: usage.credit ? AppTheme.usageCredit : AppTheme.usageDeduction
-            font.weight: 700
+            font.weight: AppTheme.weight.bold
             wrapMode: Text.NoWrap
         }
     }

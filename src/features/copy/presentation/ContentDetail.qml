@@ -9,7 +9,7 @@ import Kestrova.Copy
 Card {
     id: detail
     required property ProductCopyPageState pageState
-    spacing: 14
+    spacing: AppTheme.space.cozy
 
     BodyText {
         visible: !detail.pageState.hasDetail
@@ -25,14 +25,14 @@ Card {
     Flow {
         visible: detail.pageState.hasDetail
         Layout.fillWidth: true
-        spacing: 6
+        spacing: AppTheme.space.snug
         Repeater {
             model: detail.pageState.detailTags
             delegate: Rectangle {
                 required property string modelData
                 implicitWidth: tagText.implicitWidth + 16
                 implicitHeight: 22
-                radius: 11
+                radius: height / 2
                 color: AppTheme.glass(0.06)
                 Text { id: tagText; anchors.centerIn: parent; text: parent.modelData; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.tiny }
             }
@@ -46,8 +46,8 @@ Card {
             required property string text
             required property bool empty
             Layout.fillWidth: true
-            spacing: 4
-            BodyText { text: section.label; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
+            spacing: AppTheme.space.tiny
+            BodyText { text: section.label; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
             TextEdit {
                 objectName: "section:" + section.label
                 Layout.fillWidth: true

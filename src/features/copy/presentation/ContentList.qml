@@ -9,7 +9,7 @@ import Kestrova.Copy
 Card {
     id: list
     required property ProductCopyPageState pageState
-    spacing: 10
+    spacing: AppTheme.space.compact
 
     Heading { text: "已保存文案方案 (" + list.pageState.contentCount + ")"; Layout.fillWidth: true }
     Caption { text: "切换方向不会影响这里的历史方案；点击任意方案查看完整内容。"; Layout.fillWidth: true }
@@ -47,12 +47,12 @@ Card {
                 id: tileColumn
                 x: 14; y: 12
                 width: tile.width - 28
-                spacing: 6
-                BodyText { text: tile.title; color: AppTheme.titleText; font.weight: 700; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
+                spacing: AppTheme.space.snug
+                BodyText { text: tile.title; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                 Caption { text: tile.summary; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 6
+                    spacing: AppTheme.space.snug
                     Repeater {
                         model: tile.tags
                         delegate: MetaTag { required property string modelData; text: modelData }
@@ -66,7 +66,7 @@ Card {
         property alias text: tagText.text
         implicitWidth: tagText.implicitWidth + 16
         implicitHeight: 22
-        radius: 11
+        radius: height / 2
         color: AppTheme.glass(0.06)
         Text { id: tagText; anchors.centerIn: parent; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.tiny }
     }

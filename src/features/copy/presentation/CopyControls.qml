@@ -11,11 +11,11 @@ ColumnLayout {
     required property ProductCopyPageState pageState
     property real pageWidth: 1200
     readonly property bool roomy: pageWidth >= 760
-    spacing: 14
+    spacing: AppTheme.space.cozy
 
     Flow {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.space.compact
         HeroSelect {
             objectName: "copyProductChooser"
             width: controls.roomy ? 260 : parent.width
@@ -71,7 +71,7 @@ ColumnLayout {
     }
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         Repeater {
             model: controls.pageState.styles
             delegate: FilterChip {
@@ -93,7 +93,7 @@ ColumnLayout {
         displayText: currentIndex < 0 ? hint : currentText
         Accessible.description: displayText
         contentItem: Text {
-            leftPadding: 16
+            leftPadding: AppTheme.space.large
             rightPadding: 34
             text: combo.displayText
             color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText

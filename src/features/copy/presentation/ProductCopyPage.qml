@@ -16,7 +16,7 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 20
+        spacing: AppTheme.space.wide
 
         Rectangle {
             Layout.fillWidth: true
@@ -31,7 +31,7 @@ Item {
                 id: hero
                 x: AppTheme.cardPadding; y: AppTheme.cardPadding
                 width: parent.width - 2 * AppTheme.cardPadding
-                spacing: 14
+                spacing: AppTheme.space.cozy
                 Heading {
                     text: "算法生成商品文案"
                     Layout.fillWidth: true
@@ -63,8 +63,8 @@ Item {
             visible: !page.pageState.loading
             Layout.fillWidth: true
             columns: page.sideBySide ? 2 : 1
-            columnSpacing: 20
-            rowSpacing: 20
+            columnSpacing: AppTheme.space.wide
+            rowSpacing: AppTheme.space.wide
             ContentList {
                 pageState: page.pageState
                 Layout.preferredWidth: page.sideBySide ? 360 : -1

@@ -34,12 +34,12 @@ Rectangle {
         x: 18; y: 18
         width: parent.width - 36
         columns: card.sideBySide ? 2 : 1
-        columnSpacing: 16
-        rowSpacing: 12
+        columnSpacing: AppTheme.space.large
+        rowSpacing: AppTheme.space.medium
         RowLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            spacing: 14
+            spacing: AppTheme.space.cozy
             Rectangle {
                 implicitWidth: 48; implicitHeight: 48
                 radius: AppTheme.panelRadius
@@ -47,21 +47,21 @@ Rectangle {
                     GradientStop { position: 0; color: card.image ? AppTheme.primary : AppTheme.engine }
                     GradientStop { position: 1; color: card.image ? AppTheme.coin : AppTheme.secondary }
                 }
-                Text { anchors.centerIn: parent; text: card.image ? "图" : "文"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.lead; font.weight: 800 }
+                Text { anchors.centerIn: parent; text: card.image ? "图" : "文"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.lead; font.weight: AppTheme.weight.heavy }
                 Layout.alignment: Qt.AlignTop
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
-                BodyText { text: card.productName; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.title; font.weight: 700; Layout.fillWidth: true }
+                spacing: AppTheme.space.tiny
+                BodyText { text: card.productName; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.title; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
                 BodyText { text: card.summary; Layout.fillWidth: true }
                 Caption { text: card.stage; visible: text.length > 0; Layout.fillWidth: true }
             }
         }
         ColumnLayout {
             Layout.alignment: card.sideBySide ? (Qt.AlignTop | Qt.AlignRight) : (Qt.AlignTop | Qt.AlignLeft)
-            spacing: 4
-            BodyText { text: card.engine; color: AppTheme.primarySoft; font.weight: 700 }
+            spacing: AppTheme.space.tiny
+            BodyText { text: card.engine; color: AppTheme.primarySoft; font.weight: AppTheme.weight.bold }
             BodyText { text: card.status; color: AppTheme.titleText }
             Caption { text: card.startText }
             Caption { text: card.endText }
@@ -72,15 +72,15 @@ Rectangle {
                 text: card.cancelling ? "取消中..." : "取消任务"
                 enabled: !card.cancelling
                 implicitHeight: 34
-                leftPadding: 14; rightPadding: 14
+                leftPadding: AppTheme.space.cozy; rightPadding: AppTheme.space.cozy
                 Accessible.name: text
                 onClicked: card.cancelRequested(card.jobId)
                 contentItem: Row {
-                    spacing: 6
+                    spacing: AppTheme.space.snug
                     Rectangle { width: 10; height: 10; radius: AppTheme.corner.hairline; color: AppTheme.dangerText; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
-                    Text { text: cancel.text; color: AppTheme.dangerText; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
+                    Text { text: cancel.text; color: AppTheme.dangerText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
                 }
-                background: Rectangle { radius: 17; color: cancel.hovered ? AppTheme.tint(AppTheme.error, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.dangerText, 0.7) }
+                background: Rectangle { radius: height / 2; color: cancel.hovered ? AppTheme.tint(AppTheme.error, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.dangerText, 0.7) }
             }
         }
     }

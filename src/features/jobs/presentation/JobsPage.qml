@@ -19,23 +19,23 @@ Item {
         objectName: "jobListView"
         anchors.fill: parent
         clip: true
-        spacing: 12
+        spacing: AppTheme.space.medium
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         model: page.pageState.loading || page.pageState.errorText.length > 0 ? null : page.pageState.jobList
         header: ColumnLayout {
             width: list.width
-            spacing: 16
+            spacing: AppTheme.space.large
             GridLayout {
                 Layout.fillWidth: true
-                Layout.bottomMargin: 4
+                Layout.bottomMargin: AppTheme.space.tiny
                 columns: page.roomy ? 2 : 1
-                columnSpacing: 20
-                rowSpacing: 16
+                columnSpacing: AppTheme.space.wide
+                rowSpacing: AppTheme.space.large
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: AppTheme.space.compact
                     Heading {
                         text: "生成任务"
                         Layout.fillWidth: true
@@ -47,7 +47,7 @@ Item {
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: AppTheme.space.compact
                         HeroFilledButton { objectName: "refreshJobs"; text: "刷新任务"; implicitHeight: 44; width: implicitWidth + 36; onClicked: page.pageState.reload() }
                         HeroOutlinedButton { text: "去商品图生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: Navigator.go(Routes.productImages) }
                         HeroOutlinedButton { text: "去文案生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: Navigator.go(Routes.productCopy) }
@@ -58,8 +58,8 @@ Item {
                     Layout.preferredWidth: page.roomy ? 300 : -1
                     Layout.fillWidth: !page.roomy
                     Layout.alignment: Qt.AlignTop
-                    spacing: 6
-                    BodyText { objectName: "jobSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: 700 }
+                    spacing: AppTheme.space.snug
+                    BodyText { objectName: "jobSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
                     Caption { text: "任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。"; Layout.fillWidth: true }
                 }
             }

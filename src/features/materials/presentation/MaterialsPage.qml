@@ -30,16 +30,16 @@ Item {
         ScrollBar.vertical: ScrollBar {}
         header: ColumnLayout {
             width: page.width
-            spacing: 16
+            spacing: AppTheme.space.large
             GridLayout {
                 Layout.fillWidth: true
-                Layout.bottomMargin: 4
+                Layout.bottomMargin: AppTheme.space.tiny
                 columns: page.roomy ? 2 : 1
-                columnSpacing: 20
-                rowSpacing: 16
+                columnSpacing: AppTheme.space.wide
+                rowSpacing: AppTheme.space.large
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: AppTheme.space.compact
                     Heading {
                         text: "素材库"
                         Layout.fillWidth: true
@@ -64,8 +64,8 @@ Item {
                     Layout.preferredWidth: page.roomy ? 300 : -1
                     Layout.fillWidth: !page.roomy
                     Layout.alignment: Qt.AlignTop
-                    spacing: 6
-                    BodyText { objectName: "materialSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: 700 }
+                    spacing: AppTheme.space.snug
+                    BodyText { objectName: "materialSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
                     Caption { text: "素材库对外仅展示业务资产，不暴露内部引擎或供应商信息。"; Layout.fillWidth: true }
                 }
             }
@@ -101,7 +101,7 @@ Item {
             Accessible.name: fileName
             ColumnLayout {
                 width: page.tileWidth
-                spacing: 6
+                spacing: AppTheme.space.snug
                 ImageTile {
                     Layout.fillWidth: true
                     Layout.preferredHeight: page.tileWidth

@@ -15,12 +15,12 @@ Rectangle {
 
     ScrollView {
         anchors.fill: parent
-        anchors.margins: 18
+        anchors.margins: AppTheme.space.roomy
         contentWidth: availableWidth
         clip: true
         ColumnLayout {
             width: parent.width
-            spacing: 12
+            spacing: AppTheme.space.medium
             Heading { text: "内容与创意方向"; Layout.fillWidth: true }
             AppTextArea {
                 objectName: "posterTitle"
@@ -72,7 +72,7 @@ Rectangle {
                 Accessible.description: displayText
                 onActivated: (index) => panel.pageState.chooseVisualDirection(valueAt(index))
                 contentItem: Text {
-                    leftPadding: 14; rightPadding: 30
+                    leftPadding: AppTheme.space.cozy; rightPadding: 30
                     text: direction.displayText
                     color: AppTheme.surfaceText
                     font.pixelSize: AppTheme.textSize.body

@@ -15,8 +15,8 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 18
-        spacing: 12
+        anchors.margins: AppTheme.space.roomy
+        spacing: AppTheme.space.medium
         Heading { text: "已生成海报 (" + panel.pageState.posterCount + ")"; Layout.fillWidth: true }
         Item {
             Layout.fillWidth: true
@@ -43,7 +43,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 88
             orientation: ListView.Horizontal
-            spacing: 8
+            spacing: AppTheme.space.small
             clip: true
             model: panel.pageState.posterThumbnails
             delegate: AbstractButton {

@@ -60,14 +60,14 @@ Item {
     Component {
         id: editor
         ColumnLayout {
-            spacing: 14
+            spacing: AppTheme.space.cozy
 
             // Toolbar
             Flow {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: AppTheme.space.compact
                 ColumnLayout {
-                    spacing: 2
+                    spacing: AppTheme.space.hairline
                     width: 260
                     Heading { text: "海报工作台"; font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight }
                     Caption { text: "自研算法整图设计 · 文案驱动 · 成图下载" }
@@ -86,14 +86,14 @@ Item {
                     Accessible.description: displayText
                     onActivated: (index) => page.pageState.changeProduct(valueAt(index))
                     contentItem: Text {
-                        leftPadding: 16; rightPadding: 34
+                        leftPadding: AppTheme.space.large; rightPadding: 34
                         text: chooser.displayText
                         color: AppTheme.surfaceText
                         font.pixelSize: AppTheme.textSize.medium
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
                     }
-                    indicator: Icon { name: "chevron-down"; size: 16; color: AppTheme.mutedText; x: chooser.width - width - 12; y: (chooser.height - height) / 2 }
+                    indicator: Icon { name: "chevron-down"; size: AppTheme.control.icon; color: AppTheme.mutedText; x: chooser.width - width - 12; y: (chooser.height - height) / 2 }
                     background: Rectangle { radius: AppTheme.fieldRadius; color: AppTheme.surface; border.color: chooser.activeFocus ? AppTheme.primary : AppTheme.border }
                 }
                 ToolbarButton {
@@ -126,8 +126,8 @@ Item {
             GridLayout {
                 Layout.fillWidth: true
                 columns: page.wide ? (page.hasPosters ? 3 : 2) : 1
-                columnSpacing: 14
-                rowSpacing: 14
+                columnSpacing: AppTheme.space.cozy
+                rowSpacing: AppTheme.space.cozy
                 PosterSourcePanel {
                     pageState: page.pageState
                     Layout.preferredWidth: page.wide ? 306 : -1
@@ -156,14 +156,14 @@ Item {
         property bool busy: false
         property bool filled: false
         implicitHeight: 48
-        leftPadding: 16; rightPadding: 16
+        leftPadding: AppTheme.space.large; rightPadding: AppTheme.space.large
         Accessible.name: text
         contentItem: Row {
-            spacing: 6
+            spacing: AppTheme.space.snug
             opacity: button.enabled || button.busy ? 1 : 0.45
             Spinner { running: button.busy; size: 15; color: button.filled ? AppTheme.white : AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
             Icon { visible: !button.busy; name: button.iconName; size: 15; color: button.filled ? AppTheme.white : AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: button.text; color: button.filled ? AppTheme.white : AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: button.text; color: button.filled ? AppTheme.white : AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
         }
         background: Rectangle {
             radius: AppTheme.buttonRadius

@@ -15,12 +15,12 @@ Rectangle {
 
     ScrollView {
         anchors.fill: parent
-        anchors.margins: 18
+        anchors.margins: AppTheme.space.roomy
         contentWidth: availableWidth
         clip: true
         ColumnLayout {
             width: parent.width
-            spacing: 12
+            spacing: AppTheme.space.medium
             Heading { text: "海报类型与商品图"; Layout.fillWidth: true }
 
             SectionLabel { text: "引用文案方案" }
@@ -44,7 +44,7 @@ Rectangle {
                 Accessible.description: displayText
                 onActivated: (index) => panel.pageState.chooseContent(valueAt(index))
                 contentItem: Text {
-                    leftPadding: 14; rightPadding: 30
+                    leftPadding: AppTheme.space.cozy; rightPadding: 30
                     text: plans.displayText
                     color: AppTheme.surfaceText
                     font.pixelSize: AppTheme.textSize.body
@@ -64,10 +64,10 @@ Rectangle {
                 Accessible.name: text
                 onClicked: panel.pageState.generatePosterCopy()
                 contentItem: Row {
-                    spacing: 6
-                    Spinner { running: copyButton.busy; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                    Icon { visible: !copyButton.busy; name: "sparkle"; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: copyButton.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                    spacing: AppTheme.space.snug
+                    Spinner { running: copyButton.busy; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { visible: !copyButton.busy; name: "sparkle"; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: copyButton.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
                 }
                 background: Rectangle { radius: AppTheme.corner.large; color: copyButton.hovered ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.secondary, 0.45) }
             }
@@ -105,15 +105,15 @@ Rectangle {
                         border.width: tile.selected ? 2 : 1
                     }
                     contentItem: RowLayout {
-                        spacing: 10
-                        Icon { name: tile.iconName; size: 26; color: AppTheme.white; Layout.leftMargin: 12 }
+                        spacing: AppTheme.space.compact
+                        Icon { name: tile.iconName; size: 26; color: AppTheme.white; Layout.leftMargin: AppTheme.space.medium }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
-                            Text { text: tile.name; color: AppTheme.white; font.pixelSize: AppTheme.textSize.large; font.weight: 700; Layout.fillWidth: true; elide: Text.ElideRight }
+                            spacing: AppTheme.space.hairline
+                            Text { text: tile.name; color: AppTheme.white; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.bold; Layout.fillWidth: true; elide: Text.ElideRight }
                             Text { text: tile.description; color: AppTheme.white; opacity: 0.85; font.pixelSize: AppTheme.textSize.small; wrapMode: Text.Wrap; Layout.fillWidth: true }
                         }
-                        Icon { visible: tile.selected; name: "check"; size: 18; color: AppTheme.white; Layout.rightMargin: 12 }
+                        Icon { visible: tile.selected; name: "check"; size: 18; color: AppTheme.white; Layout.rightMargin: AppTheme.space.medium }
                     }
                 }
             }
@@ -130,7 +130,7 @@ Rectangle {
                 readonly property real tileSize: Math.floor((width - spacing) / 2)
                 visible: panel.pageState.referenceTiles.count > 0
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.space.small
                 Repeater {
                     model: panel.pageState.referenceTiles
                     delegate: AbstractButton {
@@ -150,10 +150,10 @@ Rectangle {
                         background: Rectangle { radius: AppTheme.corner.tile; color: "transparent"; border.color: ref.selected ? AppTheme.primary : ref.activeFocus ? AppTheme.primarySoft : "transparent"; border.width: 2 }
                         Rectangle {
                             visible: ref.selected
-                            anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 6
-                            width: 22; height: 22; radius: 11
+                            anchors.top: parent.top; anchors.right: parent.right; anchors.margins: AppTheme.space.snug
+                            width: 22; height: 22; radius: height / 2
                             color: AppTheme.primary
-                            Icon { anchors.centerIn: parent; name: "check"; size: 14; color: AppTheme.white }
+                            Icon { anchors.centerIn: parent; name: "check"; size: AppTheme.control.iconSmall; color: AppTheme.white }
                         }
                     }
                 }

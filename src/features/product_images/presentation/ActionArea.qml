@@ -10,15 +10,15 @@ ColumnLayout {
     id: area
     required property ProductImagesPageState pageState
     property bool wide: true
-    spacing: 8
+    spacing: AppTheme.space.small
 
     SectionLabel { text: "选择商品" }
 
     GridLayout {
         Layout.fillWidth: true
         columns: area.wide ? 2 : 1
-        columnSpacing: 12
-        rowSpacing: 12
+        columnSpacing: AppTheme.space.medium
+        rowSpacing: AppTheme.space.medium
 
         ComboBox {
             id: chooser
@@ -35,7 +35,7 @@ ColumnLayout {
             Accessible.description: displayText
             onActivated: (index) => area.pageState.changeProduct(valueAt(index))
             contentItem: Text {
-                leftPadding: 16
+                leftPadding: AppTheme.space.large
                 rightPadding: 36
                 text: chooser.displayText
                 color: chooser.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
@@ -68,7 +68,7 @@ ColumnLayout {
 
         Flow {
             id: buttons
-            spacing: 10
+            spacing: AppTheme.space.compact
             Layout.fillWidth: !area.wide
             Layout.preferredWidth: area.wide ? upload.implicitWidth + removal.implicitWidth + generate.implicitWidth + 2 * spacing : -1
             Layout.alignment: Qt.AlignBottom
@@ -96,22 +96,22 @@ ColumnLayout {
                 text: area.pageState.generation.buttonLabel
                 enabled: !busy
                 implicitHeight: 48
-                leftPadding: 20; rightPadding: 20
+                leftPadding: AppTheme.space.wide; rightPadding: AppTheme.space.wide
                 Accessible.name: text
                 onClicked: area.pageState.generation.generate()
                 contentItem: Row {
-                    spacing: 8
+                    spacing: AppTheme.space.small
                     Spinner {
                         running: generate.busy
                         size: 16
                         color: AppTheme.white
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Icon { visible: !generate.busy; name: "sparkle"; size: 16; color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { visible: !generate.busy; name: "sparkle"; size: AppTheme.control.icon; color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         text: generate.text
                         color: AppTheme.white
-                        font.pixelSize: AppTheme.textSize.medium; font.weight: 700
+                        font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.bold
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -131,13 +131,13 @@ ColumnLayout {
         id: action
         property string iconName
         implicitHeight: 48
-        leftPadding: 18; rightPadding: 18
+        leftPadding: AppTheme.space.roomy; rightPadding: AppTheme.space.roomy
         Accessible.name: text
         contentItem: Row {
-            spacing: 8
+            spacing: AppTheme.space.small
             opacity: action.enabled ? 1 : 0.45
-            Icon { name: action.iconName; size: 16; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            Icon { name: action.iconName; size: AppTheme.control.icon; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: action.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
         }
         background: Rectangle {
             radius: AppTheme.buttonRadius

@@ -51,7 +51,7 @@ Popup {
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 14
+            Layout.margins: AppTheme.space.cozy
             Heading { text: preview.title; elide: Text.ElideRight; Layout.fillWidth: true }
             Caption { text: Math.round(preview.zoom * preview.fitScale * 100) + "%"; Accessible.name: "缩放 " + text }
             ToolButton {
@@ -68,7 +68,7 @@ Popup {
             objectName: "previewViewer"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: 12
+            Layout.margins: AppTheme.space.medium
             clip: true
             focus: true
             Keys.onPressed: (event) => {

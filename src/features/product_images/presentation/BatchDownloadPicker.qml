@@ -15,10 +15,10 @@ Dialog {
     width: 520 + leftPadding + rightPadding
     standardButtons: Dialog.NoButton
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
-    header: Heading { text: picker.title; padding: 20; font.pixelSize: 17 }
+    header: Heading { text: picker.title; padding: AppTheme.space.wide; font.pixelSize: AppTheme.textSize.brand }
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: AppTheme.space.compact
         BodyText { objectName: "pickerSummary"; text: picker.downloads.pickerSummary; Layout.fillWidth: true }
         ListView {
             id: rows
@@ -40,7 +40,7 @@ Dialog {
                 height: 64
                 RowLayout {
                     anchors.fill: parent
-                    spacing: 10
+                    spacing: AppTheme.space.compact
                     TickBox {
                         objectName: "pickerTick:" + row.index
                         checked: row.selected
@@ -64,7 +64,7 @@ Dialog {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.space.hairline
                         BodyText { text: row.title; color: AppTheme.titleText; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
                         Caption { text: row.group; Layout.fillWidth: true }
                     }
@@ -74,15 +74,15 @@ Dialog {
         }
     }
     footer: RowLayout {
-        spacing: 8
+        spacing: AppTheme.space.small
         Item { Layout.fillWidth: true }
-        HeroOutlinedButton { objectName: "pickerCancel"; text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: 16; onClicked: picker.close() }
+        HeroOutlinedButton { objectName: "pickerCancel"; text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: picker.close() }
         HeroFilledButton {
             objectName: "pickerConfirm"
             text: "选择保存位置"
             enabled: picker.downloads.pickerSelectedCount > 0
             implicitHeight: 40; Layout.preferredWidth: 130
-            Layout.rightMargin: 16; Layout.bottomMargin: 16
+            Layout.rightMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large
             onClicked: { picker.close(); picker.downloads.confirmPicker() }
         }
     }

@@ -10,12 +10,12 @@ ColumnLayout {
     id: choices
     required property ProductImagesPageState pageState
     readonly property WorkbenchChoices record: pageState.choices
-    spacing: 12
+    spacing: AppTheme.space.medium
 
     SectionLabel { text: "目标电商平台" }
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         Repeater {
             model: choices.record.platformChips
             delegate: OptionChip {
@@ -33,7 +33,7 @@ ColumnLayout {
     SectionLabel { text: "尺寸比例" }
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         Repeater {
             model: choices.record.aspectRatioChips
             delegate: OptionChip {

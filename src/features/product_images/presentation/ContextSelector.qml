@@ -9,7 +9,7 @@ import Kestrova.ProductImages
 ColumnLayout {
     id: selector
     required property LibraryState library
-    spacing: 10
+    spacing: AppTheme.space.compact
 
     SectionLabel {
         text: "本次提供给自研算法引擎的商品资料"
@@ -23,7 +23,7 @@ ColumnLayout {
     Flow {
         visible: selector.library.contextChips.count > 0
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         Repeater {
             model: selector.library.contextChips
             delegate: FilterChip {

@@ -9,11 +9,11 @@ import Kestrova.ProductImages
 RowLayout {
     id: panel
     required property WorkbenchChoices record
-    spacing: 12
+    spacing: AppTheme.space.medium
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 2
-        BodyText { text: "自研算法自动补全不可见细节"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true }
+        spacing: AppTheme.space.hairline
+        BodyText { text: "自研算法自动补全不可见细节"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true }
         Caption { text: "根据品类补全合理的角度、局部结构与使用状态，不生成未经确认的参数、认证或功效承诺。"; Layout.fillWidth: true }
     }
     Switch {
@@ -32,7 +32,7 @@ RowLayout {
             Rectangle {
                 x: autoComplete.checked ? parent.width - width - 3 : 3
                 anchors.verticalCenter: parent.verticalCenter
-                width: 18; height: 18; radius: 9
+                width: 18; height: 18; radius: height / 2
                 color: AppTheme.white
             }
         }

@@ -13,7 +13,7 @@ ColumnLayout {
     readonly property OriginalsState originals: pageState.originals
     signal editText(int index, string content)
     signal preview(string assetId)
-    spacing: 14
+    spacing: AppTheme.space.cozy
 
     SectionLabel {
         text: "创作素材库"
@@ -23,7 +23,7 @@ ColumnLayout {
     // ---- brand logos ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         UploadButton {
             objectName: "uploadLogo"
             label: "上传 Logo"
@@ -43,7 +43,7 @@ ColumnLayout {
     Flow {
         visible: library.state.brandLogoTiles.count > 0
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.space.medium
         Repeater {
             model: library.state.brandLogoTiles
             delegate: Rectangle {
@@ -67,7 +67,7 @@ ColumnLayout {
                     id: logoColumn
                     x: 8; y: 8
                     width: parent.width - 16
-                    spacing: 4
+                    spacing: AppTheme.space.tiny
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: width / 1.6
@@ -75,7 +75,7 @@ ColumnLayout {
                         color: AppTheme.thumbnail
                         Image {
                             anchors.fill: parent
-                            anchors.margins: 6
+                            anchors.margins: AppTheme.space.snug
                             visible: logo.imageUrl.length > 0
                             source: logo.imageUrl
                             fillMode: Image.PreserveAspectFit
@@ -85,7 +85,7 @@ ColumnLayout {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.space.hairline
                         Caption { text: logo.title; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
                         RadioButton {
                             id: radio
@@ -96,7 +96,7 @@ ColumnLayout {
                             indicator: Rectangle {
                                 implicitWidth: 18; implicitHeight: 18
                                 x: radio.leftPadding; y: (radio.height - height) / 2
-                                radius: 9
+                                radius: height / 2
                                 color: "transparent"
                                 border.color: radio.checked || radio.activeFocus ? AppTheme.primary : AppTheme.mutedText
                                 border.width: 1.5
@@ -113,7 +113,7 @@ ColumnLayout {
     // ---- text materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         Button {
             id: suggest
             objectName: "suggestTexts"
@@ -124,17 +124,17 @@ ColumnLayout {
             Accessible.name: text
             onClicked: library.state.suggestImageTexts()
             contentItem: Row {
-                spacing: 6
-                Spinner { running: suggest.busy; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                Icon { visible: !suggest.busy; name: "sparkle"; size: 14; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: suggest.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                spacing: AppTheme.space.snug
+                Spinner { running: suggest.busy; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                Icon { visible: !suggest.busy; name: "sparkle"; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: suggest.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
             }
             background: Rectangle { radius: AppTheme.panelRadius; color: suggest.hovered || suggest.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent" }
         }
     }
     RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.space.compact
         AppTextArea {
             id: textInput
             objectName: "textMaterialInput"
@@ -167,7 +167,7 @@ ColumnLayout {
     Flow {
         visible: library.state.textMaterialTiles.count > 0
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.space.compact
         Repeater {
             model: library.state.textMaterialTiles
             delegate: Rectangle {
@@ -186,7 +186,7 @@ ColumnLayout {
                     id: textRow
                     x: 6; y: 8
                     width: parent.width - 12
-                    spacing: 2
+                    spacing: AppTheme.space.hairline
                     TickBox {
                         objectName: "textTick:" + textTile.index
                         checked: textTile.ticked
@@ -204,7 +204,7 @@ ColumnLayout {
     // ---- image materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: 600; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         UploadButton {
             objectName: "uploadImageMaterial"
             label: "上传图片素材"
@@ -224,7 +224,7 @@ ColumnLayout {
     Flow {
         visible: library.state.imageMaterialTiles.count > 0
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.space.medium
         Repeater {
             model: library.state.imageMaterialTiles
             delegate: Rectangle {
@@ -244,7 +244,7 @@ ColumnLayout {
                     id: imageColumn
                     x: 8; y: 8
                     width: parent.width - 16
-                    spacing: 4
+                    spacing: AppTheme.space.tiny
                     Item {
                         Layout.fillWidth: true
                         implicitHeight: width
@@ -266,7 +266,7 @@ ColumnLayout {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.space.hairline
                         Caption { text: imageTile.title; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
                         TickBox {
                             objectName: "imageTick:" + imageTile.assetId
@@ -287,13 +287,13 @@ ColumnLayout {
         text: busy ? "上传中" : label
         enabled: !busy
         implicitHeight: 36
-        leftPadding: 14; rightPadding: 14
+        leftPadding: AppTheme.space.cozy; rightPadding: AppTheme.space.cozy
         Accessible.name: text
         contentItem: Row {
-            spacing: 6
-            Spinner { running: upload.busy; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Icon { visible: !upload.busy; name: "upload"; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: upload.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+            spacing: AppTheme.space.snug
+            Spinner { running: upload.busy; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+            Icon { visible: !upload.busy; name: "upload"; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: upload.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
         }
         background: Rectangle {
             radius: AppTheme.buttonRadius

@@ -11,13 +11,13 @@ ColumnLayout {
     id: output
     required property ProductImagesPageState pageState
     readonly property LibraryState library: pageState.library
-    spacing: 12
+    spacing: AppTheme.space.medium
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         Icon { name: "settings-small"; size: 18; color: AppTheme.labelText }
-        BodyText { text: "自定义生成配置"; color: AppTheme.titleText; font.weight: 700 }
+        BodyText { text: "自定义生成配置"; color: AppTheme.titleText; font.weight: AppTheme.weight.bold }
         Item { Layout.fillWidth: true }
         BodyText {
             text: output.library.outputSummary
@@ -26,7 +26,7 @@ ColumnLayout {
     }
     Flow {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.space.medium
         Repeater {
             model: output.library.outputRows
             delegate: Rectangle {
@@ -44,7 +44,7 @@ ColumnLayout {
                     id: tileColumn
                     x: 12; y: 12
                     width: parent.width - 24
-                    BodyText { text: tile.label; color: AppTheme.titleText; font.weight: 600 }
+                    BodyText { text: tile.label; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold }
                     Caption { text: tile.description; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                     RowLayout {
                         Button { text: "−"; enabled: tile.count > 0; Accessible.name: "减少" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, -1) }

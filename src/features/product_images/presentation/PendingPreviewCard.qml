@@ -25,9 +25,9 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 18
-        spacing: 10
-        BodyText { text: card.title; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
+        anchors.margins: AppTheme.space.roomy
+        spacing: AppTheme.space.compact
+        BodyText { text: card.title; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
         Item { Layout.fillHeight: true }
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter

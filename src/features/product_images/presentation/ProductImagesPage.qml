@@ -16,7 +16,7 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 20
+        spacing: AppTheme.space.wide
 
         Rectangle {
             Layout.fillWidth: true
@@ -31,7 +31,7 @@ Item {
                 id: panel
                 x: AppTheme.cardPadding; y: AppTheme.cardPadding
                 width: parent.width - 2 * AppTheme.cardPadding
-                spacing: 18
+                spacing: AppTheme.space.roomy
                 Heading {
                     text: "算法生成商品视觉套图"
                     Layout.fillWidth: true

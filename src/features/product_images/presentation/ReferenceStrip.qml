@@ -9,7 +9,7 @@ import Kestrova.ProductImages
 ColumnLayout {
     id: strip
     required property ProductImagesPageState pageState
-    spacing: 10
+    spacing: AppTheme.space.compact
 
     SectionLabel {
         text: "商品原图与参考素材"
@@ -18,7 +18,7 @@ ColumnLayout {
 
     Flow {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.space.medium
         Repeater {
             model: strip.pageState.originals.referenceTiles
             delegate: ReferenceTile {}
@@ -34,7 +34,7 @@ ColumnLayout {
         required property bool canDelete
         required property bool busy
         objectName: "referenceTile:" + label
-        spacing: 6
+        spacing: AppTheme.space.snug
         width: 90
 
         Item {
@@ -59,12 +59,12 @@ ColumnLayout {
                 visible: tile.canSetPrimary || tile.canDelete
                 enabled: !tile.busy
                 anchors.top: parent.top; anchors.right: parent.right
-                anchors.margins: 4
+                anchors.margins: AppTheme.space.tiny
                 width: 24; height: 24
                 Accessible.name: "参考图操作"
                 ToolTip.visible: hovered
                 ToolTip.text: "参考图操作"
-                contentItem: Icon { name: "more"; size: 14; color: AppTheme.white }
+                contentItem: Icon { name: "more"; size: AppTheme.control.iconSmall; color: AppTheme.white }
                 background: Rectangle { radius: AppTheme.corner.tile; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
                 onClicked: actions.open()
 

@@ -26,10 +26,10 @@ Rectangle {
         id: column
         x: 10; y: 10
         width: parent.width - 20
-        spacing: 8
+        spacing: AppTheme.space.small
         RowLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: AppTheme.space.hairline
             BodyText {
                 text: card.title
                 color: AppTheme.titleText

@@ -12,7 +12,7 @@ Card {
     required property ProductImagesPageState pageState
     readonly property GenerationState generation: pageState.generation
     property int cardWidth: 260
-    spacing: 14
+    spacing: AppTheme.space.cozy
 
     BodyText {
         objectName: "resultsHint"
@@ -24,7 +24,7 @@ Card {
     ColumnLayout {
         visible: results.pageState.hasImageProject
         Layout.fillWidth: true
-        spacing: 14
+        spacing: AppTheme.space.cozy
 
         RowLayout {
             Layout.fillWidth: true
@@ -36,15 +36,15 @@ Card {
                 text: downloads.buttonText
                 enabled: downloads.buttonEnabled
                 implicitHeight: 36
-                leftPadding: 14; rightPadding: 14
+                leftPadding: AppTheme.space.cozy; rightPadding: AppTheme.space.cozy
                 Accessible.name: text
                 onClicked: downloads.showBatchPicker()
                 contentItem: Row {
-                    spacing: 6
+                    spacing: AppTheme.space.snug
                     opacity: download.enabled || download.downloads.downloading ? 1 : 0.45
-                    Spinner { running: download.downloads.downloading; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-                    Icon { visible: !download.downloads.downloading; name: "download"; size: 14; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: download.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: 600; anchors.verticalCenter: parent.verticalCenter }
+                    Spinner { running: download.downloads.downloading; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { visible: !download.downloads.downloading; name: "download"; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: download.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
                 }
                 background: Rectangle {
                     radius: AppTheme.buttonRadius
@@ -58,7 +58,7 @@ Card {
         Flow {
             visible: results.generation.pendingCards.count > 0
             Layout.fillWidth: true
-            spacing: 14
+            spacing: AppTheme.space.cozy
             Repeater {
                 model: results.generation.pendingCards
                 delegate: PendingPreviewCard { width: results.cardWidth }
@@ -80,7 +80,7 @@ Card {
                 required property string description
                 required property KeyedListModel cards
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.space.small
                 Heading {
                     text: group.name
                     Layout.fillWidth: true
@@ -89,7 +89,7 @@ Card {
                 Caption { text: group.description; Layout.fillWidth: true }
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 14
+                    spacing: AppTheme.space.cozy
                     Repeater {
                         model: group.cards
                         delegate: ResultCard {

@@ -11,7 +11,7 @@ ColumnLayout {
     required property ProductImagesPageState pageState
     readonly property LibraryState library: pageState.library
     readonly property WorkbenchChoices record: pageState.choices
-    spacing: 12
+    spacing: AppTheme.space.medium
 
     SectionLabel {
         text: "场景模板"
@@ -19,7 +19,7 @@ ColumnLayout {
     }
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         FilterChip {
             objectName: "templateChip:white"
             label: "白底图"
@@ -47,14 +47,14 @@ ColumnLayout {
     ColumnLayout {
         objectName: "packageSection"
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.space.medium
         opacity: scene.record.whiteBackgroundMode ? 0.42 : 1
         enabled: !scene.record.whiteBackgroundMode
 
         SectionLabel { text: "图片图组" }
         Flow {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: AppTheme.space.small
             Repeater {
                 model: scene.library.packageChips
                 delegate: FilterChip {
@@ -85,8 +85,8 @@ ColumnLayout {
                 id: guide
                 x: 14; y: 14
                 width: parent.width - 28
-                spacing: 4
-                BodyText { text: "详情单图工作流"; color: AppTheme.titleText; font.weight: 700; Layout.fillWidth: true }
+                spacing: AppTheme.space.tiny
+                BodyText { text: "详情单图工作流"; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
                 Caption { text: scene.library.detailGuideText; Layout.fillWidth: true }
             }
         }

@@ -18,11 +18,11 @@ Item {
         property string label
         property string value
         Layout.fillWidth: true
-        Layout.bottomMargin: 10
+        Layout.bottomMargin: AppTheme.space.compact
         spacing: 0
         BodyText { text: parent.label; color: AppTheme.bodyText; Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop }
         BodyText {
-            text: parent.value; color: AppTheme.surfaceText; font.weight: 600
+            text: parent.value; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold
             Layout.fillWidth: true
             Accessible.name: parent.label + " " + text
         }
@@ -30,13 +30,13 @@ Item {
 
     component SettingsCard: Card {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.space.medium
     }
 
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 18
+        spacing: AppTheme.space.roomy
 
         Heading {
             text: "设置"
@@ -69,7 +69,7 @@ Item {
                     id: clientColumn
                     x: 28; y: 28
                     width: parent.width - 56
-                    spacing: 12
+                    spacing: AppTheme.space.medium
                     Heading {
                         text: "客户端信息"; Layout.fillWidth: true
                         font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
@@ -78,7 +78,7 @@ Item {
                         text: "这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。"
                         lineHeight: 1.7; Layout.fillWidth: true
                     }
-                    Rectangle { color: AppTheme.divider; implicitHeight: 1; Layout.fillWidth: true; Layout.topMargin: 16; Layout.bottomMargin: 16 }
+                    Rectangle { color: AppTheme.divider; implicitHeight: 1; Layout.fillWidth: true; Layout.topMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large }
                     Heading {
                         text: "当前设备"; Layout.fillWidth: true
                         font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
@@ -96,7 +96,7 @@ Item {
                 x: grid.wide ? grid.unit * 7 + 16 : 0
                 y: grid.wide ? 0 : clientCard.height + 16
                 width: grid.wide ? grid.unit * 5 : grid.width
-                spacing: 16
+                spacing: AppTheme.space.large
 
                 SettingsCard {
                     objectName: "accountCard"
@@ -133,7 +133,7 @@ Item {
                         Layout.fillWidth: true
                     }
                     RowLayout {
-                        spacing: 10
+                        spacing: AppTheme.space.compact
                         HeroOutlinedButton {
                             objectName: "checkUpdateButton"
                         leftPadding: 22; rightPadding: 22

@@ -43,7 +43,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(520, gate.width - 48)
         height: Math.min(content.implicitHeight + 64, gate.height - 48)
-        radius: 28
+        radius: AppTheme.corner.hero
         color: AppTheme.surface
         border.color: AppTheme.tint(AppTheme.secondary, 0.30)
         clip: true
@@ -54,7 +54,7 @@ Rectangle {
             z: -1
             anchors.fill: parent
             anchors.margins: -6
-            anchors.topMargin: 6
+            anchors.topMargin: AppTheme.space.snug
             anchors.bottomMargin: -18
             radius: parent.radius + 6
             color: AppTheme.tint(AppTheme.shadow, 0.12)
@@ -62,17 +62,17 @@ Rectangle {
 
         Flickable {
             anchors.fill: parent
-            anchors.margins: 32
+            anchors.margins: AppTheme.space.page
             contentHeight: content.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             ColumnLayout {
                 id: content
                 width: parent.width
-                spacing: 14
+                spacing: AppTheme.space.cozy
                 Icon { name: "new-releases"; color: AppTheme.secondary; size: 34 }
                 Heading {
                     text: "需要更新客户端"
-                    font.pixelSize: 25; font.weight: 800
+                    font.pixelSize: AppTheme.textSize.headline; font.weight: AppTheme.weight.heavy
                     Layout.fillWidth: true
                 }
                 BodyText {
@@ -99,7 +99,7 @@ Rectangle {
                     id: installButton
                     objectName: "gateInstallButton"
                     Layout.fillWidth: true
-                    Layout.topMargin: 6
+                    Layout.topMargin: AppTheme.space.snug
                     text: gate.controller.gateButtonText
                     enabled: !gate.controller.downloading
                     onClicked: gate.controller.requestDownloadAndInstall()

@@ -46,8 +46,8 @@ Rectangle {
             x: (scroller.width - width) / 2
             width: Math.min(1120, scroller.width - (page.wide ? 80 : 44))
             columns: page.wide ? 2 : 1
-            columnSpacing: 24
-            rowSpacing: 18
+            columnSpacing: AppTheme.space.section
+            rowSpacing: AppTheme.space.roomy
 
             BrandPanel {
                 compact: !page.wide
@@ -63,7 +63,7 @@ Rectangle {
                 Layout.preferredWidth: page.wide ? 9 : 1
                 Layout.minimumHeight: formLoader.implicitHeight + 80
                 implicitHeight: formLoader.implicitHeight + 80
-                radius: 30
+                radius: AppTheme.corner.hero + 2
                 color: AppTheme.tint(AppTheme.topBar, 0.9)
                 border.color: AppTheme.glass(0.10)
                 // A soft shadow from two wider, fainter plates behind the panel.
@@ -71,7 +71,7 @@ Rectangle {
                     z: -1
                     anchors.fill: parent
                     anchors.margins: -6
-                    anchors.topMargin: 6
+                    anchors.topMargin: AppTheme.space.snug
                     anchors.bottomMargin: -18
                     radius: parent.radius + 6
                     color: AppTheme.tint(AppTheme.shadow, 0.12)
@@ -86,7 +86,7 @@ Rectangle {
                 Loader {
                     id: formLoader
                     anchors.fill: parent
-                    anchors.margins: 40
+                    anchors.margins: AppTheme.space.spacious
                     sourceComponent: page.pageState.panel === LaunchPageState.SERVICE_ERROR ? serviceError
                                      : page.pageState.panel === LaunchPageState.FORM ? loginForm : loading
                 }
@@ -97,7 +97,7 @@ Rectangle {
     component BrandPanel: Rectangle {
         id: brand
         property bool compact: false
-        radius: 30
+        radius: AppTheme.corner.hero + 2
         color: AppTheme.glass(0.035)
         border.color: AppTheme.glass(0.09)
         implicitHeight: brandColumn.implicitHeight + (compact ? 48 : 84)
@@ -109,7 +109,7 @@ Rectangle {
             spacing: 0
 
             RowLayout {
-                spacing: 14
+                spacing: AppTheme.space.cozy
                 Rectangle {
                     implicitWidth: 54; implicitHeight: 54
                     radius: AppTheme.corner.large
@@ -120,7 +120,7 @@ Rectangle {
                     }
                     Image {
                         anchors.fill: parent
-                        anchors.margins: 2
+                        anchors.margins: AppTheme.space.hairline
                         source: "qrc:/Kestrova/Shared/assets/icons/kestrova-logo.png"
                         asynchronous: true
                         sourceSize: Qt.size(104, 104)
@@ -129,8 +129,8 @@ Rectangle {
                     }
                 }
                 ColumnLayout {
-                    spacing: 2
-                    Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; font.weight: 800 }
+                    spacing: AppTheme.space.hairline
+                    Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; font.weight: AppTheme.weight.heavy }
                     BodyText { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
                 }
             }
@@ -140,8 +140,8 @@ Rectangle {
                 visible: !brand.compact
                 text: "让商品表达\n更清晰，更高效"
                 color: AppTheme.white
-                font.pixelSize: 43
-                font.weight: 800
+                font.pixelSize: AppTheme.textSize.banner
+                font.weight: AppTheme.weight.heavy
                 lineHeight: 1.15
             }
             Item { visible: !brand.compact; Layout.preferredHeight: 18 }
@@ -156,7 +156,7 @@ Rectangle {
             Flow {
                 visible: !brand.compact
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: AppTheme.space.compact
                 FeatureChip { iconName: "devices"; label: "跨设备恢复" }
                 FeatureChip { iconName: "wallet"; label: "额度随账户保存" }
                 FeatureChip { iconName: "shield"; label: "安全验证" }
@@ -164,13 +164,13 @@ Rectangle {
             Item { visible: !brand.compact; Layout.fillHeight: true; Layout.minimumHeight: 40 }
             RowLayout {
                 visible: !brand.compact
-                spacing: 8
-                Icon { name: "sparkle"; size: 16; color: AppTheme.secondary }
+                spacing: AppTheme.space.small
+                Icon { name: "sparkle"; size: AppTheme.control.icon; color: AppTheme.secondary }
                 BodyText {
                     text: "ZORLET CREATIVE SYSTEM"
                     color: AppTheme.mutedText
                     font.pixelSize: AppTheme.textSize.tiny
-                    font.weight: 700
+                    font.weight: AppTheme.weight.bold
                     font.letterSpacing: 1.8
                 }
             }
@@ -189,8 +189,8 @@ Rectangle {
         Row {
             id: chipRow
             anchors.centerIn: parent
-            spacing: 8
-            Icon { name: chip.iconName; size: 16; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+            spacing: AppTheme.space.small
+            Icon { name: chip.iconName; size: AppTheme.control.icon; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
             BodyText { text: chip.label; color: AppTheme.cyanText; font.pixelSize: AppTheme.textSize.body; anchors.verticalCenter: parent.verticalCenter }
         }
     }
@@ -198,27 +198,27 @@ Rectangle {
     Component {
         id: loading
         ColumnLayout {
-            spacing: 14
+            spacing: AppTheme.space.cozy
             Item { Layout.fillHeight: true }
             Heading {
                 text: page.pageState.statusText
                 color: AppTheme.white
                 font.pixelSize: AppTheme.textSize.display
-                font.weight: 800
+                font.weight: AppTheme.weight.heavy
             }
             BodyText { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
             ProgressBar {
                 objectName: "loadingProgress"
                 indeterminate: true
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                background: Rectangle { implicitHeight: 6; radius: 3; color: AppTheme.surface }
+                Layout.topMargin: AppTheme.space.small
+                background: Rectangle { implicitHeight: 6; radius: height / 2; color: AppTheme.surface }
                 contentItem: Item {
                     implicitHeight: 6
                     clip: true
                     Rectangle {
                         id: runner
-                        width: parent.width * 0.35; height: 6; radius: 3
+                        width: parent.width * 0.35; height: 6; radius: height / 2
                         color: AppTheme.secondary
                         NumberAnimation on x {
                             from: -runner.width; to: runner.parent.width
@@ -234,10 +234,10 @@ Rectangle {
     Component {
         id: serviceError
         ColumnLayout {
-            spacing: 14
+            spacing: AppTheme.space.cozy
             Item { Layout.fillHeight: true }
             Icon { name: "cloud-off"; size: 44; color: AppTheme.dangerText }
-            Heading { text: "服务连接失败"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: 800 }
+            Heading { text: "服务连接失败"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: AppTheme.weight.heavy }
             BodyText {
                 objectName: "serviceErrorText"
                 text: page.pageState.serviceErrorText
@@ -250,7 +250,7 @@ Rectangle {
                 objectName: "reconnectButton"
                 text: "重新连接"
                 Layout.fillWidth: true
-                Layout.topMargin: 12
+                Layout.topMargin: AppTheme.space.medium
                 onClicked: page.pageState.retryConnection()
             }
             Item { Layout.fillHeight: true }
@@ -267,22 +267,22 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 ColumnLayout {
-                    spacing: 4
-                    Heading { text: "欢迎回来"; color: AppTheme.white; font.pixelSize: 29; font.weight: 800 }
+                    spacing: AppTheme.space.tiny
+                    Heading { text: "欢迎回来"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: AppTheme.weight.heavy }
                     BodyText { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
                 }
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     implicitWidth: badgeRow.implicitWidth + 24
                     implicitHeight: 30
-                    radius: 15
+                    radius: height / 2
                     color: AppTheme.tint(AppTheme.success, 0.12)
                     Row {
                         id: badgeRow
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: AppTheme.space.small
                         Rectangle { width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.success; anchors.verticalCenter: parent.verticalCenter }
-                        BodyText { text: "服务已连接"; color: AppTheme.successText; font.pixelSize: AppTheme.textSize.small; font.weight: 600 }
+                        BodyText { text: "服务已连接"; color: AppTheme.successText; font.pixelSize: AppTheme.textSize.small; font.weight: AppTheme.weight.semibold }
                     }
                 }
             }
@@ -308,10 +308,10 @@ Rectangle {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 14
+                Layout.topMargin: AppTheme.space.cozy
                 Layout.preferredHeight: 58
                 Layout.maximumHeight: 58
-                spacing: 12
+                spacing: AppTheme.space.medium
                 AppTextField {
                     id: codeField
                     objectName: "codeField"
@@ -343,7 +343,7 @@ Rectangle {
                         color: AppTheme.secondary
                         opacity: sendButton.enabled ? 1 : 0.45
                         font.pixelSize: AppTheme.textSize.medium
-                        font.weight: 600
+                        font.weight: AppTheme.weight.semibold
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         horizontalAlignment: Text.AlignHCenter
@@ -366,7 +366,7 @@ Rectangle {
                 color: AppTheme.warningText
                 font.pixelSize: AppTheme.textSize.body
                 Layout.fillWidth: true
-                Layout.topMargin: 14
+                Layout.topMargin: AppTheme.space.cozy
             }
 
             Rectangle {
@@ -376,7 +376,7 @@ Rectangle {
                 readonly property bool isError: form.s.banner === LaunchPageState.FAILURE
                 readonly property color tint: isError ? AppTheme.dangerText : AppTheme.infoText
                 Layout.fillWidth: true
-                Layout.topMargin: 14
+                Layout.topMargin: AppTheme.space.cozy
                 implicitHeight: bannerText.implicitHeight + 24
                 radius: AppTheme.panelRadius
                 color: AppTheme.tint(tint, 0.10)
@@ -389,7 +389,7 @@ Rectangle {
                     color: banner.tint
                     size: 18
                     anchors.left: parent.left
-                    anchors.leftMargin: 14
+                    anchors.leftMargin: AppTheme.space.cozy
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 BodyText {
@@ -399,9 +399,9 @@ Rectangle {
                     font.pixelSize: AppTheme.textSize.body
                     wrapMode: Text.Wrap
                     anchors.left: bannerIcon.right
-                    anchors.leftMargin: 10
+                    anchors.leftMargin: AppTheme.space.compact
                     anchors.right: parent.right
-                    anchors.rightMargin: 14
+                    anchors.rightMargin: AppTheme.space.cozy
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
@@ -409,8 +409,8 @@ Rectangle {
             RowLayout {
                 id: consentRow
                 Layout.fillWidth: true
-                Layout.topMargin: 16
-                spacing: 4
+                Layout.topMargin: AppTheme.space.large
+                spacing: AppTheme.space.tiny
                 CheckBox {
                     id: consentBox
                     objectName: "consentCheckBox"
@@ -423,7 +423,7 @@ Rectangle {
                         implicitWidth: 20; implicitHeight: 20
                         x: consentBox.leftPadding
                         y: (consentBox.height - height) / 2
-                        radius: 6
+                        radius: AppTheme.corner.tiny + 2
                         color: consentBox.checked ? AppTheme.primary : "transparent"
                         border.color: consentBox.checked ? AppTheme.primary : AppTheme.placeholderText
                         border.width: 1.5
@@ -433,7 +433,7 @@ Rectangle {
                             text: "✓"
                             color: AppTheme.white
                             font.pixelSize: AppTheme.textSize.body
-                            font.weight: 800
+                            font.weight: AppTheme.weight.heavy
                         }
                     }
                     contentItem: Text {
@@ -456,7 +456,7 @@ Rectangle {
                         text: privacyButton.text
                         color: AppTheme.primarySoft
                         font.pixelSize: AppTheme.textSize.body
-                        font.weight: 600
+                        font.weight: AppTheme.weight.semibold
                         font.underline: privacyButton.hovered
                     }
                     background: Item {}
@@ -475,7 +475,7 @@ Rectangle {
                 id: submitButton
                 objectName: "submitButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 18
+                Layout.topMargin: AppTheme.space.roomy
                 Layout.preferredHeight: 56
                 text: "登录并进入工作台"
                 enabled: form.s.submitEnabled
@@ -484,13 +484,13 @@ Rectangle {
                 contentItem: Item {
                     Row {
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: AppTheme.space.small
                         visible: !form.s.busy
                         Text {
                             text: submitButton.text
                             color: submitButton.enabled ? AppTheme.white : AppTheme.glass(0.45)
                             font.pixelSize: AppTheme.textSize.large
-                            font.weight: 700
+                            font.weight: AppTheme.weight.bold
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Icon {
@@ -534,9 +534,9 @@ Rectangle {
 
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 18
-                spacing: 6
-                Icon { name: "lock"; size: 14; color: AppTheme.mutedText }
+                Layout.topMargin: AppTheme.space.roomy
+                spacing: AppTheme.space.snug
+                Icon { name: "lock"; size: AppTheme.control.iconSmall; color: AppTheme.mutedText }
                 BodyText { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
             }
             // Extra height of the panel goes below the form.

@@ -60,9 +60,9 @@ Item {
     component SimpleLine: ColumnLayout {
         required property string title
         required property string detail
-        spacing: 2
+        spacing: AppTheme.space.hairline
         Layout.fillWidth: true
-        BodyText { text: parent.title; color: AppTheme.surfaceText; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+        BodyText { text: parent.title; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
         Caption { text: parent.detail; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
     }
 
@@ -79,14 +79,14 @@ Item {
         id: dashboardView
         ColumnLayout {
             id: view
-            spacing: 20
+            spacing: AppTheme.space.wide
             readonly property DashboardPageState s: page.pageState
 
             // Banner
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: bannerColumn.implicitHeight + 56
-                radius: 28
+                radius: AppTheme.corner.hero
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: AppTheme.heroGradientStart }
@@ -97,8 +97,8 @@ Item {
                     id: bannerColumn
                     x: 28; y: 28
                     width: parent.width - 56
-                    spacing: 10
-                    BodyText { text: "商品内容生产工作台"; color: AppTheme.engineText; font.pixelSize: AppTheme.textSize.body; font.weight: 600 }
+                    spacing: AppTheme.space.compact
+                    BodyText { text: "商品内容生产工作台"; color: AppTheme.engineText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
                     Heading {
                         text: "Kestrova 自研算法引擎已就绪"; Layout.fillWidth: true
                         font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
@@ -109,15 +109,15 @@ Item {
                     }
                     Flow {
                         Layout.fillWidth: true
-                        Layout.topMargin: 6
-                        spacing: 12
+                        Layout.topMargin: AppTheme.space.snug
+                        spacing: AppTheme.space.medium
                         HeroFilledButton { text: "生成商品图"; width: 160; onClicked: Navigator.go(Routes.productImages) }
                         HeroOutlinedButton { text: "兑换或购买服务额度"; width: 200; onClicked: Navigator.go(Routes.billing) }
                         HeroOutlinedButton { text: "打开素材库"; width: 160; onClicked: Navigator.go(Routes.materials) }
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.space.small
                         StatusBadge { label: view.s.engineName; foreground: AppTheme.engineText; background: AppTheme.tint(AppTheme.secondary, 0.10) }
                         StatusBadge { label: view.s.engineStatusText; foreground: AppTheme.successText; background: AppTheme.tint(AppTheme.success, 0.10) }
                         StatusBadge { objectName: "bannerQuota"; label: view.s.quotaRemaining + " 点可用"; foreground: AppTheme.coinText; background: AppTheme.tint(AppTheme.coin, 0.10) }
@@ -131,8 +131,8 @@ Item {
                 objectName: "metricGrid"
                 Layout.fillWidth: true
                 columns: view.s.metricColumns(width)
-                columnSpacing: 16
-                rowSpacing: 16
+                columnSpacing: AppTheme.space.large
+                rowSpacing: AppTheme.space.large
                 readonly property real cellWidth: (width - (columns - 1) * 16) / columns
                 Repeater {
                     model: view.s.metricList
@@ -143,10 +143,10 @@ Item {
                         required property string caption
                         Layout.fillWidth: true
                         Layout.preferredHeight: metricGrid.cellWidth / (metricGrid.columns === 1 ? 3.2 : 1.95)
-                        spacing: 4
+                        spacing: AppTheme.space.tiny
                         BodyText { text: metric.title; font.pixelSize: AppTheme.textSize.body }
                         Item { Layout.fillHeight: true }
-                        BodyText { text: metric.value; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: 800; Accessible.name: metric.title + " " + metric.value }
+                        BodyText { text: metric.value; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: AppTheme.weight.heavy; Accessible.name: metric.title + " " + metric.value }
                         Caption { text: metric.caption }
                     }
                 }
@@ -161,21 +161,21 @@ Item {
                 Card {
                     Layout.preferredWidth: quotaGrid.cellWidth
                     Layout.preferredHeight: quotaGrid.cellWidth / (quotaGrid.columns === 1 ? 2.2 : 1.45)
-                    spacing: 8
+                    spacing: AppTheme.space.small
                     Row {
-                        spacing: 8
+                        spacing: AppTheme.space.small
                         Rectangle { width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
                         Heading { text: "服务额度"; font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
                     }
-                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: 34; font.weight: 800; Accessible.name: "剩余 " + text + " 点" }
+                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.figure; font.weight: AppTheme.weight.heavy; Accessible.name: "剩余 " + text + " 点" }
                     BodyText { text: "剩余 / 总计 " + view.s.quotaTotal; font.pixelSize: AppTheme.textSize.body }
                     ProgressBar {
                         Layout.fillWidth: true
                         value: view.s.quotaUsedShare
                         Accessible.name: "已用额度比例"
-                        background: Rectangle { implicitHeight: 10; radius: 5; color: AppTheme.glass(0.06) }
+                        background: Rectangle { implicitHeight: 10; radius: height / 2; color: AppTheme.glass(0.06) }
                         contentItem: Item {
-                            Rectangle { width: parent.width * view.s.quotaUsedShare; height: parent.height; radius: 5; color: AppTheme.secondary }
+                            Rectangle { width: parent.width * view.s.quotaUsedShare; height: parent.height; radius: height / 2; color: AppTheme.secondary }
                         }
                     }
                     Item { Layout.fillHeight: true }
@@ -189,15 +189,15 @@ Item {
                 Layout.fillWidth: true
                 readonly property bool sideBySide: view.s.listsSideBySide(width)
                 columns: sideBySide ? 2 : 1
-                columnSpacing: 16
-                rowSpacing: 16
+                columnSpacing: AppTheme.space.large
+                rowSpacing: AppTheme.space.large
 
                 Card {
                     title: "最近商品"
                     Layout.fillWidth: true
                     Layout.preferredWidth: lower.sideBySide ? 7 : 1
                     Layout.alignment: Qt.AlignTop
-                    spacing: 14
+                    spacing: AppTheme.space.cozy
                     Repeater {
                         model: view.s.recentProjectsList
                         delegate: RowLayout {
@@ -207,12 +207,12 @@ Item {
                             required property string updatedAt
                             required property color coverColor
                             Layout.fillWidth: true
-                            spacing: 14
+                            spacing: AppTheme.space.cozy
                             Rectangle { implicitWidth: 72; implicitHeight: 72; radius: AppTheme.corner.large; color: recent.coverColor }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 3
-                                BodyText { text: recent.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                                spacing: AppTheme.space.hairline
+                                BodyText { text: recent.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
                                 BodyText { text: recent.line; font.pixelSize: AppTheme.textSize.body }
                                 Caption { text: recent.updatedAt }
                             }
@@ -224,7 +224,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredWidth: lower.sideBySide ? 5 : 1
                     Layout.alignment: Qt.AlignTop
-                    spacing: 16
+                    spacing: AppTheme.space.large
                     SideCard { title: "最近任务"; rows: view.s.recentJobsList }
                     SideCard { title: "推荐模板"; rows: view.s.recommendedTemplatesList }
                     SideCard { title: "增值能力"; rows: view.s.valueAddedServicesList }

@@ -44,8 +44,8 @@ Card {
         Accessible.description: "用于自研算法理解商品，不会自动生成参数、认证或价格。"
         onClicked: open = !open
         contentItem: Column {
-            spacing: 2
-            Text { text: moreToggle.text + (moreToggle.open ? "  ▴" : "  ▾"); color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.medium; font.weight: 600 }
+            spacing: AppTheme.space.hairline
+            Text { text: moreToggle.text + (moreToggle.open ? "  ▴" : "  ▾"); color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.semibold }
             Text { text: moreToggle.Accessible.description; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
         }
         background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.03); border.color: moreToggle.activeFocus ? AppTheme.primary : AppTheme.border }
@@ -53,7 +53,7 @@ Card {
     ColumnLayout {
         visible: moreToggle.open
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.space.compact
         AppTextField { Layout.fillWidth: true; label: "品牌名称"; text: form.pageState.brand; onTextEdited: form.pageState.brand = text }
         AppTextField { Layout.fillWidth: true; label: "材质或核心成分"; text: form.pageState.materialOrIngredient; onTextEdited: form.pageState.materialOrIngredient = text }
         AppTextField { Layout.fillWidth: true; label: "目标人群"; text: form.pageState.targetAudience; onTextEdited: form.pageState.targetAudience = text }
@@ -99,7 +99,7 @@ Card {
         text: "尚未添加卖点，可手动添加或使用算法生成建议。"; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true
     }
     Flow {
-        Layout.fillWidth: true; spacing: 6
+        Layout.fillWidth: true; spacing: AppTheme.space.snug
         Repeater {
             model: form.pageState.sellingPointList
             delegate: ChoiceChip {
@@ -160,10 +160,10 @@ Card {
         required property var suggestions
         required property var entries
         signal editEntry(string key, int index, string text)
-        spacing: 6
+        spacing: AppTheme.space.snug
         BodyText { text: block.label; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true }
         Flow {
-            Layout.fillWidth: true; spacing: 6
+            Layout.fillWidth: true; spacing: AppTheme.space.snug
             visible: block.suggestions.length > 0
             Repeater {
                 model: block.suggestions
@@ -186,7 +186,7 @@ Card {
             }
         }
         Flow {
-            Layout.fillWidth: true; spacing: 6
+            Layout.fillWidth: true; spacing: AppTheme.space.snug
             Repeater {
                 model: block.entries
                 delegate: ChoiceChip {
@@ -214,7 +214,7 @@ Card {
         signal add()
         function replaceText(value) { if (field.text !== value) field.text = value }
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.space.small
         AppTextField {
             id: field
             Layout.fillWidth: true
@@ -245,7 +245,7 @@ Card {
         property string current
         signal chosen(string value)
         Layout.fillWidth: true
-        spacing: 4
+        spacing: AppTheme.space.tiny
         Caption { text: choice.label }
         ComboBox {
             id: combo
@@ -258,7 +258,7 @@ Card {
             Accessible.description: displayText
             onActivated: (index) => choice.chosen(choice.choices[index])
             contentItem: Text {
-                leftPadding: 16
+                leftPadding: AppTheme.space.large
                 text: combo.displayText
                 color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
                 opacity: combo.enabled ? 1 : 0.5

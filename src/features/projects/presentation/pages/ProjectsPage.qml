@@ -16,15 +16,15 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 20
+        spacing: AppTheme.space.wide
 
         GridLayout {
             Layout.fillWidth: true
             columns: page.wide ? 2 : 1
-            columnSpacing: 20
+            columnSpacing: AppTheme.space.wide
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.space.small
                 Heading {
                     text: "商品中心"; Layout.fillWidth: true
                     font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
@@ -33,12 +33,12 @@ Item {
             }
             Card {
                 Layout.preferredWidth: 220
-                spacing: 4
+                spacing: AppTheme.space.tiny
                 Caption { text: "商品数" }
                 BodyText {
                     objectName: "productCount"
                     text: page.pageState.productCount
-                    color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: 800
+                    color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: AppTheme.weight.heavy
                     Accessible.name: "商品数 " + text
                 }
             }
@@ -47,8 +47,8 @@ Item {
         GridLayout {
             Layout.fillWidth: true
             columns: page.wide ? 2 : 1
-            columnSpacing: 20
-            rowSpacing: 20
+            columnSpacing: AppTheme.space.wide
+            rowSpacing: AppTheme.space.wide
 
             Card {
                 title: "我的商品"
@@ -91,11 +91,11 @@ Item {
         required property string id
         required property string name
         required property string category
-        spacing: 12
+        spacing: AppTheme.space.medium
         Rectangle { implicitWidth: 44; implicitHeight: 44; radius: AppTheme.corner.tile; color: AppTheme.thumbnail }
         ColumnLayout {
-            Layout.fillWidth: true; spacing: 2
-            BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: 600; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+            Layout.fillWidth: true; spacing: AppTheme.space.hairline
+            BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
             Caption { text: row.category }
         }
         ProductAction { label: "商品图"; iconName: "mosaic"; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
@@ -111,8 +111,8 @@ Item {
         flat: true
         Accessible.name: label
         contentItem: Row {
-            spacing: 4
-            Icon { name: action.iconName; size: 14; color: AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
+            spacing: AppTheme.space.tiny
+            Icon { name: action.iconName; size: AppTheme.control.iconSmall; color: AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
             Text { text: action.label; color: AppTheme.primarySoft; font.pixelSize: AppTheme.textSize.body }
         }
         background: Rectangle { radius: AppTheme.corner.medium; color: action.hovered || action.activeFocus ? AppTheme.glass(0.05) : "transparent" }
