@@ -56,7 +56,7 @@ TEST(DashboardSummary, DefaultsOfOptionalKeys) {
            "value_added_services":[{"title":"高清导出"}]})"));
     EXPECT_EQ(summary.savedHours, 12);
     EXPECT_EQ(summary.monthlyImageCount, 0);
-    EXPECT_EQ(summary.recentProjects.value(0).coverColor, QStringLiteral("#DCE8FF"));
+    EXPECT_EQ(summary.recentProjects.value(0).coverColor, QString());
     EXPECT_EQ(summary.recentJobs.value(0).progress, 0);
     EXPECT_EQ(summary.valueAddedServices.value(0).description, QString());
 }

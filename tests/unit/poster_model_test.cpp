@@ -115,12 +115,11 @@ TEST(PosterTypeLooks, UnknownTypesLookLikeNewProductAndKnownOnesDiffer) {
     EXPECT_NE(campaign, newProduct);
     EXPECT_NE(campaign, promotion);
 
-    const QRegularExpression colour(QStringLiteral("^#[0-9A-F]{6}$"));
-    for (const PosterTypeLook& look : {newProduct, promotion, campaign}) {
-        EXPECT_TRUE(colour.match(look.gradientStart).hasMatch()) << look.gradientStart.toStdString();
-        EXPECT_TRUE(colour.match(look.gradientEnd).hasMatch()) << look.gradientEnd.toStdString();
-        EXPECT_FALSE(look.description.isEmpty());
-    }
+    // The theme knows colours for these three names only.
+    EXPECT_EQ(newProduct.palette, QString(poster_type::kNewProduct));
+    EXPECT_EQ(promotion.palette, QString(poster_type::kPromotion));
+    EXPECT_EQ(campaign.palette, QString(poster_type::kCampaign));
+    for (const PosterTypeLook& look : {newProduct, promotion, campaign}) EXPECT_FALSE(look.description.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -59,6 +59,16 @@ QtObject {
     readonly property color usageDeduction: "#FB923C"
     readonly property color usageDeductionTile: "#3A2414"
 
+    // A recent product's cover when the service names no colour of its own.
+    readonly property color coverFallback: "#DCE8FF"
+    // Poster template tiles by poster type: a gradient from top-left to bottom-right.
+    readonly property var posterGradients: ({
+        "promotion": ["#D71D22", "#FFA13A"],
+        "campaign": ["#173F70", "#1E8C89"],
+        "new_product": ["#111827", "#2373A9"]
+    })
+    function posterGradient(posterType) { return posterGradients[posterType] || posterGradients["new_product"] }
+
     // A colour of the palette at another opacity (glass layers, tinted pills and borders).
     function tint(base, alpha) { return Qt.rgba(base.r, base.g, base.b, alpha) }
     function glass(alpha) { return Qt.rgba(1, 1, 1, alpha) }

@@ -15,7 +15,7 @@ struct DashboardProject {
     QString platform;
     QString status;
     QString updatedAt;  // shown as sent
-    QString coverColor = QStringLiteral("#DCE8FF");
+    QString coverColor;  // "#RRGGBB"; empty when the service sent none
 };
 
 struct DashboardJob {

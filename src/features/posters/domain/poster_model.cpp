@@ -70,14 +70,14 @@ QString posterTypeOf(const StudioPosterTemplate* tpl) {
 PosterTypeLook posterTypeLook(const QString& posterType) {
     if (posterType == poster_type::kPromotion) {
         return {QStringLiteral("大字活动信息、强对比色彩与抢购气氛。"), QStringLiteral("fire"),
-                QStringLiteral("#D71D22"), QStringLiteral("#FFA13A")};
+                poster_type::kPromotion};
     }
     if (posterType == poster_type::kCampaign) {
         return {QStringLiteral("主题场景、品牌故事与清晰行动引导。"), QStringLiteral("campaign"),
-                QStringLiteral("#173F70"), QStringLiteral("#1E8C89")};
+                poster_type::kCampaign};
     }
     return {QStringLiteral("商品主角化、质感布光与新品发布感。"), QStringLiteral("new-releases"),
-            QStringLiteral("#111827"), QStringLiteral("#2373A9")};
+            poster_type::kNewProduct};
 }
 
 const QList<VisualDirection>& visualDirections() {

@@ -22,12 +22,11 @@ inline constexpr QLatin1String kCampaign{"campaign"};
 // The layout's "poster_type" when it is a text, else new_product (also without a template).
 [[nodiscard]] QString posterTypeOf(const StudioPosterTemplate* tpl);
 
-// How a poster type is presented; colours are "#RRGGBB", the gradient runs top-left to bottom-right.
+// How a poster type is presented. `palette` names the type's colours in the view's theme.
 struct PosterTypeLook {
     QString description;
     QString iconName;
-    QString gradientStart;
-    QString gradientEnd;
+    QString palette;
     friend bool operator==(const PosterTypeLook&, const PosterTypeLook&) = default;
 };
 // A type we do not know looks like new_product.

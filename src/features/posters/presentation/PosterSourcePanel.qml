@@ -82,8 +82,7 @@ Rectangle {
                     required property string name
                     required property string description
                     required property string iconName
-                    required property string gradientStart
-                    required property string gradientEnd
+                    required property string palette
                     required property bool selected
                     objectName: "posterType:" + templateId
                     Layout.fillWidth: true
@@ -98,8 +97,8 @@ Rectangle {
                         radius: AppTheme.corner.large
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: tile.gradientStart }
-                            GradientStop { position: 1; color: tile.gradientEnd }
+                            GradientStop { position: 0; color: AppTheme.posterGradient(tile.palette)[0] }
+                            GradientStop { position: 1; color: AppTheme.posterGradient(tile.palette)[1] }
                         }
                         border.color: tile.selected || tile.activeFocus ? AppTheme.white : "transparent"
                         border.width: tile.selected ? 2 : 1

@@ -158,8 +158,7 @@ void PosterEditorPageState::refreshTemplates() {
                                 {QStringLiteral("name"), tpl.name},
                                 {QStringLiteral("description"), look.description},
                                 {QStringLiteral("iconName"), look.iconName},
-                                {QStringLiteral("gradientStart"), look.gradientStart},
-                                {QStringLiteral("gradientEnd"), look.gradientEnd},
+                                {QStringLiteral("palette"), look.palette},
                                 {QStringLiteral("selected"), tpl.id == m_selectedTemplateId}});
     }
     m_templateTiles.setItems(rows);

@@ -188,7 +188,7 @@ private:
     KeyedListModel m_directionOptions{{"key", "label"}, "key"};
     KeyedListModel m_contentOptions{{"id", "title"}, "id"};
     KeyedListModel m_templateTiles{
-        {"templateId", "name", "description", "iconName", "gradientStart", "gradientEnd", "selected"}, "templateId"};
+        {"templateId", "name", "description", "iconName", "palette", "selected"}, "templateId"};
     KeyedListModel m_referenceTiles{{"assetId", "imageUrl", "selected"}, "assetId"};
     KeyedListModel m_posterThumbnails{{"assetId", "imageUrl", "selected"}, "assetId"};
 };

@@ -205,10 +205,10 @@ Item {
                             required property string name
                             required property string line
                             required property string updatedAt
-                            required property color coverColor
+                            required property string coverColor
                             Layout.fillWidth: true
                             spacing: AppTheme.space.cozy
-                            Rectangle { implicitWidth: 72; implicitHeight: 72; radius: AppTheme.corner.large; color: recent.coverColor }
+                            Rectangle { implicitWidth: 72; implicitHeight: 72; radius: AppTheme.corner.large; color: recent.coverColor.length > 0 ? recent.coverColor : AppTheme.coverFallback }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: AppTheme.space.hairline

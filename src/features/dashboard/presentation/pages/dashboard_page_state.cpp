@@ -85,8 +85,9 @@ QVariantList DashboardPageState::recentProjects() const {
     QVariantList rows;
     if (!m_cache->summary()) return rows;
     for (const auto& project : m_cache->summary()->recentProjects) {
-        // A cover colour we cannot read is drawn in the default colour.
-        const QColor cover = parseProjectHex(project.coverColor).value_or(QColor(0xDC, 0xE8, 0xFF));
+        // A cover colour missing or unreadable stays empty: the view draws the theme's cover colour.
+        const auto parsed = parseProjectHex(project.coverColor);
+        const QString cover = parsed ? parsed->name(QColor::HexRgb).toUpper() : QString();
         rows.append(QVariantMap{{QStringLiteral("name"), project.name},
                                 {QStringLiteral("line"), project.platform + QStringLiteral(" · ") + project.status},
                                 {QStringLiteral("updatedAt"), project.updatedAt},
