@@ -1,7 +1,6 @@
 // Every page that talks to the service, and the account's start-up, against every way an answer can
 // go wrong: each case ends in one message in the program's own words, busy flags cleared, nothing the
 // user typed lost, and the page working again once the fault has passed. Prints the matrix it covered.
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -28,6 +27,7 @@
 #include "features/projects/presentation/pages/projects_page_state.h"
 #include "data/repository/studio_repository.h"
 #include "support/controller_harness.h"
+#include "support/pictures.h"
 
 namespace kestrova::testkit {
 namespace {
@@ -130,11 +130,7 @@ public:
         return await(repo->createProject(in));
     }
     QString picture(const QString& name) {
-        QImage image(64, 80, QImage::Format_RGB32);
-        image.fill(QColor(0x22, 0xd3, 0xee));
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
+        return pictureIn(folder, name, {64, 80}, QColor(0x22, 0xd3, 0xee));
     }
     ProductImagesPageState& openWorkbench(const QString& productId) {
         ProductImagesPageState::Dependencies deps;

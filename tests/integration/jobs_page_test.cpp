@@ -1,5 +1,4 @@
 // The job list against the in-process stand-in.
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"

@@ -1,11 +1,11 @@
 // The material library against the in-process stand-in.
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
 #include "features/materials/presentation/materials_page_state.h"
 #include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
+#include "support/pictures.h"
 
 namespace kestrova::testkit {
 namespace {
@@ -21,10 +21,8 @@ TEST_F(MaterialsPageTest, UploadsAppearAndACancelledDialogSaysSo) {
     await(p.uploadFile());
     EXPECT_EQ(messages.last(), QStringLiteral("未选择图片。"));
     QTemporaryDir folder;
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     const QString path = folder.filePath(QStringLiteral("白底图.png"));
-    ASSERT_TRUE(image.save(path, "PNG"));
+    ASSERT_TRUE(writePicture(path, {40, 40}, Qt::darkCyan));
     dialogs->images = QStringList{path};
     await(p.uploadFile());
     EXPECT_EQ(messages.last(), QStringLiteral("素材上传成功。"));

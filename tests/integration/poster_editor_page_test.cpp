@@ -1,12 +1,12 @@
 // The poster workbench against the in-process stand-in.
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
 #include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
+#include "support/pictures.h"
 
 namespace kestrova::testkit {
 namespace {
@@ -19,10 +19,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
     StudioAsset reference(const QString& productId, const QString& type = QStringLiteral("original")) {
-        QImage image(80, 100, QImage::Format_RGB32);
-        image.fill(QColor(0x17, 0x3f, 0x70));
-        const QString path = folder.filePath(type + QStringLiteral(".png"));
-        EXPECT_TRUE(image.save(path, "PNG"));
+        const QString path =
+            pictureIn(folder, type + QStringLiteral(".png"), {80, 100}, QColor(0x17, 0x3f, 0x70));
         return await(repo->uploadMaterial(path, type, productId));
     }
     PosterEditorPageState& open(std::optional<QString> productId = std::nullopt) {

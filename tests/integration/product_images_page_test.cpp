@@ -1,7 +1,6 @@
 // The workbench's state against the in-process stand-in: loading, switching, originals and generation.
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/root_providers.h"
@@ -17,6 +16,7 @@
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
+#include "support/pictures.h"
 
 namespace kestrova::testkit {
 namespace {
@@ -28,11 +28,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
     QString picture(const QString& name) {
-        QImage image(64, 80, QImage::Format_RGB32);
-        image.fill(QColor(0x22, 0xd3, 0xee));
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
+        return pictureIn(folder, name, {64, 80}, QColor(0x22, 0xd3, 0xee));
     }
     void store(const QString& productId, const char* json) {
         prefs->setText(settingsPreferenceKey(productId), QString::fromUtf8(json));
@@ -242,11 +238,7 @@ TEST_F(WorkbenchTest, AFileThatIsNotAPictureUploadsNothing) {
     const auto a = product(QStringLiteral("甲"));
     auto& p = open(a.id);
     const QString text = folder.filePath(QStringLiteral("说明.png"));
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("just some words, not a picture");
-    }
+    ASSERT_TRUE(writeBytes(text, "just some words, not a picture"));
     dialogs->images = QStringList{picture(QStringLiteral("好.png")), text};
     p.originals()->uploadOriginals();
     waitUntil([&] { return !messages.isEmpty(); });
@@ -264,11 +256,7 @@ TEST_F(WorkbenchTest, AFailingUploadKeepsThoseBeforeIt) {
     auto& p = open(a.id);
     // The third file looks like a WebP picture, which this service refuses.
     const QString webp = folder.filePath(QStringLiteral("第三张.webp"));
-    {
-        QFile f(webp);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16) + QByteArray(64, '\x01'));
-    }
+    ASSERT_TRUE(writeBytes(webp, QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16) + QByteArray(64, '\x01')));
     dialogs->images = QStringList{picture(QStringLiteral("一.png")), picture(QStringLiteral("二.png")), webp,
                                   picture(QStringLiteral("四.png"))};
     p.originals()->uploadOriginals();
@@ -734,11 +722,7 @@ TEST_F(WorkbenchTest, DroppedPicturesUploadAndOtherFilesAreRefused) {
     const auto a = product(QStringLiteral("甲"));
     auto& p = open(a.id);
     const QString text = folder.filePath(QStringLiteral("说明.txt"));
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("hello");
-    }
+    ASSERT_TRUE(writeBytes(text, "hello"));
     p.originals()->uploadDroppedFiles({QUrl::fromLocalFile(text)});
     waitUntil([&] { return !messages.isEmpty(); });
     EXPECT_TRUE(messages.last().contains(QStringLiteral("不是可识别的图片"))) << messages.last().toStdString();

@@ -1,13 +1,13 @@
 // The studio repository against the in-process stand-in of the service, over loopback HTTP.
 #include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "data/repository/studio_repository.h"
+#include "support/pictures.h"
 #include "support/service_harness.h"
 
 namespace kestrova::testkit {
@@ -28,13 +28,8 @@ protected:
         ServiceHarness::TearDown();
     }
 
-    // A small PNG picture on disk.
     QString picture(const QString& name, QColor color = QColor(0x7c, 0x48, 0xff)) {
-        QImage image(96, 128, QImage::Format_RGB32);
-        image.fill(color);
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
+        return pictureIn(folder, name, {96, 128}, color);
     }
     static QByteArray bytesOf(const QString& path) {
         QFile f(path);

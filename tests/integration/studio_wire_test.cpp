@@ -1,7 +1,6 @@
 // What the studio repository puts on the wire, as a server receives it: methods, raw targets, exact
 // bodies, multipart forms and the time limits of the long calls.
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -20,6 +19,7 @@
 #include "core/storage/secure_token_storage.h"
 #include "data/repository/studio_repository.h"
 #include "support/fakes.h"
+#include "support/pictures.h"
 #include "support/test_support.h"
 
 namespace kestrova::testkit {
@@ -152,9 +152,7 @@ protected:
     // A file in a fresh folder.
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = folder.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        f.write(bytes);
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
 
@@ -496,17 +494,39 @@ TEST_F(StudioWire, PosterTitleOfAnotherTypeSendsNothing) {
 
 // ---- answers of the wrong shape ----
 
-TEST_F(StudioWire, AnswersOfTheWrongShapeFailWithATypeError) {
-    recorder.answer("/api/jobs", R"({"success":true,"data":{"items":[]}})");
-    EXPECT_THROW(await(discard(repo->listJobs())), DecodingError);
-    recorder.answer("/api/product-images/products/prd_1",
-                    R"({"success":true,"data":[{"aspect_ratio":"3:4"}]})");
-    EXPECT_THROW(await(discard(repo->getImageProject(QStringLiteral("prd_1")))), DecodingError);
-    recorder.answer("/api/batch-generation/runs", R"({"success":true,"data":[{"id":"r1","progress":33.3}]})");
-    EXPECT_THROW(await(discard(repo->listBatchRuns())), DecodingError);
-    recorder.answer("/api/product-copy/contents", R"({"success":true,"data":[{"id":"c1"},"c2"]})");
-    EXPECT_THROW(await(discard(repo->listContents())), DecodingError);
+struct WrongShapeCase {
+    const char* name;
+    const char* path;
+    const char* body;
+    std::function<QCoro::Task<>(StudioRepository&)> call;
+};
+// Failure lines name the case, not its bytes.
+inline void PrintTo(const WrongShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class WrongShapes : public StudioWire, public ::testing::WithParamInterface<WrongShapeCase> {};
+
+TEST_P(WrongShapes, FailWithATypeError) {
+    recorder.answer(GetParam().path, GetParam().body);
+    EXPECT_THROW(await(GetParam().call(*repo)), DecodingError);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WrongShapes,
+    ::testing::Values(
+        WrongShapeCase{"jobs_as_an_object", "/api/jobs", R"({"success":true,"data":{"items":[]}})",
+                       [](StudioRepository& r) { return discard(r.listJobs()); }},
+        WrongShapeCase{"image_project_as_a_list", "/api/product-images/products/prd_1",
+                       R"({"success":true,"data":[{"aspect_ratio":"3:4"}]})",
+                       [](StudioRepository& r) {
+                           return discard(r.getImageProject(QStringLiteral("prd_1")));
+                       }},
+        WrongShapeCase{"batch_progress_with_a_fraction", "/api/batch-generation/runs",
+                       R"({"success":true,"data":[{"id":"r1","progress":33.3}]})",
+                       [](StudioRepository& r) { return discard(r.listBatchRuns()); }},
+        WrongShapeCase{"contents_with_a_bare_text", "/api/product-copy/contents",
+                       R"({"success":true,"data":[{"id":"c1"},"c2"]})",
+                       [](StudioRepository& r) { return discard(r.listContents()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StudioWire, SuggestionsAreTexts) {
     recorder.answer("/api/products/selling-point-suggestions", R"({"success":true,"data":["轻便",12,1.5]})");

@@ -1,11 +1,11 @@
 // The copy and poster workbenches clicked through offscreen against the stand-in.
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
 #include "features/copy/presentation/product_copy_page_state.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "support/pictures.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {
@@ -22,10 +22,8 @@ TEST_F(CopyAndPosterScreens, APlanBecomesAPosterDraft) {
     auto repo = started.container->read(studioRepositoryProvider);
     const StudioProject product = createProduct();
     QTemporaryDir folder;
-    QImage image(64, 80, QImage::Format_RGB32);
-    image.fill(QColor(0xf5, 0x9e, 0x0b));
     const QString path = folder.filePath(QStringLiteral("原图.png"));
-    ASSERT_TRUE(image.save(path, "PNG"));
+    ASSERT_TRUE(writePicture(path, {64, 80}, QColor(0xf5, 0x9e, 0x0b)));
     (void)await(repo->uploadMaterial(path, QStringLiteral("original"), product.id));
 
     click("nav:/product-copy");

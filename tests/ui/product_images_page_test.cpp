@@ -1,5 +1,4 @@
 // The workbench clicked through as a person does, offscreen, against the stand-in.
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
@@ -8,6 +7,7 @@
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "support/pictures.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {
@@ -22,11 +22,7 @@ protected:
         started.container->override(fileDialogsProvider, std::shared_ptr<FileDialogs>(dialogs));
     }
     QString picture(const QString& name) {
-        QImage image(64, 80, QImage::Format_RGB32);
-        image.fill(QColor(0xf5, 0x9e, 0x0b));
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
+        return pictureIn(folder, name, {64, 80}, QColor(0xf5, 0x9e, 0x0b));
     }
     ProductImagesPageState* state() const { return qobject_cast<ProductImagesPageState*>(router().pageState()); }
     bool visible(const QString& name) const {

@@ -71,10 +71,13 @@ TEST_F(SettingsScreenTest, ShowsTheOfferedUpdateAndStacksBelow1120) {
     EXPECT_TRUE(showsText(page, QStringLiteral("服务端已连接")));
     EXPECT_TRUE(showsText(page, QStringLiteral("0.3.2")));
 
-    // Checking again: the button is off while the check runs.
+    // Checking again: the button is off while the check runs. The stand-in may answer before the
+    // click returns, so the switch off and on again is watched rather than sampled.
+    QQuickItem* checkButton = item("checkUpdateButton");
+    QSignalSpy toggled(checkButton, &QQuickItem::enabledChanged);
     click("checkUpdateButton");
-    EXPECT_FALSE(item("checkUpdateButton")->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("checkUpdateButton")->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggled.count() >= 2; }, 10000)) << toggled.count();
+    EXPECT_TRUE(checkButton->isEnabled());
 
     // The window is resized so the cards get exactly 1120, then 1119 px.
     QQuickItem* grid = item("settingsGrid");
