@@ -1,5 +1,6 @@
 #include "core/network/wire_contract.h"
 #include "features/dashboard/application/dashboard_provider.h"
+#include "support/change_signals.h"
 #include "support/controller_harness.h"
 
 namespace kestrova::testkit {
@@ -214,5 +215,147 @@ TEST_F(AccountControllerTest, PrivacyConsentIsStored) {
     EXPECT_TRUE(prefs->isPrivacyPolicyAccepted());
 }
 
+// Each change signal against the action that should move its property: exactly the signals of
+// the properties whose value moved fire, and an action that moves nothing fires none.
+class AccountSignalTest;
+using AccountSignalCase = SignalCase<AccountSignalTest>;
+
+class AccountSignalTest : public ControllerHarness, public ::testing::WithParamInterface<AccountSignalCase> {
+public:
+    using ServiceHarness::addFault;
+    using ServiceHarness::signIn;
+    AccountController& c() { return *controller; }
+    void start() { await(controller->initialize()); }
+    void sendCode() { ASSERT_TRUE(await(controller->sendPhoneCode(QString::fromLatin1(kPhone)))); }
+    void refusePhone() { (void)await(controller->sendPhoneCode(QStringLiteral("123"))); }
+    void verify() {
+        ASSERT_TRUE(await(controller->verifyPhoneCode(QString::fromLatin1(kSmsCode), QString::fromLatin1(kPhone))));
+    }
+    void redeem() {
+        (void)await(container->read(apiClientProvider)->postJson(QString::fromLatin1(wire::kRedeemPath),
+                                                                 Json{{"redeem_code", "KESTROVA100"}}));
+    }
+
+    static void nothing(AccountSignalTest&) {}
+    static void started(AccountSignalTest& t) { t.start(); }
+    static void signedIn(AccountSignalTest& t) {
+        t.signIn();
+        t.start();
+    }
+    // What signing in or out moves besides the state and the status line.
+    static std::set<std::string> withSession(std::set<std::string> names) {
+        names.insert({"quotaRemainingChanged", "quotaTotalChanged", "hasAccountSessionChanged", "phoneMaskedChanged",
+                      "studioSessionChanged", "hasStudioSessionChanged", "engineStatusChanged"});
+        return names;
+    }
+
+protected:
+    void SetUp() override {
+        ControllerHarness::SetUp();
+        // Built without starting, so that the start-up itself can be watched.
+        controller = std::make_shared<AccountController>(*container, prefs, notifier, clock);
+    }
+};
+
+TEST_P(AccountSignalTest, OnlyMovedPropertiesSignal) {
+    GetParam().arrange(*this);
+    ChangeSignals spies(&c());
+    GetParam().act(*this);
+    EXPECT_EQ(spies.fired(), GetParam().fired);
+}
+
+using Acc = AccountSignalTest;
+const std::set<std::string> kStartSignals{"stateChanged", "serviceStatusChanged", "serviceConnectedChanged",
+                                          "statusTextChanged", "initializedChanged"};
+const std::set<std::string> kCodeSentSignals{"stateChanged", "statusTextChanged", "codeSentChanged",
+                                             "pendingPhoneChanged", "resendAvailableAtChanged"};
+// A service session whose engines have other names than the built-in ones.
+const char* const kOtherEngines =
+    R"(body:{"success":true,"data":{"studio_token":"t-1","quota_balances":[{"quota_type":"Z_COIN","total":200,)"
+    R"("remaining":200}],"public_engine_info":{"workflow_engine_name":"工作流 2","engine_status":"正常"}}})";
+
+INSTANTIATE_TEST_SUITE_P(Actions, AccountSignalTest, ::testing::Values(
+    AccountSignalCase{"StartWithoutSession", Acc::nothing, Acc::started, kStartSignals},
+    AccountSignalCase{"StartRestoringSession", [](Acc& t) { t.signIn(); }, Acc::started, Acc::withSession(kStartSignals)},
+    // Checking and failed both read as not connected.
+    AccountSignalCase{"StartWithServiceDown", [](Acc& t) { t.addFault("api/health", "status:503;times:1"); },
+                      Acc::started,
+                      {"stateChanged", "serviceStatusChanged", "statusTextChanged", "serviceErrorChanged",
+                       "initializedChanged"}},
+    AccountSignalCase{"RetryAfterServiceDown",
+                      [](Acc& t) {
+                          t.addFault("api/health", "status:503;times:1");
+                          t.start();
+                      },
+                      [](Acc& t) { await(t.c().retryInitialization()); },
+                      {"stateChanged", "serviceStatusChanged", "serviceConnectedChanged", "statusTextChanged",
+                       "serviceErrorChanged"}},
+    AccountSignalCase{"RefusedPhone", Acc::started, [](Acc& t) { t.refusePhone(); }, {"messageChanged"}},
+    AccountSignalCase{"SameRefusalAgain",
+                      [](Acc& t) {
+                          t.start();
+                          t.refusePhone();
+                      },
+                      [](Acc& t) { (void)await(t.c().sendPhoneCode(QStringLiteral("456"))); }, {}},
+    AccountSignalCase{"CodeSent", Acc::started, [](Acc& t) { t.sendCode(); }, kCodeSentSignals},
+    AccountSignalCase{"CodeSentAfterARefusal",
+                      [](Acc& t) {
+                          t.start();
+                          t.refusePhone();
+                      },
+                      [](Acc& t) { t.sendCode(); },
+                      {"stateChanged", "messageChanged", "statusTextChanged", "codeSentChanged", "pendingPhoneChanged",
+                       "resendAvailableAtChanged"}},
+    AccountSignalCase{"SendFails",
+                      [](Acc& t) {
+                          t.start();
+                          t.addFault("api/account/auth/phone/start", "status:500;times:1");
+                      },
+                      [](Acc& t) { (void)await(t.c().sendPhoneCode(QString::fromLatin1(kPhone))); },
+                      {"stateChanged", "messageChanged"}},
+    AccountSignalCase{"RefusedCode", Acc::started,
+                      [](Acc& t) { (void)await(t.c().verifyPhoneCode(QStringLiteral("12"), QString::fromLatin1(kPhone))); },
+                      {"messageChanged"}},
+    AccountSignalCase{"SignIn",
+                      [](Acc& t) {
+                          t.start();
+                          t.sendCode();
+                      },
+                      [](Acc& t) { t.verify(); }, Acc::withSession(kCodeSentSignals)},
+    AccountSignalCase{"SignInWithOtherEngineNames",
+                      [](Acc& t) {
+                          t.addFault("api/studio/session", kOtherEngines);
+                          t.start();
+                          t.sendCode();
+                      },
+                      [](Acc& t) { t.verify(); },
+                      [] {
+                          auto names = Acc::withSession(kCodeSentSignals);
+                          names.insert("workflowEngineNameChanged");
+                          return names;
+                      }()},
+    AccountSignalCase{"ConsentGiven", Acc::started, [](Acc& t) { await(t.c().setPrivacyPolicyAccepted(true)); },
+                      {"privacyPolicyAcceptedChanged"}},
+    AccountSignalCase{"ConsentUnchanged", Acc::started, [](Acc& t) { await(t.c().setPrivacyPolicyAccepted(false)); }, {}},
+    // The redeemed coins count into both the balance and the total.
+    AccountSignalCase{"QuotaRefreshAfterRedeem",
+                      [](Acc& t) {
+                          Acc::signedIn(t);
+                          t.redeem();
+                      },
+                      [](Acc& t) { await(t.c().refreshQuotaState()); },
+                      {"quotaRemainingChanged", "quotaTotalChanged", "studioSessionChanged"}},
+    AccountSignalCase{"QuotaRefreshWithoutChange", Acc::signedIn, [](Acc& t) { await(t.c().refreshQuotaState()); }, {}},
+    // A new service session with the same balance: only the session itself moved.
+    AccountSignalCase{"RejectedSessionReplaced", Acc::signedIn,
+                      [](Acc& t) { await(t.c().handleUnauthorizedSession()); }, {"studioSessionChanged"}},
+    AccountSignalCase{"RejectedSessionWithoutAccount", Acc::started,
+                      [](Acc& t) { await(t.c().handleUnauthorizedSession()); }, {"messageChanged"}},
+    AccountSignalCase{"Logout", Acc::signedIn, [](Acc& t) { await(t.c().logoutAccount()); },
+                      Acc::withSession({"stateChanged", "statusTextChanged"})},
+    AccountSignalCase{"LogoutWhenSignedOut", Acc::started, [](Acc& t) { await(t.c().logoutAccount()); }, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kestrova::testkit
+

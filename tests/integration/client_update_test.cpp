@@ -19,6 +19,7 @@
 #include "core/platform/process_launcher.h"
 #include "features/update/application/client_update_controller.h"
 #include "kestrova/local_service.h"
+#include "support/change_signals.h"
 #include "support/fakes.h"
 #include "support/signing_key.h"
 #include "support/test_support.h"
@@ -155,7 +156,7 @@ TEST_F(UpdateTest, MatchingDownloadIsHandedOverAndTheProgramExits) {
     auto& c = make();
     await(c.checkForUpdate(true));
     QList<double> progress;
-    QObject::connect(&c, &ClientUpdateController::changed, [&] {
+    QObject::connect(&c, &ClientUpdateController::progressChanged, [&] {
         if (c.progress()) progress.append(*c.progress());
     });
     await(c.downloadAndInstall());
@@ -241,6 +242,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedAddressTest, ::testing::Values(
     AddressCase{"OtherHost", "https://downloads.zorlet.example"},
     AddressCase{"HostLookAlike", "https://127.0.0.1.zorlet.example"},
     AddressCase{"UserInfoTrick", "https://127.0.0.1@evil.example"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each change signal against the action that should move its property: exactly the signals of
+// the properties whose value moved fire, and an action that moves nothing fires none.
+class UpdateSignalTest;
+using UpdateSignalCase = testkit::SignalCase<UpdateSignalTest>;
+
+class UpdateSignalTest : public UpdateFixture, public ::testing::WithParamInterface<UpdateSignalCase> {
+public:
+    ClientUpdateController& c() { return *controller; }
+    void check(bool silent = false) { await(controller->checkForUpdate(silent)); }
+    void install() { await(controller->downloadAndInstall()); }
+    static void nothing(UpdateSignalTest&) {}
+    static void checkFeed(UpdateSignalTest& t) { t.check(); }
+
+protected:
+    void configure(local::Options& options) override { GetParam().service(options); }
+};
+
+TEST_P(UpdateSignalTest, OnlyMovedPropertiesSignal) {
+    make();
+    GetParam().arrange(*this);
+    testkit::ChangeSignals spies(&c());
+    GetParam().act(*this);
+    EXPECT_EQ(spies.fired(), GetParam().fired);
+}
+
+using Upd = UpdateSignalTest;
+const auto kNewer = [](local::Options&) {};
+const auto kRequired = [](local::Options& o) { o.updateMandatory = true; };
+const auto kUnusable = [](local::Options& o) { o.updateChecksum = std::string(63, 'a'); };
+const auto kPlainHttpInstaller = [](local::Options& o) { o.updateDownloadOrigin = "http://127.0.0.1:1"; };
+const std::set<std::string> kOfferSignals{"stateChanged",         "statusLabelChanged", "hasUpdateChanged",
+                                          "updateVersionChanged", "releaseNotesChanged", "gateNotesChanged"};
+const std::set<std::string> kDownloadSignals{"stateChanged", "statusLabelChanged", "downloadingChanged",
+                                             "gateButtonTextChanged", "progressChanged", "messageChanged"};
+void installUpdate(Upd& t) { t.install(); }
+
+INSTANTIATE_TEST_SUITE_P(Actions, UpdateSignalTest, ::testing::Values(
+    UpdateSignalCase{"NewerFound", Upd::nothing, Upd::checkFeed, kOfferSignals, kNewer},
+    UpdateSignalCase{"RequiredFound", Upd::nothing, Upd::checkFeed,
+                     [] {
+                         auto names = kOfferSignals;
+                         names.insert({"requiresUpdateChanged", "blockingChanged"});
+                         return names;
+                     }(),
+                     kRequired},
+    // Checking in between changes the state and its label, and nothing of the offer.
+    UpdateSignalCase{"SameOfferAgain", Upd::checkFeed, Upd::checkFeed, {"stateChanged", "statusLabelChanged"}, kNewer},
+    UpdateSignalCase{"AlreadyLatest", Upd::nothing, Upd::checkFeed, {"stateChanged", "statusLabelChanged"},
+                     [](local::Options& o) { o.updateVersion = "0.3.2"; }},
+    UpdateSignalCase{"UnusableEntry", Upd::nothing, Upd::checkFeed,
+                     {"stateChanged", "statusLabelChanged", "messageChanged"}, kUnusable},
+    UpdateSignalCase{"UnusableEntrySilently", Upd::nothing, [](Upd& t) { t.check(true); },
+                     {"stateChanged", "statusLabelChanged"}, kUnusable},
+    UpdateSignalCase{"AddressRefused", Upd::checkFeed, installUpdate, {"stateChanged", "statusLabelChanged", "messageChanged"},
+                     kPlainHttpInstaller},
+    UpdateSignalCase{"RequiredAddressRefused", Upd::checkFeed, installUpdate,
+                     {"stateChanged", "statusLabelChanged", "messageChanged", "blockingChanged"},
+                     [](local::Options& o) {
+                         kRequired(o);
+                         kPlainHttpInstaller(o);
+                     }},
+    UpdateSignalCase{"Installed", Upd::checkFeed, installUpdate, kDownloadSignals, kNewer},
+    // From the offer to the download the gate stays up.
+    UpdateSignalCase{"RequiredInstalled", Upd::checkFeed, installUpdate, kDownloadSignals, kRequired},
+    UpdateSignalCase{"TamperedInstaller", Upd::checkFeed, installUpdate, kDownloadSignals,
+                     [](local::Options& o) { o.updateChecksum = std::string(64, 'b'); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SignatureCase {

@@ -1,6 +1,7 @@
 #include "app/router/app_router.h"
 #include "core/platform/url_opener.h"
 #include "features/auth/presentation/pages/launch_page_state.h"
+#include "support/change_signals.h"
 #include "support/controller_harness.h"
 
 namespace kestrova::testkit {
@@ -196,6 +197,103 @@ TEST_F(LaunchPageTest, ServiceErrorPanelAndPrivacyLink) {
     p.retryConnection();
     waitUntil([&] { return p.panel() == LaunchPageState::Panel::FORM; });
 }
+
+// Each of the screen's change signals against the action that should move its property: exactly
+// the signals of the properties whose value moved fire, and an action that moves nothing fires none.
+class LaunchSignalTest;
+using LaunchSignalCase = SignalCase<LaunchSignalTest>;
+
+class LaunchSignalTest : public LaunchPageTest, public ::testing::WithParamInterface<LaunchSignalCase> {
+public:
+    using ServiceHarness::addFault;
+    LaunchPageState& p() { return *page; }
+    AccountController& c() { return *controller; }
+    void advance(std::chrono::seconds by) { clock->advance(by); }
+    void sendCode() {
+        page->setPhone(QString::fromLatin1(kPhone));
+        page->sendCode();
+        waitUntil([this] { return controller->codeSent() && !page->busy(); });
+    }
+    void consent() {
+        page->setConsent(true);
+        waitUntil([this] { return controller->privacyPolicyAccepted(); });
+    }
+    void retry(S until) {
+        page->retryConnection();
+        waitUntil([this, until] { return controller->state() == until; });
+    }
+    void until(const std::function<bool()>& condition) { waitUntil(condition); }
+    static void nothing(LaunchSignalTest&) {}
+};
+
+TEST_P(LaunchSignalTest, OnlyMovedPropertiesSignal) {
+    startPage();
+    GetParam().arrange(*this);
+    ChangeSignals spies(&p());
+    GetParam().act(*this);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spies.fired(), GetParam().fired);
+}
+
+using Launch = LaunchSignalTest;
+INSTANTIATE_TEST_SUITE_P(Actions, LaunchSignalTest, ::testing::Values(
+    LaunchSignalCase{"PhoneTyped", Launch::nothing, [](Launch& t) { t.p().setPhone(QString::fromLatin1(kPhone)); },
+                     {"phoneChanged"}},
+    // The extra characters are dropped, which leaves the same number.
+    LaunchSignalCase{"SamePhoneAgain", [](Launch& t) { t.p().setPhone(QString::fromLatin1(kPhone)); },
+                     [](Launch& t) { t.p().setPhone(QString::fromLatin1(kPhone) + QStringLiteral("99")); }, {}},
+    LaunchSignalCase{"CodeTyped", Launch::nothing, [](Launch& t) { t.p().setCode(QStringLiteral("1234")); },
+                     {"codeChanged"}},
+    LaunchSignalCase{"ConsentGiven", Launch::nothing, [](Launch& t) { t.consent(); },
+                     {"consentGivenChanged", "submitEnabledChanged"}},
+    LaunchSignalCase{"ConsentUnchanged", Launch::nothing, [](Launch& t) { t.p().setConsent(false); }, {}},
+    LaunchSignalCase{"CodeSent", Launch::nothing, [](Launch& t) { t.sendCode(); },
+                     {"phoneChanged", "busyChanged", "sendEnabledChanged", "sendButtonTextChanged", "bannerChanged",
+                      "bannerTextChanged", "statusTextChanged"}},
+    LaunchSignalCase{"CountdownTick", [](Launch& t) { t.sendCode(); },
+                     [](Launch& t) {
+                         t.advance(std::chrono::seconds(1));
+                         t.p().tick();
+                     },
+                     {"sendButtonTextChanged"}},
+    LaunchSignalCase{"CountdownEnds", [](Launch& t) { t.sendCode(); },
+                     [](Launch& t) {
+                         t.advance(std::chrono::seconds(60));
+                         t.p().tick();
+                     },
+                     {"sendButtonTextChanged", "sendEnabledChanged"}},
+    LaunchSignalCase{"QuietTick", Launch::nothing, [](Launch& t) { t.p().tick(); }, {}},
+    LaunchSignalCase{"EmptiedPhoneRefilled",
+                     [](Launch& t) {
+                         t.sendCode();
+                         t.p().setPhone(QString());
+                     },
+                     [](Launch& t) { t.p().tick(); }, {"phoneChanged"}},
+    LaunchSignalCase{"RefusedPhone", [](Launch& t) { t.p().setPhone(QStringLiteral("123")); },
+                     [](Launch& t) {
+                         t.p().sendCode();
+                         t.until([&] { return t.c().message().has_value(); });
+                     },
+                     {"bannerChanged", "bannerTextChanged"}},
+    LaunchSignalCase{"WrongCode",
+                     [](Launch& t) {
+                         t.sendCode();
+                         t.consent();
+                         t.p().setCode(QStringLiteral("000000"));
+                     },
+                     [](Launch& t) {
+                         t.p().verify();
+                         t.until([&] { return t.c().message().has_value() && !t.p().busy(); });
+                     },
+                     {"busyChanged", "submitEnabledChanged", "bannerChanged", "bannerTextChanged"}},
+    LaunchSignalCase{"ServiceBackAfterRetry",
+                     [](Launch& t) {
+                         t.addFault("api/health", "status:503;times:1");
+                         t.retry(S::unavailable);
+                     },
+                     [](Launch& t) { t.retry(S::accountRequired); },
+                     {"panelChanged", "serviceErrorTextChanged", "statusTextChanged"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UrlOpener, OnlyWebAddressesReachTheBrowser) {
     EXPECT_TRUE(isWebAddress(QUrl(QStringLiteral("https://www.zorlet.example/legal/privacy/"))));

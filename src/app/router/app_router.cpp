@@ -33,7 +33,11 @@ std::optional<QString> redirectFor(const QString& path, const RedirectInputs& in
 
 AppRouter::AppRouter(ProviderContainer& container, std::shared_ptr<AccountController> controller, QObject* parent)
     : QObject(parent), m_container(container), m_controller(std::move(controller)) {
-    connect(m_controller.get(), &AccountController::changed, this, &AppRouter::onControllerChanged);
+    // What the redirect rule reads.
+    for (const auto signal : {&AccountController::initializedChanged, &AccountController::stateChanged,
+                              &AccountController::serviceStatusChanged, &AccountController::hasStudioSessionChanged}) {
+        connect(m_controller.get(), signal, this, &AppRouter::onControllerChanged);
+    }
     Navigator::setHandler([this](const QString& location) { go(location); });
     show(RouteLocation::parse(routes::launch));
 }

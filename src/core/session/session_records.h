@@ -53,6 +53,7 @@ struct PublicEngineInfo {
 
     [[nodiscard]] static PublicEngineInfo fromJson(const Json& json);
     [[nodiscard]] Json toJson() const;
+    friend bool operator==(const PublicEngineInfo&, const PublicEngineInfo&) = default;
 };
 
 // The service session: the content service's bearer token with the quota rows and engine names.
@@ -65,6 +66,7 @@ struct StudioSession {
     // DecodingError when the token is missing or not a text.
     [[nodiscard]] static StudioSession fromJson(const Json& json);
     [[nodiscard]] Json toJson() const;
+    friend bool operator==(const StudioSession&, const StudioSession&) = default;
 };
 
 // Answer of the health check; reaching it is what counts.

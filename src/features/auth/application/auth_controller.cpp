@@ -48,6 +48,26 @@ AccountController::AccountController(ProviderContainer& container, std::shared_p
       m_clock(std::move(clock)) {
     m_invalidationConnection = connect(m_notifier.get(), &SessionInvalidationNotifier::sessionInvalidated, this,
                                        [this] { runDetached(handleInvalidSession()); });
+    using C = AccountController;
+    m_changes.track(this, &C::stateChanged, &C::state);
+    m_changes.track(this, &C::serviceStatusChanged, &C::serviceStatus);
+    m_changes.track(this, &C::serviceConnectedChanged, &C::serviceConnected);
+    m_changes.track(this, &C::statusTextChanged, &C::statusText);
+    m_changes.track(this, &C::messageChanged, &C::message);
+    m_changes.track(this, &C::serviceErrorChanged, &C::serviceError);
+    m_changes.track(this, &C::initializedChanged, &C::initialized);
+    m_changes.track(this, &C::codeSentChanged, &C::codeSent);
+    m_changes.track(this, &C::pendingPhoneChanged, &C::pendingPhone);
+    m_changes.track(this, &C::resendAvailableAtChanged, &C::resendAvailableAt);
+    m_changes.track(this, &C::privacyPolicyAcceptedChanged, &C::privacyPolicyAccepted);
+    m_changes.track(this, &C::quotaRemainingChanged, &C::quotaRemaining);
+    m_changes.track(this, &C::quotaTotalChanged, &C::quotaTotal);
+    m_changes.track(this, &C::hasAccountSessionChanged, &C::hasAccountSession);
+    m_changes.track(this, &C::phoneMaskedChanged, &C::phoneMasked);
+    m_changes.track(this, &C::studioSessionChanged, &C::studioSession);
+    m_changes.track(this, &C::hasStudioSessionChanged, &C::hasStudioSession);
+    m_changes.track(this, &C::workflowEngineNameChanged, &C::workflowEngineName);
+    m_changes.track(this, &C::engineStatusChanged, &C::engineStatus);
 }
 
 AccountController::~AccountController() { dispose(); }

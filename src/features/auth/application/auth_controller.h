@@ -12,6 +12,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/session/session_records.h"
+#include "shared/models/property_changes.h"
 
 namespace kestrova {
 
@@ -29,30 +30,30 @@ struct QuotaOverview {
 
 // Knows whether the program can work: service health, the account and service sessions and the
 // coin balance. Drives start-up restore, sign-in, recovery from a rejected session and logout.
-// Notifies `changed` after every change.
+// Each property has its own change signal, emitted only when its value changed.
 class AccountController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")
-    Q_PROPERTY(AccountState state READ state NOTIFY changed)
-    Q_PROPERTY(ServiceStatus serviceStatus READ serviceStatus NOTIFY changed)
-    Q_PROPERTY(QString serviceStatusName READ serviceStatusName NOTIFY changed)
-    Q_PROPERTY(bool serviceConnected READ serviceConnected NOTIFY changed)
-    Q_PROPERTY(QString serviceStatusLabel READ serviceStatusLabel NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString message READ messageText NOTIFY changed)
-    Q_PROPERTY(QString serviceError READ serviceErrorText NOTIFY changed)
-    Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
-    Q_PROPERTY(bool codeSent READ codeSent NOTIFY changed)
-    Q_PROPERTY(QString pendingPhone READ pendingPhone NOTIFY changed)
-    Q_PROPERTY(bool privacyPolicyAccepted READ privacyPolicyAccepted NOTIFY changed)
-    Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY changed)
-    Q_PROPERTY(qint64 quotaTotal READ quotaTotal NOTIFY changed)
-    Q_PROPERTY(bool hasStudioSession READ hasStudioSession NOTIFY changed)
-    Q_PROPERTY(bool hasAccountSession READ hasAccountSession NOTIFY changed)
-    Q_PROPERTY(QString phoneMasked READ phoneMasked NOTIFY changed)
-    Q_PROPERTY(QString workflowEngineName READ workflowEngineName NOTIFY changed)
-    Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY changed)
+    Q_PROPERTY(AccountState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(ServiceStatus serviceStatus READ serviceStatus NOTIFY serviceStatusChanged)
+    Q_PROPERTY(QString serviceStatusName READ serviceStatusName NOTIFY serviceStatusChanged)
+    Q_PROPERTY(bool serviceConnected READ serviceConnected NOTIFY serviceConnectedChanged)
+    Q_PROPERTY(QString serviceStatusLabel READ serviceStatusLabel NOTIFY serviceConnectedChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
+    Q_PROPERTY(QString serviceError READ serviceErrorText NOTIFY serviceErrorChanged)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged)
+    Q_PROPERTY(bool codeSent READ codeSent NOTIFY codeSentChanged)
+    Q_PROPERTY(QString pendingPhone READ pendingPhone NOTIFY pendingPhoneChanged)
+    Q_PROPERTY(bool privacyPolicyAccepted READ privacyPolicyAccepted NOTIFY privacyPolicyAcceptedChanged)
+    Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY quotaRemainingChanged)
+    Q_PROPERTY(qint64 quotaTotal READ quotaTotal NOTIFY quotaTotalChanged)
+    Q_PROPERTY(bool hasStudioSession READ hasStudioSession NOTIFY hasStudioSessionChanged)
+    Q_PROPERTY(bool hasAccountSession READ hasAccountSession NOTIFY hasAccountSessionChanged)
+    Q_PROPERTY(QString phoneMasked READ phoneMasked NOTIFY phoneMaskedChanged)
+    Q_PROPERTY(QString workflowEngineName READ workflowEngineName NOTIFY workflowEngineNameChanged)
+    Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY engineStatusChanged)
     Q_PROPERTY(bool keyringWaiting READ keyringWaiting NOTIFY keyringWaitingChanged)
     Q_PROPERTY(QString keyringNotice READ keyringNotice NOTIFY keyringWaitingChanged)
 
@@ -128,7 +129,29 @@ public:
 
 
 Q_SIGNALS:
-    void changed();
+    void stateChanged();
+    // serviceStatus and its name.
+    void serviceStatusChanged();
+    // serviceConnected and the badge label made from it.
+    void serviceConnectedChanged();
+    void statusTextChanged();
+    void messageChanged();
+    void serviceErrorChanged();
+    void initializedChanged();
+    void codeSentChanged();
+    void pendingPhoneChanged();
+    // When a new code may be requested (phoneCodeResendSeconds also moves with the clock).
+    void resendAvailableAtChanged();
+    void privacyPolicyAcceptedChanged();
+    void quotaRemainingChanged();
+    void quotaTotalChanged();
+    void hasAccountSessionChanged();
+    void phoneMaskedChanged();
+    // Any part of the held service session: token, quota rows, engine names.
+    void studioSessionChanged();
+    void hasStudioSessionChanged();
+    void workflowEngineNameChanged();
+    void engineStatusChanged();
     void keyringWaitingChanged();
     // The coin balance was read again; summaries built on it are out of date.
     void quotaRefreshed();
@@ -138,7 +161,8 @@ private:
     QCoro::Task<bool> checkHealth();
     void showAccountRequired(std::optional<QString> message = std::nullopt);
     void syncQuotaOverview(const QList<QuotaBalance>& rows);
-    void notify() { Q_EMIT changed(); }
+    // Emits the signal of every property that changed since the last call.
+    void notify() { m_changes.publish(); }
 
     ProviderContainer& m_container;
     std::shared_ptr<AppPreferences> m_preferences;
@@ -161,6 +185,7 @@ private:
     QString m_pendingPhone;
     std::optional<QDateTime> m_resendAvailableAt;
     bool m_privacyPolicyAccepted = false;
+    PropertyChanges m_changes;
 };
 
 extern const Provider<AccountController> accountControllerProvider;

@@ -58,7 +58,7 @@ BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioReposit
                                                    std::shared_ptr<Clock> clock,
                                                    std::chrono::milliseconds refreshPeriod, QObject* parent)
     : PageState(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
-    connect(m_account.get(), &AccountController::changed, this, &BatchGenerationPageState::summaryChanged);
+    connect(m_account.get(), &AccountController::quotaRemainingChanged, this, &BatchGenerationPageState::summaryChanged);
     QVariantList options;
     for (const auto& [key, label] : batchPlatforms()) {
         options.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});

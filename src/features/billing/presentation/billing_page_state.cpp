@@ -31,7 +31,7 @@ BillingPageState::BillingPageState(std::shared_ptr<AccountController> account,
       m_urlOpener(std::move(urlOpener)),
       m_packs(std::move(packs)),
       m_usageLogs(std::move(usageLogs)) {
-    connect(m_account.get(), &AccountController::changed, this, &BillingPageState::balanceChanged);
+    connect(m_account.get(), &AccountController::quotaRemainingChanged, this, &BillingPageState::balanceChanged);
     // An invalidation discards the value; the next read fetches anew.
     connect(m_packs.get(), &AsyncValueWatchBase::replaced, this, &BillingPageState::attachPacks);
     connect(m_usageLogs.get(), &AsyncValueWatchBase::replaced, this, &BillingPageState::attachUsageLogs);

@@ -68,7 +68,8 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
       m_fileDialogs(std::move(fileDialogs)),
       m_clock(std::move(clock)),
       m_routeProductId(std::move(productId)) {
-    connect(m_account.get(), &AccountController::changed, this, &PosterEditorPageState::balanceChanged);
+    // The balance is read from the held session's coin row.
+    connect(m_account.get(), &AccountController::studioSessionChanged, this, &PosterEditorPageState::balanceChanged);
     QVariantList options;
     for (const auto& direction : visualDirections()) {
         options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});

@@ -38,7 +38,7 @@ LibraryState::LibraryState(ProductImagesPageState& page) : QObject(&page), m_pag
     connect(&page, &ProductImagesPageState::productsChanged, this, &LibraryState::refreshContext);
     connect(choices, &WorkbenchChoices::outputCountsChanged, this, &LibraryState::refreshOutput);
     connect(choices, &WorkbenchChoices::creativePackageChanged, this, &LibraryState::refreshOutput);
-    connect(&page.account(), &AccountController::changed, this, &LibraryState::outputChanged);
+    connect(&page.account(), &AccountController::quotaRemainingChanged, this, &LibraryState::outputChanged);
     refreshTemplates();
     refreshPackages();
     refreshOutput();

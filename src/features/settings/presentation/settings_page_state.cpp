@@ -18,8 +18,41 @@ SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
                                      std::shared_ptr<ClientUpdateController> update,
                                      std::shared_ptr<DeviceProfileService> devices, QObject* parent)
     : PageState(parent), m_account(std::move(account)), m_update(std::move(update)), m_devices(std::move(devices)) {
-    connect(m_account.get(), &AccountController::changed, this, &SettingsPageState::changed);
-    connect(m_update.get(), &ClientUpdateController::changed, this, &SettingsPageState::changed);
+    using S = SettingsPageState;
+    m_changes.track(this, &S::deviceNameChanged, &S::deviceName);
+    m_changes.track(this, &S::deviceIdChanged, &S::deviceId);
+    m_changes.track(this, &S::systemVersionChanged, &S::systemVersion);
+    m_changes.track(this, &S::phoneTextChanged, &S::phoneText);
+    m_changes.track(this, &S::updateStatusChanged, &S::updateStatus);
+    m_changes.track(this, &S::hasUpdateChanged, &S::hasUpdate);
+    m_changes.track(this, &S::updateVersionChanged, &S::updateVersion);
+    m_changes.track(this, &S::releaseNotesTextChanged, &S::releaseNotesText);
+    m_changes.track(this, &S::updateMessageChanged, &S::updateMessage);
+    m_changes.track(this, &S::checkEnabledChanged, &S::checkEnabled);
+    m_changes.track(this, &S::installVisibleChanged, &S::installVisible);
+    m_changes.track(this, &S::installTextChanged, &S::installText);
+    m_changes.track(this, &S::balanceTextChanged, &S::balanceText);
+    m_changes.track(this, &S::totalTextChanged, &S::totalText);
+    m_changes.track(this, &S::workflowEngineChanged, &S::workflowEngine);
+    m_changes.track(this, &S::imageEngineChanged, &S::imageEngine);
+    m_changes.track(this, &S::copyEngineChanged, &S::copyEngine);
+    m_changes.track(this, &S::posterEngineChanged, &S::posterEngine);
+    m_changes.track(this, &S::engineStatusChanged, &S::engineStatus);
+    m_changes.track(this, &S::serviceHealthChanged, &S::serviceHealth);
+    m_changes.track(this, &S::serviceErrorChanged, &S::serviceError);
+
+    // What the page reads of the two controllers.
+    using A = AccountController;
+    for (const auto signal : {&A::hasStudioSessionChanged, &A::studioSessionChanged, &A::hasAccountSessionChanged,
+                              &A::phoneMaskedChanged, &A::quotaRemainingChanged, &A::quotaTotalChanged,
+                              &A::serviceConnectedChanged, &A::serviceErrorChanged}) {
+        connect(m_account.get(), signal, this, &SettingsPageState::refresh);
+    }
+    using U = ClientUpdateController;
+    for (const auto signal : {&U::stateChanged, &U::statusLabelChanged, &U::hasUpdateChanged, &U::updateVersionChanged,
+                              &U::releaseNotesChanged, &U::messageChanged, &U::requiresUpdateChanged}) {
+        connect(m_update.get(), signal, this, &SettingsPageState::refresh);
+    }
     if (m_devices) runDetached(loadDevice());
 }
 
@@ -36,8 +69,10 @@ QCoro::Task<> SettingsPageState::loadDevice() {
     }
     if (!self || !profile) co_return;
     m_device = std::move(profile);
-    Q_EMIT changed();
+    refresh();
 }
+
+void SettingsPageState::refresh() { m_changes.publish(); }
 
 bool SettingsPageState::connectedSession() const { return m_account->hasStudioSession() && m_device; }
 
@@ -62,7 +97,10 @@ QString SettingsPageState::releaseNotesText() const { return m_update->releaseNo
 QString SettingsPageState::updateMessage() const { return m_update->messageText(); }
 
 bool SettingsPageState::checkEnabled() const {
-    return m_update->state() != ClientUpdateController::UpdateState::checking;
+    // A running download keeps the controller busy; a check then would only be ignored.
+    const auto state = m_update->state();
+    return state != ClientUpdateController::UpdateState::checking &&
+           state != ClientUpdateController::UpdateState::downloading;
 }
 
 bool SettingsPageState::installVisible() const {

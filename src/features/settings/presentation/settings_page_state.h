@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/device/device_profile_service.h"
+#include "shared/models/property_changes.h"
 #include "shared/pages/page_state.h"
 
 namespace kestrova {
@@ -21,28 +22,28 @@ class SettingsPageState : public PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
-    Q_PROPERTY(QString deviceId READ deviceId NOTIFY changed)
-    Q_PROPERTY(QString systemVersion READ systemVersion NOTIFY changed)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY deviceIdChanged)
+    Q_PROPERTY(QString systemVersion READ systemVersion NOTIFY systemVersionChanged)
     Q_PROPERTY(QString clientVersion READ clientVersionText CONSTANT)
-    Q_PROPERTY(QString phoneText READ phoneText NOTIFY changed)
-    Q_PROPERTY(QString updateStatus READ updateStatus NOTIFY changed)
-    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY changed)
-    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY changed)
-    Q_PROPERTY(QString releaseNotesText READ releaseNotesText NOTIFY changed)
-    Q_PROPERTY(QString updateMessage READ updateMessage NOTIFY changed)
-    Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY changed)
-    Q_PROPERTY(bool installVisible READ installVisible NOTIFY changed)
-    Q_PROPERTY(QString installText READ installText NOTIFY changed)
-    Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
-    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
-    Q_PROPERTY(QString workflowEngine READ workflowEngine NOTIFY changed)
-    Q_PROPERTY(QString imageEngine READ imageEngine NOTIFY changed)
-    Q_PROPERTY(QString copyEngine READ copyEngine NOTIFY changed)
-    Q_PROPERTY(QString posterEngine READ posterEngine NOTIFY changed)
-    Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY changed)
-    Q_PROPERTY(QString serviceHealth READ serviceHealth NOTIFY changed)
-    Q_PROPERTY(QString serviceError READ serviceError NOTIFY changed)
+    Q_PROPERTY(QString phoneText READ phoneText NOTIFY phoneTextChanged)
+    Q_PROPERTY(QString updateStatus READ updateStatus NOTIFY updateStatusChanged)
+    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY hasUpdateChanged)
+    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY updateVersionChanged)
+    Q_PROPERTY(QString releaseNotesText READ releaseNotesText NOTIFY releaseNotesTextChanged)
+    Q_PROPERTY(QString updateMessage READ updateMessage NOTIFY updateMessageChanged)
+    Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY checkEnabledChanged)
+    Q_PROPERTY(bool installVisible READ installVisible NOTIFY installVisibleChanged)
+    Q_PROPERTY(QString installText READ installText NOTIFY installTextChanged)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY balanceTextChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY totalTextChanged)
+    Q_PROPERTY(QString workflowEngine READ workflowEngine NOTIFY workflowEngineChanged)
+    Q_PROPERTY(QString imageEngine READ imageEngine NOTIFY imageEngineChanged)
+    Q_PROPERTY(QString copyEngine READ copyEngine NOTIFY copyEngineChanged)
+    Q_PROPERTY(QString posterEngine READ posterEngine NOTIFY posterEngineChanged)
+    Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY engineStatusChanged)
+    Q_PROPERTY(QString serviceHealth READ serviceHealth NOTIFY serviceHealthChanged)
+    Q_PROPERTY(QString serviceError READ serviceError NOTIFY serviceErrorChanged)
 
 public:
     SettingsPageState(std::shared_ptr<AccountController> account, std::shared_ptr<ClientUpdateController> update,
@@ -59,6 +60,7 @@ public:
     [[nodiscard]] QString updateVersion() const;
     [[nodiscard]] QString releaseNotesText() const;
     [[nodiscard]] QString updateMessage() const;
+    // Off while a check runs or an update downloads.
     [[nodiscard]] bool checkEnabled() const;
     [[nodiscard]] bool installVisible() const;
     [[nodiscard]] QString installText() const;
@@ -80,16 +82,39 @@ public:
     Q_INVOKABLE void recheckConnection();
 
 Q_SIGNALS:
-    void changed();
+    void deviceNameChanged();
+    void deviceIdChanged();
+    void systemVersionChanged();
+    void phoneTextChanged();
+    void updateStatusChanged();
+    void hasUpdateChanged();
+    void updateVersionChanged();
+    void releaseNotesTextChanged();
+    void updateMessageChanged();
+    void checkEnabledChanged();
+    void installVisibleChanged();
+    void installTextChanged();
+    void balanceTextChanged();
+    void totalTextChanged();
+    void workflowEngineChanged();
+    void imageEngineChanged();
+    void copyEngineChanged();
+    void posterEngineChanged();
+    void engineStatusChanged();
+    void serviceHealthChanged();
+    void serviceErrorChanged();
 
 private:
     QCoro::Task<> loadDevice();
     [[nodiscard]] bool connectedSession() const;
+    // Emits the signal of each property whose value moved since the last call.
+    void refresh();
 
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<ClientUpdateController> m_update;
     std::shared_ptr<DeviceProfileService> m_devices;
     std::optional<DeviceProfile> m_device;
+    PropertyChanges m_changes;
 };
 
 }  // namespace kestrova

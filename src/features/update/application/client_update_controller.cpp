@@ -45,6 +45,19 @@ ClientUpdateController::ClientUpdateController(Settings settings, std::shared_pt
       m_network(new QNetworkAccessManager(this)) {
     // Its own client: no base address, no token, no default limits of the service client.
     m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    using C = ClientUpdateController;
+    m_changes.track(this, &C::stateChanged, &C::state);
+    m_changes.track(this, &C::hasUpdateChanged, &C::hasUpdate);
+    m_changes.track(this, &C::updateVersionChanged, &C::updateVersion);
+    m_changes.track(this, &C::releaseNotesChanged, &C::releaseNotes);
+    m_changes.track(this, &C::gateNotesChanged, &C::gateNotes);
+    m_changes.track(this, &C::downloadingChanged, &C::downloading);
+    m_changes.track(this, &C::messageChanged, &C::message);
+    m_changes.track(this, &C::progressChanged, &C::progress);
+    m_changes.track(this, &C::requiresUpdateChanged, &C::requiresUpdate);
+    m_changes.track(this, &C::blockingChanged, &C::blocking);
+    m_changes.track(this, &C::statusLabelChanged, &C::statusLabel);
+    m_changes.track(this, &C::gateButtonTextChanged, &C::gateButtonText);
 }
 
 ClientUpdateController::~ClientUpdateController() = default;

@@ -17,30 +17,31 @@
 #include "core/platform/installer_handover.h"
 #include "core/providers/provider_container.h"
 #include "features/update/domain/client_update.h"
+#include "shared/models/property_changes.h"
 
 namespace kestrova {
 
 class ProcessLauncher;
 
 // Checks the update feed, and on request downloads the installer, verifies it and hands over to it.
-// Notifies `changed` after every change.
+// Each property has its own change signal, emitted only when its value changed.
 class ClientUpdateController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")
-    Q_PROPERTY(UpdateState state READ state NOTIFY changed)
-    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY changed)
-    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY changed)
-    Q_PROPERTY(QStringList releaseNotes READ releaseNotes NOTIFY changed)
-    Q_PROPERTY(QStringList gateNotes READ gateNotes NOTIFY changed)
-    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
-    Q_PROPERTY(QString message READ messageText NOTIFY changed)
-    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
-    Q_PROPERTY(double progress READ progressValue NOTIFY changed)
-    Q_PROPERTY(bool requiresUpdate READ requiresUpdate NOTIFY changed)
-    Q_PROPERTY(bool blocking READ blocking NOTIFY changed)
-    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
-    Q_PROPERTY(QString gateButtonText READ gateButtonText NOTIFY changed)
+    Q_PROPERTY(UpdateState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY hasUpdateChanged)
+    Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY updateVersionChanged)
+    Q_PROPERTY(QStringList releaseNotes READ releaseNotes NOTIFY releaseNotesChanged)
+    Q_PROPERTY(QStringList gateNotes READ gateNotes NOTIFY gateNotesChanged)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
+    Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
+    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY progressChanged)
+    Q_PROPERTY(double progress READ progressValue NOTIFY progressChanged)
+    Q_PROPERTY(bool requiresUpdate READ requiresUpdate NOTIFY requiresUpdateChanged)
+    Q_PROPERTY(bool blocking READ blocking NOTIFY blockingChanged)
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusLabelChanged)
+    Q_PROPERTY(QString gateButtonText READ gateButtonText NOTIFY gateButtonTextChanged)
 
 public:
     enum class UpdateState { idle, checking, latest, available, downloading, failed };
@@ -95,13 +96,26 @@ public:
     [[nodiscard]] QString downloadFolder() const { return m_downloadFolder; }
 
 Q_SIGNALS:
-    void changed();
+    void stateChanged();
+    void hasUpdateChanged();
+    void updateVersionChanged();
+    void releaseNotesChanged();
+    void gateNotesChanged();
+    void downloadingChanged();
+    void messageChanged();
+    // The progress, or its absence (hasProgress).
+    void progressChanged();
+    void requiresUpdateChanged();
+    void blockingChanged();
+    void statusLabelChanged();
+    void gateButtonTextChanged();
 
 private:
     QCoro::Task<ClientUpdate> fetchEntry();
     [[nodiscard]] QNetworkRequest trustedRequest(const QUrl& address) const;
     [[nodiscard]] bool isTrustedAddress(const QUrl& address) const;
-    void notify() { Q_EMIT changed(); }
+    // Emits the signal of every property that changed since the last call.
+    void notify() { m_changes.publish(); }
 
     Settings m_settings;
     std::shared_ptr<ProcessLauncher> m_launcher;
@@ -113,6 +127,7 @@ private:
     bool m_requiresUpdate = false;
     QString m_downloadFolder;
     int m_checkGeneration = 0;
+    PropertyChanges m_changes;
 };
 
 // Created with the program; creation starts a silent check.

@@ -29,11 +29,26 @@ LaunchPageState::LaunchPageState(std::shared_ptr<AccountController> controller, 
       m_controller(std::move(controller)),
       m_urlOpener(std::move(urlOpener)),
       m_privacyPolicyUrl(std::move(privacyPolicyUrl)) {
-    connect(m_controller.get(), &AccountController::changed, this, [this] {
-        restorePendingPhone();
-        Q_EMIT refreshed();
-    });
-    connect(m_controller.get(), &AccountController::keyringWaitingChanged, this, &LaunchPageState::refreshed);
+    using L = LaunchPageState;
+    m_changes.track(this, &L::panelChanged, &L::panel);
+    m_changes.track(this, &L::busyChanged, &L::busy);
+    m_changes.track(this, &L::sendButtonTextChanged, &L::sendButtonText);
+    m_changes.track(this, &L::sendEnabledChanged, &L::sendEnabled);
+    m_changes.track(this, &L::bannerChanged, &L::banner);
+    m_changes.track(this, &L::bannerTextChanged, &L::bannerText);
+    m_changes.track(this, &L::submitEnabledChanged, &L::submitEnabled);
+    m_changes.track(this, &L::serviceErrorTextChanged, &L::serviceErrorText);
+    m_changes.track(this, &L::statusTextChanged, &L::statusText);
+    m_changes.track(this, &L::consentGivenChanged, &L::consentGiven);
+
+    // Everything the screen derives from the controller.
+    using C = AccountController;
+    for (const auto signal : {&C::stateChanged, &C::serviceStatusChanged, &C::statusTextChanged, &C::messageChanged,
+                              &C::serviceErrorChanged, &C::codeSentChanged, &C::resendAvailableAtChanged,
+                              &C::privacyPolicyAcceptedChanged, &C::keyringWaitingChanged}) {
+        connect(m_controller.get(), signal, this, &LaunchPageState::refresh);
+    }
+    connect(m_controller.get(), &C::pendingPhoneChanged, this, &LaunchPageState::restorePendingPhone);
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &LaunchPageState::tick);
     m_ticker.start();
@@ -56,8 +71,11 @@ void LaunchPageState::setCode(const QString& text) {
 
 void LaunchPageState::tick() {
     restorePendingPhone();
-    Q_EMIT refreshed();
+    // The countdown moves with the clock alone.
+    refresh();
 }
+
+void LaunchPageState::refresh() { m_changes.publish(); }
 
 void LaunchPageState::restorePendingPhone() {
     if (!m_controller->pendingPhone().isEmpty() && m_phone.isEmpty()) setPhone(m_controller->pendingPhone());

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "features/auth/application/auth_controller.h"
+#include "shared/models/property_changes.h"
 #include "shared/pages/page_state.h"
 
 namespace kestrova {
@@ -21,18 +22,18 @@ class LaunchPageState : public PageState {
     Q_PROPERTY(AccountController* account READ account CONSTANT)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
-    Q_PROPERTY(Panel panel READ panel NOTIFY refreshed)
-    Q_PROPERTY(QString panelName READ panelName NOTIFY refreshed)
-    Q_PROPERTY(bool busy READ busy NOTIFY refreshed)
-    Q_PROPERTY(QString sendButtonText READ sendButtonText NOTIFY refreshed)
-    Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY refreshed)
-    Q_PROPERTY(Banner banner READ banner NOTIFY refreshed)
-    Q_PROPERTY(QString bannerName READ bannerName NOTIFY refreshed)
-    Q_PROPERTY(QString bannerText READ bannerText NOTIFY refreshed)
-    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY refreshed)
-    Q_PROPERTY(QString serviceErrorText READ serviceErrorText NOTIFY refreshed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY refreshed)
-    Q_PROPERTY(bool consentGiven READ consentGiven NOTIFY refreshed)
+    Q_PROPERTY(Panel panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(QString panelName READ panelName NOTIFY panelChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString sendButtonText READ sendButtonText NOTIFY sendButtonTextChanged)
+    Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY sendEnabledChanged)
+    Q_PROPERTY(Banner banner READ banner NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerName READ bannerName NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerTextChanged)
+    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY submitEnabledChanged)
+    Q_PROPERTY(QString serviceErrorText READ serviceErrorText NOTIFY serviceErrorTextChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(bool consentGiven READ consentGiven NOTIFY consentGivenChanged)
 
 public:
     enum class Panel { LOADING, SERVICE_ERROR, FORM };
@@ -78,16 +79,29 @@ public:
     // Opens the privacy policy in the system browser; false when it could not.
     Q_INVOKABLE bool openPrivacyPolicy();
     Q_INVOKABLE void retryConnection();
-    // What the once-a-second tick does: refill the phone field, redraw the countdown.
+    // What the once-a-second tick does: refill the phone field, move the countdown on.
     void tick();
 
 Q_SIGNALS:
     void phoneChanged();
     void codeChanged();
-    void refreshed();
+    // panel and its name.
+    void panelChanged();
+    void busyChanged();
+    void sendButtonTextChanged();
+    void sendEnabledChanged();
+    // banner and its name.
+    void bannerChanged();
+    void bannerTextChanged();
+    void submitEnabledChanged();
+    void serviceErrorTextChanged();
+    void statusTextChanged();
+    void consentGivenChanged();
 
 private:
     void restorePendingPhone();
+    // Follows the controller: emits the signal of each property whose value it moved.
+    void refresh();
 
     std::shared_ptr<AccountController> m_controller;
     std::shared_ptr<UrlOpener> m_urlOpener;
@@ -95,6 +109,7 @@ private:
     QString m_phone;
     QString m_code;
     QTimer m_ticker;
+    PropertyChanges m_changes;
 };
 
 }  // namespace kestrova

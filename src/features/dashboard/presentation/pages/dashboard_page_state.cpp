@@ -12,10 +12,14 @@ namespace kestrova {
 DashboardPageState::DashboardPageState(std::shared_ptr<DashboardSummarySubscription> summary,
                                        std::shared_ptr<AccountController> account, QObject* parent)
     : PageState(parent), m_subscription(std::move(summary)), m_account(std::move(account)) {
-    connect(m_account.get(), &AccountController::changed, this, [this] {
-        m_metrics.setItems(metrics());
-        Q_EMIT accountChanged();
-    });
+    using A = AccountController;
+    for (const auto signal : {&A::quotaRemainingChanged, &A::quotaTotalChanged, &A::hasStudioSessionChanged,
+                              &A::workflowEngineNameChanged, &A::engineStatusChanged}) {
+        connect(m_account.get(), signal, this, [this] {
+            m_metrics.setItems(metrics());
+            Q_EMIT accountChanged();
+        });
+    }
     // A quota refresh discards the summary; pick up the fresh one at once.
     connect(m_subscription.get(), &DashboardSummarySubscription::replaced, this, &DashboardPageState::attach);
     attach();
