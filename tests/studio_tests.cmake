@@ -29,6 +29,12 @@ kestrova_add_test_binary(product_images_tests
 target_link_libraries(product_images_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(product_images_tests DISCOVERY_MODE PRE_TEST)
 
+# The product chooser the workbenches share: its rule, and its loads against the in-process stand-in.
+kestrova_add_test_binary(product_chooser_tests
+    integration/product_chooser_test.cpp)
+target_link_libraries(product_chooser_tests PRIVATE kestrova_local_service)
+gtest_discover_tests(product_chooser_tests DISCOVERY_MODE PRE_TEST)
+
 # The copy workbench against the in-process stand-in.
 kestrova_add_test_binary(copy_page_tests
     integration/product_copy_page_test.cpp)

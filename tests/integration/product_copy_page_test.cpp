@@ -24,7 +24,7 @@ TEST_F(CopyPageTest, OpensTheRouteProductWithItsPlatformElseTheFirst) {
     EXPECT_EQ(p.strategyLine(), QStringLiteral("当前策略：") + copyPlatformLabel(b.platform) + QStringLiteral(" · 食品饮料 / 茶咖饮品"));
     page.reset();
     auto& q = open(QStringLiteral("nobody"));
-    EXPECT_EQ(q.selectedProductId(), q.productList()->at(0).value(QStringLiteral("id")).toString());
+    EXPECT_EQ(q.selectedProductId(), q.chooser()->productList()->at(0).value(QStringLiteral("id")).toString());
     EXPECT_TRUE(messages.isEmpty());
     (void)a;
 }
@@ -105,9 +105,9 @@ TEST_F(CopyPageTest, ALateReplyForTheProductLeftIsDropped) {
     auto& p = open(b.id);
     EXPECT_EQ(p.contentCount(), 0);
     addFault("api/product-copy/contents", "delay:600;times:1");
-    p.changeProduct(a.id);  // its plans answer late
+    p.chooser()->choose(a.id);  // its plans answer late
     QTest::qWait(50);
-    p.changeProduct(b.id);
+    p.chooser()->choose(b.id);
     QTest::qWait(900);
     EXPECT_EQ(p.selectedProductId(), b.id);
     EXPECT_EQ(p.contentCount(), 0) << "A's plans landed on B";

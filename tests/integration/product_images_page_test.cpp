@@ -90,8 +90,8 @@ TEST_P(ProductChoice, RouteThenRememberedThenFirst) {
     if (c.pageAsksForSecond) asked = idOf(1);
     if (c.pageAsksForUnknown) asked = QStringLiteral("no-such-product");
     auto& p = open(asked);
-    const QString expected = c.expected >= 0 ? idOf(c.expected) : p.products().first().id;
-    EXPECT_EQ(p.selectedProductIdText(), expected);
+    const QString expected = c.expected >= 0 ? idOf(c.expected) : p.chooser()->products().first().id;
+    EXPECT_EQ(p.chooser()->chosenIdText(), expected);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkbenchTest, NoProductsLoadsEmptyWithoutMessages) {
     auto& p = open();
-    EXPECT_EQ(p.selectedProductIdText(), QString());
+    EXPECT_EQ(p.selectedProductId(), std::nullopt);
     EXPECT_FALSE(p.hasImageProject());
     EXPECT_EQ(p.originals()->uploadButtonText(), QStringLiteral("上传商品图（0/4）"));
     EXPECT_TRUE(messages.isEmpty());
@@ -173,14 +173,14 @@ TEST_F(WorkbenchTest, SwitchingProductsDropsTheLateAnswerOfTheFirst) {
     EXPECT_EQ(p.choices()->platform(), QStringLiteral("tmall"));
     // A's workspace answers slowly; B is chosen again before it lands.
     addFault("api/product-images/products/" + a.id.toStdString(), "delay:600;times:1");
-    p.changeProduct(a.id);
+    p.chooser()->choose(a.id);
     QTest::qWait(50);
-    EXPECT_EQ(p.selectedProductIdText(), a.id);
+    EXPECT_EQ(p.chooser()->chosenIdText(), a.id);
     EXPECT_EQ(p.choices()->platform(), QStringLiteral("tmall"));  // not applied until A's answers are in
-    p.changeProduct(b.id);
-    waitUntil([&] { return p.selectedProductIdText() == b.id && p.choices()->platform() == QStringLiteral("tmall"); });
+    p.chooser()->choose(b.id);
+    waitUntil([&] { return p.chooser()->chosenIdText() == b.id && p.choices()->platform() == QStringLiteral("tmall"); });
     QTest::qWait(900);
-    EXPECT_EQ(p.selectedProductIdText(), b.id);
+    EXPECT_EQ(p.chooser()->chosenIdText(), b.id);
     EXPECT_FALSE(p.hasImageProject()) << "A's workspace landed on B";
     EXPECT_EQ(p.choices()->platform(), QStringLiteral("tmall"));
     EXPECT_EQ(prefs->getText(QString::fromLatin1(kLastProductPreferenceKey)), b.id);

@@ -43,7 +43,7 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     click("nav:/product-images");
     waitForPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading(); }, 10000));
-    EXPECT_EQ(state()->selectedProductIdText(), product.id);
+    EXPECT_EQ(state()->selectedProductId(), product.id);
     EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("先选择商品，再上传至少一张商品原图。")));
     EXPECT_TRUE(showsText(started.window->contentItem(), QStringLiteral("生成 1 张 · 9 点 · 约 1–2 分钟")));
 

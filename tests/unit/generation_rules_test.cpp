@@ -204,38 +204,6 @@ INSTANTIATE_TEST_SUITE_P(Names, AssetTitle,
                                            TitleCase{"empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ResolveCase {
-    const char* name;
-    QList<StudioProject> projects;
-    std::optional<QString> current;
-    std::optional<QString> page;
-    std::optional<QString> last;
-    std::optional<QString> expected;
-};
-inline void PrintTo(const ResolveCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class SelectedProject : public ::testing::TestWithParam<ResolveCase> {};
-
-TEST_P(SelectedProject, FirstKnownCandidateWins) {
-    const auto& c = GetParam();
-    EXPECT_EQ(resolveSelectedProjectId(c.projects, c.current, c.page, c.last), c.expected);
-}
-
-const QList<StudioProject> kProjects{project("p1"), project("p2"), project("p3")};
-
-INSTANTIATE_TEST_SUITE_P(
-    Candidates, SelectedProject,
-    ::testing::Values(
-        ResolveCase{"current", kProjects, q("p3"), q("p2"), q("p1"), q("p3")},
-        ResolveCase{"page_when_current_is_gone", kProjects, q("gone"), q("p2"), q("p1"), q("p2")},
-        ResolveCase{"last_when_page_is_unknown", kProjects, std::nullopt, q("gone"), q("p3"), q("p3")},
-        ResolveCase{"first_product_otherwise", kProjects, q("x"), q("y"), q("z"), q("p1")},
-        ResolveCase{"first_product_without_candidates", kProjects, {}, {}, {}, q("p1")},
-        ResolveCase{"nothing_without_products", {}, q("p1"), q("p1"), q("p1"), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(ResultAssets, ProjectResultsThenLatestJobs) {
     StudioImageProject p;
     p.latest_job = StudioImageJob{};

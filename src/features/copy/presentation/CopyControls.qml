@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
+import Kestrova.Products
 import Kestrova.Copy
 
 // Product, platform, keywords and direction of the next generation, and the style chips.
@@ -16,16 +17,11 @@ ColumnLayout {
     Flow {
         Layout.fillWidth: true
         spacing: AppTheme.space.compact
-        HeroSelect {
+        ProductPicker {
             objectName: "copyProductChooser"
             width: controls.roomy ? 260 : parent.width
-            hint: "选择商品"
-            model: controls.pageState.productList
-            textRole: "name"
-            valueRole: "id"
-            currentIndex: controls.pageState.selectedProductIndex
-            Accessible.name: "选择商品"
-            onActivated: (index) => controls.pageState.changeProduct(valueAt(index))
+            implicitHeight: 52
+            chooser: controls.pageState.chooser
         }
         HeroSelect {
             objectName: "copyPlatformChooser"

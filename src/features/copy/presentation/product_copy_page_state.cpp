@@ -78,8 +78,14 @@ ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> rep
     : PageState(parent),
       m_repository(std::move(repository)),
       m_account(std::move(account)),
-      m_clock(std::move(clock)),
-      m_routeProductId(std::move(productId)) {
+      m_clock(std::move(clock)) {
+    ProductChoiceRule rule;
+    rule.routeId = std::move(productId);
+    m_chooser = new ProductChooser(m_repository, std::move(rule), nullptr, this);
+    // canGenerate needs a product.
+    connect(m_chooser, &ProductChooser::chosenChanged, this, &ProductCopyPageState::generatingChanged);
+    connect(m_chooser, &ProductChooser::picked, this,
+            [this](const QString& id) { run([this, id] { return switchProduct(id); }); });
     QVariantList options;
     for (const auto& entry : copyPlatforms()) {
         options.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(entry.key)},
@@ -93,23 +99,8 @@ ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> rep
 
 // ---- what the page shows ----
 
-int ProductCopyPageState::selectedProductIndex() const {
-    for (int i = 0; i < m_products.size(); ++i) {
-        if (m_products.at(i).id == m_selectedProductId) return i;
-    }
-    return -1;
-}
-
-const StudioProject* ProductCopyPageState::productFor(const std::optional<QString>& id) const {
-    if (!id) return nullptr;
-    for (const auto& product : m_products) {
-        if (product.id == *id) return &product;
-    }
-    return nullptr;
-}
-
 QString ProductCopyPageState::strategyLine() const {
-    const StudioProject* product = productFor(m_selectedProductId);
+    const StudioProject* product = m_chooser->chosen();
     const QString category = product ? product->category.value_or(QString()) : QString();
     if (category.trimmed().isEmpty()) return {};
     return QStringLiteral("当前策略：") + copyPlatformLabel(m_platform) + QStringLiteral(" · ") + category;
@@ -206,7 +197,7 @@ void ProductCopyPageState::setGenerating(bool generating) {
 }
 
 void ProductCopyPageState::takeProductPlatform() {
-    if (const StudioProject* product = productFor(m_selectedProductId)) m_platform = product->platform;
+    if (const StudioProject* product = m_chooser->chosen()) m_platform = product->platform;
     Q_EMIT strategyChanged();
 }
 
@@ -240,27 +231,12 @@ QCoro::Task<> ProductCopyPageState::load() {
     setLoading(true);
     std::exception_ptr failure;
     try {
-        QList<StudioProject> products = co_await m_repository->listProjects();
+        ProductListing listing = co_await m_chooser->fetch();
         if (!self) co_return;
-        std::optional<QString> chosen;
-        const auto has = [&products](const std::optional<QString>& id) {
-            return id && std::any_of(products.cbegin(), products.cend(), [&id](const StudioProject& p) { return p.id == *id; });
-        };
-        if (has(m_routeProductId)) chosen = m_routeProductId;
-        else if (m_selectedProductId) chosen = m_selectedProductId;
-        else if (!products.isEmpty()) chosen = products.first().id;
-        QList<StudioContent> contents = co_await m_repository->listContents(chosen);
+        QList<StudioContent> contents = co_await m_repository->listContents(listing.chosen);
         if (!self) co_return;
 
-        m_products = std::move(products);
-        QVariantList rows;
-        for (const auto& product : m_products) {
-            rows.append(QVariantMap{{QStringLiteral("id"), product.id}, {QStringLiteral("name"), product.name}});
-        }
-        m_productList.setItems(rows);
-        m_selectedProductId = chosen;
-        Q_EMIT selectedProductChanged();
-        Q_EMIT generatingChanged();  // the button needs a product
+        m_chooser->adopt(std::move(listing));
         takeProductPlatform();
         setContents(std::move(contents), std::nullopt);
     } catch (...) {
@@ -271,41 +247,32 @@ QCoro::Task<> ProductCopyPageState::load() {
     if (failure) std::rethrow_exception(failure);
 }
 
-void ProductCopyPageState::changeProduct(const QString& productId) {
-    if (productId.isEmpty() || productId == m_selectedProductId) return;
-    run([this, productId] { return switchProduct(productId); });
-}
-
 QCoro::Task<> ProductCopyPageState::switchProduct(QString productId) {
     QPointer self = this;
-    if (productId.isEmpty() || productId == m_selectedProductId) co_return;
-    m_selectedProductId = productId;
-    Q_EMIT selectedProductChanged();
-    Q_EMIT generatingChanged();
     takeProductPlatform();
     setContents({}, std::nullopt);
     QList<StudioContent> contents = co_await m_repository->listContents(productId);
     // A reply for a product that is no longer chosen is dropped.
-    if (!self || m_selectedProductId != productId) co_return;
+    if (!self || selectedProductId() != productId) co_return;
     setContents(std::move(contents), std::nullopt);
 }
 
 // ---- generating ----
 
 void ProductCopyPageState::generate() {
-    if (!m_selectedProductId || m_generating) return;
+    if (!selectedProductId() || m_generating) return;
     run([this] { return generateCopy(); });
 }
 
 QCoro::Task<> ProductCopyPageState::generateCopy() {
     QPointer self = this;
-    if (!m_selectedProductId || m_generating) co_return;
+    if (!selectedProductId() || m_generating) co_return;
     if (m_account->quotaRemaining() < kGenerationCost) {
         notify(QStringLiteral("服务额度不足，生成一套商品文案需要 5 点。"));
         co_return;
     }
     setGenerating(true);
-    const QString productId = *m_selectedProductId;
+    const QString productId = *selectedProductId();
     std::exception_ptr failure;
     try {
         CopyGenerationInput input;
@@ -321,7 +288,7 @@ QCoro::Task<> ProductCopyPageState::generateCopy() {
         if (!self) co_return;
         QList<StudioContent> contents = co_await m_repository->listContents(productId);
         if (!self) co_return;
-        if (m_selectedProductId == productId) {
+        if (selectedProductId() == productId) {
             setContents(std::move(contents), job.content ? std::optional<QString>(job.content->id) : std::nullopt);
             notify(QStringLiteral("文案方案已生成。"));
         }

@@ -13,6 +13,7 @@
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
+#include "features/projects/presentation/product_chooser.h"
 
 namespace kestrova {
 
@@ -32,8 +33,7 @@ class ProductCopyPageState : public PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
-    Q_PROPERTY(int selectedProductIndex READ selectedProductIndex NOTIFY selectedProductChanged)
+    Q_PROPERTY(ProductChooser* chooser READ chooser CONSTANT)
     Q_PROPERTY(QString strategyLine READ strategyLine NOTIFY strategyChanged)
     Q_PROPERTY(KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY strategyChanged)
@@ -58,8 +58,7 @@ public:
     ProductCopyPageState(std::shared_ptr<StudioRepository> repository, std::shared_ptr<AccountController> account,
                          std::shared_ptr<Clock> clock, std::optional<QString> productId, QObject* parent = nullptr);
 
-    [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
-    [[nodiscard]] int selectedProductIndex() const;
+    [[nodiscard]] ProductChooser* chooser() { return m_chooser; }
     [[nodiscard]] QString strategyLine() const;
     [[nodiscard]] KeyedListModel* platformOptions() { return &m_platformOptions; }
     [[nodiscard]] int platformIndex() const;
@@ -68,7 +67,7 @@ public:
     [[nodiscard]] QString style() const { return m_style; }
     [[nodiscard]] bool generating() const { return m_generating; }
     [[nodiscard]] QString generateButtonText() const;
-    [[nodiscard]] bool canGenerate() const { return !m_generating && m_selectedProductId.has_value(); }
+    [[nodiscard]] bool canGenerate() const { return !m_generating && selectedProductId().has_value(); }
     [[nodiscard]] KeyedListModel* contentList() { return &m_contentList; }
     [[nodiscard]] int contentCount() const { return int(m_contents.size()); }
     [[nodiscard]] bool hasDetail() const { return selectedContent() != nullptr; }
@@ -76,23 +75,22 @@ public:
     [[nodiscard]] QStringList detailTags() const;
     [[nodiscard]] KeyedListModel* detailSections() { return &m_detailSections; }
 
-    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_selectedProductId; }
+    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_chooser->chosenId(); }
     [[nodiscard]] const QList<StudioContent>& contents() const { return m_contents; }
     [[nodiscard]] const StudioContent* selectedContent() const;
 
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void changeProduct(const QString& productId);
     Q_INVOKABLE void choosePlatform(const QString& key);
     void chooseStyle(const QString& style);
     Q_INVOKABLE void selectContent(const QString& contentId);
     Q_INVOKABLE void generate();
 
     QCoro::Task<> load();
+    // Shows the plans of the product the person chose.
     QCoro::Task<> switchProduct(QString productId);
     QCoro::Task<> generateCopy();
 
 Q_SIGNALS:
-    void selectedProductChanged();
     void strategyChanged();
     void styleChanged();
     void keywordsChanged();
@@ -102,7 +100,6 @@ Q_SIGNALS:
     void detailChanged();
 
 private:
-    [[nodiscard]] const StudioProject* productFor(const std::optional<QString>& id) const;
     void setContents(QList<StudioContent> contents, std::optional<QString> selected);
     void refreshContentRows();
     void refreshDetail();
@@ -112,18 +109,15 @@ private:
     std::shared_ptr<StudioRepository> m_repository;
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<Clock> m_clock;
-    std::optional<QString> m_routeProductId;
 
-    QList<StudioProject> m_products;
+    ProductChooser* m_chooser = nullptr;
     QList<StudioContent> m_contents;
-    std::optional<QString> m_selectedProductId;
     std::optional<QString> m_selectedContentId;
     QString m_platform = QStringLiteral("xiaohongshu");
     QString m_style = QStringLiteral("内容种草");
     QString m_keywords;
     QString m_direction;
     bool m_generating = false;
-    KeyedListModel m_productList{{"id", "name"}, "id"};
     KeyedListModel m_platformOptions{{"key", "label"}, "key"};
     KeyedListModel m_contentList{{"id", "title", "summary", "tags", "selected"}, "id"};
     KeyedListModel m_detailSections{{"label", "text", "empty"}, "label"};

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
+import Kestrova.Products
 import Kestrova.Posters
 
 // The poster workbench: a toolbar over the type and image panel, the generated posters and the
@@ -72,29 +73,10 @@ Item {
                     Heading { text: "海报工作台"; font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight }
                     Caption { text: "自研算法整图设计 · 文案驱动 · 成图下载" }
                 }
-                ComboBox {
-                    id: chooser
+                ProductPicker {
                     objectName: "posterProductChooser"
                     width: 260
-                    implicitHeight: 48
-                    model: page.pageState.productList
-                    textRole: "name"
-                    valueRole: "id"
-                    currentIndex: page.pageState.selectedProductIndex
-                    displayText: currentIndex < 0 ? "选择商品" : currentText
-                    Accessible.name: "选择商品"
-                    Accessible.description: displayText
-                    onActivated: (index) => page.pageState.changeProduct(valueAt(index))
-                    contentItem: Text {
-                        leftPadding: AppTheme.space.large; rightPadding: 34
-                        text: chooser.displayText
-                        color: AppTheme.surfaceText
-                        font.pixelSize: AppTheme.textSize.medium
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    indicator: Icon { name: "chevron-down"; size: AppTheme.control.icon; color: AppTheme.mutedText; x: chooser.width - width - 12; y: (chooser.height - height) / 2 }
-                    background: Rectangle { radius: AppTheme.fieldRadius; color: AppTheme.surface; border.color: chooser.activeFocus ? AppTheme.primary : AppTheme.border }
+                    chooser: page.pageState.chooser
                 }
                 ToolbarButton {
                     objectName: "saveDraft"

@@ -66,8 +66,13 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
       m_repository(std::move(repository)),
       m_account(std::move(account)),
       m_fileDialogs(std::move(fileDialogs)),
-      m_clock(std::move(clock)),
-      m_routeProductId(std::move(productId)) {
+      m_clock(std::move(clock)) {
+    ProductChoiceRule rule;
+    rule.routeId = std::move(productId);
+    rule.label = productDisplayName;
+    m_chooser = new ProductChooser(m_repository, std::move(rule), nullptr, this);
+    connect(m_chooser, &ProductChooser::picked, this,
+            [this](const QString& id) { run([this, id] { return switchProduct(id); }); });
     // The balance is read from the held session's coin row.
     connect(m_account.get(), &AccountController::studioSessionChanged, this, &PosterEditorPageState::balanceChanged);
     QVariantList options;
@@ -83,16 +88,9 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
 
 PosterEditorPageState::ViewState PosterEditorPageState::viewState() const {
     if (loading()) return ViewState::LOADING;
-    if (m_projects.isEmpty()) return ViewState::NO_PRODUCTS;
+    if (m_chooser->products().isEmpty()) return ViewState::NO_PRODUCTS;
     if (m_templates.isEmpty()) return ViewState::NO_TEMPLATES;
     return ViewState::READY;
-}
-
-int PosterEditorPageState::selectedProductIndex() const {
-    for (int i = 0; i < m_projects.size(); ++i) {
-        if (m_projects.at(i).id == m_selectedProductId) return i;
-    }
-    return -1;
 }
 
 int PosterEditorPageState::selectedContentIndex() const {
@@ -135,7 +133,6 @@ QString PosterEditorPageState::directionNote() const {
                : QStringLiteral("画面方向会作为算法整图设计的构图与背景依据。");
 }
 
-const StudioProject* PosterEditorPageState::selectedProject() const { return byId(m_projects, m_selectedProductId); }
 const StudioPosterTemplate* PosterEditorPageState::selectedTemplate() const {
     return byId(m_templates, m_selectedTemplateId);
 }
@@ -298,28 +295,20 @@ QCoro::Task<> PosterEditorPageState::loadInitial() {
     setLoading(true);
     Q_EMIT viewStateChanged();
     try {
-        auto projectsTask = m_repository->listProjects();
+        auto listingTask = m_chooser->fetch();
         auto templatesTask = m_repository->listPosterTemplates();
-        QList<StudioProject> projects = co_await std::move(projectsTask);
+        ProductListing listing = co_await std::move(listingTask);
         QList<StudioPosterTemplate> templates = co_await std::move(templatesTask);
         if (!self) co_return;
-        m_projects = std::move(projects);
+        m_chooser->adopt(std::move(listing));
         m_templates = std::move(templates);
-        QVariantList rows;
-        for (const auto& product : m_projects) {
-            rows.append(QVariantMap{{QStringLiteral("id"), product.id},
-                                    {QStringLiteral("name"), productDisplayName(product)}});
-        }
-        m_productList.setItems(rows);
-        if (byId(m_projects, m_routeProductId)) m_selectedProductId = m_routeProductId;
-        else if (!m_projects.isEmpty()) m_selectedProductId = m_projects.first().id;
         if (!m_templates.isEmpty()) m_selectedTemplateId = m_templates.first().id;
         refreshTemplates();
         Q_EMIT selectionChanged();
-        if (!m_selectedProductId) {
+        if (!selectedProductId()) {
             if (m_selectedTemplateId) applyTemplate(*m_selectedTemplateId);
         } else {
-            co_await loadProjectResources(*m_selectedProductId);
+            co_await loadProjectResources(*selectedProductId());
             if (!self) co_return;
         }
     } catch (...) {
@@ -339,7 +328,7 @@ QCoro::Task<> PosterEditorPageState::loadProjectResources(QString productId) {
     QList<StudioContent> contents = co_await std::move(contentsTask);
     QList<StudioPosterDraft> drafts = co_await std::move(draftsTask);
     // An answer for a product the user has left is dropped.
-    if (!self || m_selectedProductId != productId) co_return;
+    if (!self || selectedProductId() != productId) co_return;
 
     m_assets = std::move(materials);
     m_contents = std::move(contents);
@@ -375,15 +364,8 @@ QCoro::Task<> PosterEditorPageState::loadProjectResources(QString productId) {
     refreshPosters();
 }
 
-void PosterEditorPageState::changeProduct(const QString& productId) {
-    if (productId.isEmpty() || productId == m_selectedProductId) return;
-    run([this, productId] { return switchProduct(productId); });
-}
-
 QCoro::Task<> PosterEditorPageState::switchProduct(QString productId) {
     QPointer self = this;
-    if (productId.isEmpty() || productId == m_selectedProductId) co_return;
-    m_selectedProductId = productId;
     m_selectedAssetId.reset();
     m_draft.reset();
     m_selectedPosterAsset.reset();
@@ -403,13 +385,13 @@ void PosterEditorPageState::generatePosterCopy() { run([this] { return makePoste
 
 QCoro::Task<> PosterEditorPageState::makePosterCopy() {
     QPointer self = this;
-    if (!m_selectedProductId || !m_selectedTemplateId || m_generatingCopy) co_return;
+    if (!selectedProductId() || !m_selectedTemplateId || m_generatingCopy) co_return;
     if (remaining() < kCopyCost) {
         notify(QStringLiteral("服务额度不足，生成海报文案需要 3 点。"));
         co_return;
     }
     setFlag(m_generatingCopy, true);
-    const QString productId = *m_selectedProductId;
+    const QString productId = *selectedProductId();
     try {
         PosterCopyInput input;
         input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generatePosterCopy, productId);
@@ -418,7 +400,7 @@ QCoro::Task<> PosterEditorPageState::makePosterCopy() {
         input.visualDirection = m_visualDirection;
         const StudioContent plan = co_await m_repository->generatePosterCopy(input);
         if (!self) co_return;
-        if (m_selectedProductId == productId) {
+        if (selectedProductId() == productId) {
             m_contents.removeIf([&plan](const StudioContent& c) { return c.id == plan.id; });
             m_contents.prepend(plan);
             m_selectedContentId = plan.id;
@@ -469,7 +451,7 @@ QCoro::Task<std::optional<StudioPosterDraft>> PosterEditorPageState::storeDraft(
             draft = co_await m_repository->createPosterDraft(productId, input);
         }
         if (!self) co_return std::nullopt;
-        if (m_selectedProductId == productId) m_draft = draft;
+        if (selectedProductId() == productId) m_draft = draft;
         saved = draft;
         if (notifyUser) notify(QStringLiteral("海报草稿已保存。"));
     } catch (...) {
@@ -503,12 +485,12 @@ QCoro::Task<> PosterEditorPageState::makeAiPoster() {
         setFlag(m_generatingAi, false);
         co_return;
     }
-    const auto productId = m_selectedProductId;
+    const auto productId = selectedProductId();
     try {
         const QString key = idempotencyKey(*m_clock, PaidOperation::generateAiPoster, draft->id);
         const StudioPosterGeneration result = co_await m_repository->generateAiPoster(draft->id, asset->id, key);
         if (!self) co_return;
-        if (m_selectedProductId == productId) {
+        if (selectedProductId() == productId) {
             m_draft = result.poster;
             m_selectedPosterAsset = result.asset;
             m_assets.removeIf([&result](const StudioAsset& a) { return a.id == result.asset.id; });

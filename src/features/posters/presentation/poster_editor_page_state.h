@@ -15,6 +15,7 @@
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
+#include "features/projects/presentation/product_chooser.h"
 
 namespace kestrova {
 
@@ -39,8 +40,7 @@ class PosterEditorPageState : public PageState {
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(ViewState viewState READ viewState NOTIFY viewStateChanged)
-    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
-    Q_PROPERTY(int selectedProductIndex READ selectedProductIndex NOTIFY selectionChanged)
+    Q_PROPERTY(ProductChooser* chooser READ chooser CONSTANT)
     Q_PROPERTY(bool saving READ saving NOTIFY busyChanged)
     Q_PROPERTY(bool generatingAi READ generatingAi NOTIFY busyChanged)
     Q_PROPERTY(bool generatingCopy READ generatingCopy NOTIFY busyChanged)
@@ -74,8 +74,7 @@ public:
                           std::optional<QString> productId, QObject* parent = nullptr);
 
     [[nodiscard]] ViewState viewState() const;
-    [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
-    [[nodiscard]] int selectedProductIndex() const;
+    [[nodiscard]] ProductChooser* chooser() { return m_chooser; }
     [[nodiscard]] bool saving() const { return m_saving; }
     [[nodiscard]] bool generatingAi() const { return m_generatingAi; }
     [[nodiscard]] bool generatingCopy() const { return m_generatingCopy; }
@@ -106,7 +105,7 @@ public:
 
     [[nodiscard]] const PosterCopy& copy() const { return m_copy; }
     [[nodiscard]] const QString& visualDirection() const { return m_visualDirection; }
-    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_selectedProductId; }
+    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_chooser->chosenId(); }
     [[nodiscard]] const std::optional<QString>& selectedTemplateId() const { return m_selectedTemplateId; }
     [[nodiscard]] const std::optional<QString>& selectedContentId() const { return m_selectedContentId; }
     [[nodiscard]] std::optional<StudioAsset> selectedAsset() const;
@@ -115,7 +114,6 @@ public:
     [[nodiscard]] const QList<StudioContent>& contents() const { return m_contents; }
     [[nodiscard]] Json canvasSchema() const;
 
-    Q_INVOKABLE void changeProduct(const QString& productId);
     Q_INVOKABLE void chooseContent(const QString& contentId);
     Q_INVOKABLE void chooseTemplate(const QString& templateId);
     Q_INVOKABLE void chooseAsset(const QString& assetId);
@@ -128,6 +126,7 @@ public:
 
     QCoro::Task<> loadInitial();
     QCoro::Task<> loadProjectResources(QString productId);
+    // Opens the product the person chose.
     QCoro::Task<> switchProduct(QString productId);
     QCoro::Task<> makePosterCopy();
     // The saved draft, or nothing when it could not be saved (then already reported).
@@ -146,7 +145,7 @@ Q_SIGNALS:
     void directionChanged();
 
 private:
-    [[nodiscard]] const StudioProject* selectedProject() const;
+    [[nodiscard]] const StudioProject* selectedProject() const { return m_chooser->chosen(); }
     [[nodiscard]] const StudioPosterTemplate* selectedTemplate() const;
     [[nodiscard]] const StudioContent* selectedContent() const;
     [[nodiscard]] QString posterType() const { return posterTypeOf(selectedTemplate()); }
@@ -165,17 +164,15 @@ private:
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<FileDialogs> m_fileDialogs;
     std::shared_ptr<Clock> m_clock;
-    std::optional<QString> m_routeProductId;
+    ProductChooser* m_chooser = nullptr;
 
     bool m_saving = false;
     bool m_generatingAi = false;
     bool m_generatingCopy = false;
-    QList<StudioProject> m_projects;
     QList<StudioPosterTemplate> m_templates;
     QList<StudioAsset> m_assets;
     QList<StudioAsset> m_references;
     QList<StudioContent> m_contents;
-    std::optional<QString> m_selectedProductId;
     std::optional<QString> m_selectedTemplateId;
     std::optional<QString> m_selectedContentId;
     std::optional<QString> m_selectedAssetId;
@@ -184,7 +181,6 @@ private:
     PosterCopy m_copy;
     QString m_visualDirection = kDefaultVisualDirection;
 
-    KeyedListModel m_productList{{"id", "name"}, "id"};
     KeyedListModel m_directionOptions{{"key", "label"}, "key"};
     KeyedListModel m_contentOptions{{"id", "title"}, "id"};
     KeyedListModel m_templateTiles{

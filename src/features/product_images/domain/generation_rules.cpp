@@ -34,11 +34,6 @@ bool hasAssetId(const QList<StudioAsset>& assets, const QString& id) {
     return std::any_of(assets.begin(), assets.end(), [&](const StudioAsset& a) { return a.id == id; });
 }
 
-bool hasProjectId(const QList<StudioProject>& projects, const std::optional<QString>& id) {
-    return id &&
-           std::any_of(projects.begin(), projects.end(), [&](const StudioProject& p) { return p.id == *id; });
-}
-
 // The text a value reads as: a string as it is, null as nothing, anything else as its JSON text.
 QString valueText(const Json& value) {
     if (value.is_null()) return QString();
@@ -145,17 +140,6 @@ std::int64_t clampedProgress(std::int64_t progress, std::int64_t high) {
 QString displayAssetTitle(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? fileName.left(dot) : fileName;
-}
-
-std::optional<QString> resolveSelectedProjectId(const QList<StudioProject>& projects,
-                                                const std::optional<QString>& current,
-                                                const std::optional<QString>& pageProductId,
-                                                const std::optional<QString>& lastProduct) {
-    for (const auto* candidate : {&current, &pageProductId, &lastProduct}) {
-        if (hasProjectId(projects, *candidate)) return *candidate;
-    }
-    if (projects.isEmpty()) return std::nullopt;
-    return projects.first().id;
 }
 
 QList<StudioAsset> visibleResultAssets(const std::optional<StudioImageProject>& project) {

@@ -36,12 +36,6 @@ enum class CountChange { unchanged, changed, limitReached };
 // The file name without its last extension, unless the only dot is the first character.
 [[nodiscard]] QString displayAssetTitle(const QString& fileName);
 
-// First match: current, the page's productId, the remembered last product, the first product.
-[[nodiscard]] std::optional<QString> resolveSelectedProjectId(const QList<StudioProject>& projects,
-                                                              const std::optional<QString>& current,
-                                                              const std::optional<QString>& pageProductId,
-                                                              const std::optional<QString>& lastProduct);
-
 // The project's result images, else its latest job's, else none.
 [[nodiscard]] QList<StudioAsset> visibleResultAssets(const std::optional<StudioImageProject>& project);
 // The latest job while it is PENDING or PROCESSING.

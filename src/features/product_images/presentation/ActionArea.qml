@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
+import Kestrova.Products
 import Kestrova.ProductImages
 
 // The product chooser and the three actions: upload originals, remove the background, generate.
@@ -20,50 +21,12 @@ ColumnLayout {
         columnSpacing: AppTheme.space.medium
         rowSpacing: AppTheme.space.medium
 
-        ComboBox {
-            id: chooser
+        ProductPicker {
             objectName: "productChooser"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignBottom
-            implicitHeight: 48
-            model: area.pageState.productList
-            textRole: "name"
-            valueRole: "id"
-            currentIndex: area.pageState.selectedProductIndex
-            displayText: currentIndex < 0 ? "请选择一个商品" : currentText
-            Accessible.name: "选择商品"
-            Accessible.description: displayText
-            onActivated: (index) => area.pageState.changeProduct(valueAt(index))
-            contentItem: Text {
-                leftPadding: AppTheme.space.large
-                rightPadding: 36
-                text: chooser.displayText
-                color: chooser.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
-                font.pixelSize: AppTheme.textSize.medium
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-            }
-            indicator: Icon {
-                name: "chevron-down"; size: 16; color: AppTheme.mutedText
-                x: chooser.width - width - 14; y: (chooser.height - height) / 2
-            }
-            background: Rectangle {
-                radius: AppTheme.fieldRadius
-                color: AppTheme.surface
-                border.color: chooser.activeFocus ? AppTheme.primary : AppTheme.border
-            }
-            delegate: ItemDelegate {
-                id: option
-                required property string name
-                required property int index
-                width: chooser.width
-                text: name
-                Accessible.name: name
-                highlighted: chooser.highlightedIndex === index
-                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; elide: Text.ElideRight }
-                background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
-            }
-            popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
+            chooser: area.pageState.chooser
+            hint: "请选择一个商品"
         }
 
         Flow {

@@ -1,7 +1,6 @@
 #include "features/product_images/presentation/product_images_page_state.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include "core/async/poller.h"
 #include "core/errors/app_error.h"
@@ -37,8 +36,18 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
       m_account(std::move(deps.account)),
       m_preferences(std::move(deps.preferences)),
       m_fileDialogs(std::move(deps.fileDialogs)),
-      m_clock(std::move(deps.clock)),
-      m_pageProductId(std::move(deps.productId)) {
+      m_clock(std::move(deps.clock)) {
+    // The product already chosen, the route's, the one opened last, else the first.
+    ProductChoiceRule rule;
+    rule.routeId = std::move(deps.productId);
+    rule.currentBeforeRoute = true;
+    rule.lastUsedKey = QString::fromLatin1(kLastProductPreferenceKey);
+    m_chooser = new ProductChooser(m_repository, std::move(rule), m_preferences, this);
+    connect(m_chooser, &ProductChooser::productsChanged, this, &ProductImagesPageState::productsChanged);
+    connect(m_chooser, &ProductChooser::chosenChanged, this, &ProductImagesPageState::selectedProductChanged);
+    connect(m_chooser, &ProductChooser::picked, this, [this](const QString& productId, const QString& previous) {
+        run([this, productId, previous] { return switchProduct(productId, previous); });
+    });
     // The parts read the page's lists as they start, so they come after every member exists.
     m_choices = new WorkbenchChoices(this);
     m_originals = new OriginalsState(*this);
@@ -50,9 +59,9 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
     run([this] { return load(); });
     // Follows a running job for the life of the page; a tick while a refresh is out is skipped.
     m_poller = Poller::create(
-        this, deps.pollPeriod, [this] { return poll(m_selectedId); },
+        this, deps.pollPeriod, [this] { return poll(selectedProductId()); },
         [this](Polled polled) {
-            if (polled.productId && polled.productId == m_selectedId) {
+            if (polled.productId && polled.productId == selectedProductId()) {
                 storeImageProject(std::move(polled.project));
                 m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
             }
@@ -61,21 +70,6 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
 }
 
 ProductImagesPageState::~ProductImagesPageState() { persistCurrentSettings(); }
-
-int ProductImagesPageState::selectedProductIndex() const {
-    for (int i = 0; i < m_products.size(); ++i) {
-        if (m_products.at(i).id == m_selectedId) return i;
-    }
-    return -1;
-}
-
-const StudioProject* ProductImagesPageState::selectedProduct() const {
-    if (!m_selectedId) return nullptr;
-    for (const auto& product : m_products) {
-        if (product.id == *m_selectedId) return &product;
-    }
-    return nullptr;
-}
 
 QString ProductImagesPageState::selectedTemplateName() const {
     const auto& id = m_choices->sceneTemplateId();
@@ -93,22 +87,6 @@ QString ProductImagesPageState::assetUrl(const QString& address) const {
 
 QStringList ProductImagesPageState::availableContextFields() const {
     return availableProductContextFields(selectedProduct());
-}
-
-void ProductImagesPageState::setSelectedProductId(const std::optional<QString>& id) {
-    if (m_selectedId == id) return;
-    m_selectedId = id;
-    Q_EMIT selectedProductChanged();
-}
-
-void ProductImagesPageState::setProducts(QList<StudioProject> products) {
-    m_products = std::move(products);
-    QVariantList rows;
-    for (const auto& product : m_products) {
-        rows.append(QVariantMap{{QStringLiteral("id"), product.id}, {QStringLiteral("name"), product.name}});
-    }
-    m_productList.setItems(rows);
-    Q_EMIT productsChanged();
 }
 
 void ProductImagesPageState::storeImageProject(std::optional<StudioImageProject> project) {
@@ -140,14 +118,9 @@ bool ProductImagesPageState::isMissingWorkspace(const std::exception_ptr& failur
     }
 }
 
-void ProductImagesPageState::changeProduct(const QString& productId) {
-    if (productId.isEmpty() || productId == m_selectedId) return;
-    run([this, productId] { return switchProduct(productId); });
-}
-
-void ProductImagesPageState::persistCurrentSettings() {
-    if (!m_selectedId) return;
-    writeProductSettings(*m_preferences, *m_selectedId, m_choices->snapshot());
+void ProductImagesPageState::persistSettingsOf(const std::optional<QString>& productId) {
+    if (!productId) return;
+    writeProductSettings(*m_preferences, *productId, m_choices->snapshot());
 }
 
 QCoro::Task<std::optional<StudioImageProject>> ProductImagesPageState::loadImageProject(
@@ -175,7 +148,7 @@ QCoro::Task<std::optional<StudioImageProject>> ProductImagesPageState::loadImage
 
 QCoro::Task<> ProductImagesPageState::ensureImageProject() {
     QPointer self = this;
-    const auto project = co_await loadImageProject(true, m_selectedId);
+    const auto project = co_await loadImageProject(true, selectedProductId());
     if (!self) co_return;
     if (project && !project->generation_mode.isEmpty()) m_choices->setGenerationMode(project->generation_mode);
     storeImageProject(project);
@@ -183,11 +156,11 @@ QCoro::Task<> ProductImagesPageState::ensureImageProject() {
 
 QCoro::Task<> ProductImagesPageState::refreshCurrentProject(bool silent) {
     QPointer self = this;
-    const auto productId = m_selectedId;
+    const auto productId = selectedProductId();
     if (!productId) co_return;
     try {
         auto project = co_await loadImageProject(false, productId);
-        if (!self || m_selectedId != productId) co_return;
+        if (!self || selectedProductId() != productId) co_return;
         storeImageProject(std::move(project));
         m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
     } catch (...) {
@@ -205,12 +178,11 @@ QCoro::Task<> ProductImagesPageState::load() {
     setLoading(true);
     std::exception_ptr failure;
     try {
-        QList<StudioProject> products = co_await m_repository->listProjects();
+        ProductListing listing = co_await m_chooser->fetch();
         if (!self) co_return;
         QList<StudioSceneTemplate> templates = co_await m_repository->listSceneTemplates();
         if (!self) co_return;
-        const auto lastProduct = m_preferences->getText(QString::fromLatin1(kLastProductPreferenceKey));
-        const auto chosen = resolveSelectedProjectId(products, m_selectedId, m_pageProductId, lastProduct);
+        const auto chosen = listing.chosen;
         auto project = co_await loadImageProject(false, chosen);
         if (!self) co_return;
         const auto stored = readProductSettings(*m_preferences, chosen);
@@ -218,11 +190,10 @@ QCoro::Task<> ProductImagesPageState::load() {
         if (chosen) materials = co_await m_repository->listMaterials(chosen);
         if (!self) co_return;
 
-        setProducts(std::move(products));
         m_sceneTemplates = std::move(templates);
         Q_EMIT sceneTemplatesChanged();
         setMaterials(materials);
-        setSelectedProductId(chosen);
+        m_chooser->adopt(std::move(listing));
         storeImageProject(std::move(project));
         m_choices->apply(stored, m_imageProject, availableContextFields());
         m_choices->keepBrandLogoAmong(m_brandLogos);
@@ -235,20 +206,18 @@ QCoro::Task<> ProductImagesPageState::load() {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> ProductImagesPageState::switchProduct(QString productId) {
+QCoro::Task<> ProductImagesPageState::switchProduct(QString productId, QString previous) {
     QPointer self = this;
-    if (productId.isEmpty() || productId == m_selectedId) co_return;
-    persistCurrentSettings();
-    setSelectedProductId(productId);
+    if (!previous.isEmpty()) persistSettingsOf(previous);
     storeImageProject(std::nullopt);
     // An answer for the product being left must not land on this one.
     m_poller->invalidate();
 
     auto project = co_await loadImageProject(false, productId);
-    if (!self || m_selectedId != productId) co_return;
+    if (!self || selectedProductId() != productId) co_return;
     const auto stored = readProductSettings(*m_preferences, productId);
     const QList<StudioAsset> materials = co_await m_repository->listMaterials(productId);
-    if (!self || m_selectedId != productId) co_return;
+    if (!self || selectedProductId() != productId) co_return;
 
     storeImageProject(std::move(project));
     m_choices->apply(stored, m_imageProject, availableContextFields());

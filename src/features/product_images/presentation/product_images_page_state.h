@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "data/domain/studio_models.h"
-#include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
+#include "features/projects/presentation/product_chooser.h"
 #include "features/product_images/presentation/workbench_choices.h"
 
 namespace kestrova {
@@ -40,9 +40,7 @@ class ProductImagesPageState : public PageState {
     Q_PROPERTY(GenerationState* generation READ generation CONSTANT)
     Q_PROPERTY(LibraryState* library READ library CONSTANT)
     Q_PROPERTY(DownloadsState* downloads READ downloads CONSTANT)
-    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
-    Q_PROPERTY(QString selectedProductId READ selectedProductIdText NOTIFY selectedProductChanged)
-    Q_PROPERTY(int selectedProductIndex READ selectedProductIndex NOTIFY selectedProductChanged)
+    Q_PROPERTY(ProductChooser* chooser READ chooser CONSTANT)
     Q_PROPERTY(bool hasImageProject READ hasImageProject NOTIFY imageProjectChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
@@ -66,15 +64,12 @@ public:
     [[nodiscard]] GenerationState* generation() { return m_generation; }
     [[nodiscard]] LibraryState* library() { return m_library; }
     [[nodiscard]] DownloadsState* downloads() { return m_downloads; }
-    [[nodiscard]] KeyedListModel* productList() { return &m_productList; }
-    [[nodiscard]] QString selectedProductIdText() const { return m_selectedId.value_or(QString()); }
-    [[nodiscard]] int selectedProductIndex() const;
+    [[nodiscard]] ProductChooser* chooser() { return m_chooser; }
     [[nodiscard]] bool hasImageProject() const { return m_imageProject.has_value(); }
     [[nodiscard]] bool busy() const { return m_busy; }
 
-    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_selectedId; }
-    [[nodiscard]] const StudioProject* selectedProduct() const;
-    [[nodiscard]] const QList<StudioProject>& products() const { return m_products; }
+    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_chooser->chosenId(); }
+    [[nodiscard]] const StudioProject* selectedProduct() const { return m_chooser->chosen(); }
     [[nodiscard]] const QList<StudioSceneTemplate>& sceneTemplates() const { return m_sceneTemplates; }
     [[nodiscard]] const QList<StudioAsset>& creativeMaterials() const { return m_creativeMaterials; }
     [[nodiscard]] const QList<StudioAsset>& brandLogos() const { return m_brandLogos; }
@@ -85,19 +80,19 @@ public:
     [[nodiscard]] FileDialogs& fileDialogs() { return *m_fileDialogs; }
     [[nodiscard]] const Clock& clock() const { return *m_clock; }
 
-    Q_INVOKABLE void changeProduct(const QString& productId);
     // The image project's picture address, absolute.
     Q_INVOKABLE QString assetUrl(const QString& address) const;
 
     QCoro::Task<> load();
-    QCoro::Task<> switchProduct(QString productId);
+    // Loads the product the person chose, after saving the choices of the one left.
+    QCoro::Task<> switchProduct(QString productId, QString previous);
     // The product's image workspace; nothing when it has none and `create` is off.
     QCoro::Task<std::optional<StudioImageProject>> loadImageProject(bool create, std::optional<QString> productId);
     QCoro::Task<> ensureImageProject();
     QCoro::Task<> refreshCurrentProject(bool silent);
 
     // Writes the last product and the selected product's choices.
-    void persistCurrentSettings();
+    void persistCurrentSettings() { persistSettingsOf(selectedProductId()); }
     void storeImageProject(std::optional<StudioImageProject> project);
     void setBusy(bool busy);
     void setMaterials(const QList<StudioAsset>& listed);
@@ -120,8 +115,7 @@ private:
         std::optional<StudioImageProject> project;
     };
     QCoro::Task<Polled> poll(std::optional<QString> productId);
-    void setSelectedProductId(const std::optional<QString>& id);
-    void setProducts(QList<StudioProject> products);
+    void persistSettingsOf(const std::optional<QString>& productId);
     [[nodiscard]] QStringList availableContextFields() const;
 
     std::shared_ptr<StudioRepository> m_repository;
@@ -129,8 +123,8 @@ private:
     std::shared_ptr<AppPreferences> m_preferences;
     std::shared_ptr<FileDialogs> m_fileDialogs;
     std::shared_ptr<Clock> m_clock;
-    std::optional<QString> m_pageProductId;
 
+    ProductChooser* m_chooser = nullptr;
     WorkbenchChoices* m_choices = nullptr;
     OriginalsState* m_originals = nullptr;
     DownloadsState* m_downloads = nullptr;
@@ -139,13 +133,10 @@ private:
     Poller* m_poller = nullptr;
 
     bool m_busy = false;
-    QList<StudioProject> m_products;
     QList<StudioSceneTemplate> m_sceneTemplates;
     QList<StudioAsset> m_creativeMaterials;
     QList<StudioAsset> m_brandLogos;
-    std::optional<QString> m_selectedId;
     std::optional<StudioImageProject> m_imageProject;
-    KeyedListModel m_productList{{"id", "name"}, "id"};
 };
 
 }  // namespace kestrova
