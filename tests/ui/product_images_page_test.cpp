@@ -137,5 +137,58 @@ TEST_F(WorkbenchScreenTest, NarrowWindowStacksTheChooserAboveTheButtons) {
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
+// At the window's first size the workbench is taller than the window. The first steps (choose a
+// product, upload, generate) stay on screen all the same, on the scroller's bottom edge, with the
+// white background mode on or off; scrolled to the end, they are back in their place above the
+// results.
+TEST_F(WorkbenchScreenTest, FirstStepsStayInViewAtTheDefaultSize) {
+    LogCapture log;
+    signInThroughScreen();
+    createProduct();
+    started.window->resize(1480, 940);
+    click("nav:/product-images");
+    waitForPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading(); }, 10000));
+    QQuickItem* scroller = item("pageScroller");
+    QQuickItem* pageItem = item("productImagesPage");
+    ASSERT_TRUE(scroller && pageItem);
+    auto box = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return found ? found->mapRectToItem(scroller, QRectF(0, 0, found->width(), found->height())) : QRectF();
+    };
+    auto inView = [&](const char* name) {
+        const QRectF at = box(name);
+        return visible(QString::fromLatin1(name)) && !at.isEmpty() && at.top() >= 0 && at.bottom() <= scroller->height();
+    };
+    const char* firstSteps[] = {"productChooser", "uploadOriginals", "generateButton"};
+
+    for (const bool whiteBackground : {false, true}) {
+        SCOPED_TRACE(whiteBackground ? "white background" : "scene template");
+        if (whiteBackground) {
+            click("templateChip:white");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return state()->choices()->whiteBackgroundMode() && !state()->busy(); }, 10000));
+        }
+        scroller->setProperty("contentY", 0.0);
+        QTest::qWait(50);
+        ASSERT_GT(pageItem->height(), scroller->height());
+        for (const char* name : firstSteps) EXPECT_TRUE(inView(name)) << name << " at " << box(name).y();
+
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", end);
+        QTest::qWait(50);
+        for (const char* name : firstSteps) EXPECT_TRUE(inView(name)) << name << " at " << box(name).y();
+        EXPECT_LE(box("generateButton").bottom(), box("resultsPanel").top());
+    }
+
+    // Upload works from the pinned row.
+    scroller->setProperty("contentY", 0.0);
+    QTest::qWait(50);
+    dialogs->images = QStringList{picture(QStringLiteral("正面.png"))};
+    const QPointF upload = box("uploadOriginals").center();
+    QTest::mouseClick(started.window.get(), Qt::LeftButton, {}, scroller->mapToScene(upload).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->originals()->originalCount() == 1; }, 10000));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 }  // namespace kestrova::testkit

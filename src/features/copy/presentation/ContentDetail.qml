@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.Copy
@@ -28,13 +27,9 @@ Card {
         spacing: AppTheme.space.snug
         Repeater {
             model: detail.pageState.detailTags
-            delegate: Rectangle {
+            delegate: Tag {
                 required property string modelData
-                implicitWidth: tagText.implicitWidth + 16
-                implicitHeight: 22
-                radius: height / 2
-                color: AppTheme.glass(0.06)
-                Text { id: tagText; anchors.centerIn: parent; text: parent.modelData; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.tiny }
+                text: modelData
             }
         }
     }

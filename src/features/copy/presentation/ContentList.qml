@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -29,7 +30,7 @@ Card {
             required property bool selected
             objectName: "contentTile:" + id
             Layout.fillWidth: true
-            implicitHeight: tileColumn.implicitHeight + 24
+            implicitHeight: tileColumn.implicitHeight + 2 * AppTheme.space.medium
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: title
@@ -45,8 +46,8 @@ Card {
             contentItem: Item {}
             ColumnLayout {
                 id: tileColumn
-                x: 14; y: 12
-                width: tile.width - 28
+                x: AppTheme.space.cozy; y: AppTheme.space.medium
+                width: tile.width - 2 * AppTheme.space.cozy
                 spacing: AppTheme.space.snug
                 BodyText { text: tile.title; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                 Caption { text: tile.summary; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
@@ -55,19 +56,10 @@ Card {
                     spacing: AppTheme.space.snug
                     Repeater {
                         model: tile.tags
-                        delegate: MetaTag { required property string modelData; text: modelData }
+                        delegate: Tag { required property string modelData; text: modelData }
                     }
                 }
             }
         }
-    }
-
-    component MetaTag: Rectangle {
-        property alias text: tagText.text
-        implicitWidth: tagText.implicitWidth + 16
-        implicitHeight: 22
-        radius: height / 2
-        color: AppTheme.glass(0.06)
-        Text { id: tagText; anchors.centerIn: parent; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.tiny }
     }
 }

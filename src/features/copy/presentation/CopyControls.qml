@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.Products
@@ -20,18 +19,17 @@ ColumnLayout {
         ProductPicker {
             objectName: "copyProductChooser"
             width: controls.roomy ? 260 : parent.width
-            implicitHeight: 52
             chooser: controls.pageState.chooser
         }
-        HeroSelect {
+        Select {
             objectName: "copyPlatformChooser"
+            large: true
             width: 154
             hint: "平台"
             model: controls.pageState.platformOptions
             textRole: "label"
             valueRole: "key"
             currentIndex: controls.pageState.platformIndex
-            Accessible.name: "平台"
             onActivated: (index) => controls.pageState.choosePlatform(valueAt(index))
         }
         AppTextField {
@@ -80,45 +78,5 @@ ColumnLayout {
                 onClicked: controls.pageState.style = modelData
             }
         }
-    }
-
-    component HeroSelect: ComboBox {
-        id: combo
-        property string hint
-        implicitHeight: 52
-        displayText: currentIndex < 0 ? hint : currentText
-        Accessible.description: displayText
-        contentItem: Text {
-            leftPadding: AppTheme.space.large
-            rightPadding: 34
-            text: combo.displayText
-            color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
-            font.pixelSize: AppTheme.textSize.medium
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-        }
-        indicator: Icon {
-            name: "chevron-down"; size: 16; color: AppTheme.mutedText
-            x: combo.width - width - 12; y: (combo.height - height) / 2
-        }
-        background: Rectangle {
-            radius: AppTheme.fieldRadius
-            color: AppTheme.surface
-            border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border
-        }
-        delegate: Component {
-            ItemDelegate {
-                id: option
-                required property int index
-                required property var model
-                width: combo.width
-                text: model[combo.textRole]
-                Accessible.name: text
-                highlighted: combo.highlightedIndex === index
-                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; elide: Text.ElideRight }
-                background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
-            }
-        }
-        popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
     }
 }

@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.Copy
@@ -56,7 +55,7 @@ Item {
             visible: page.pageState.loading
             Layout.fillWidth: true
             implicitHeight: 200
-            BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
+            StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
         }
 
         GridLayout {

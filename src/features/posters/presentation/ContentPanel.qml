@@ -59,27 +59,15 @@ Rectangle {
                 onTextChanged: if (text !== panel.pageState.cta) panel.pageState.cta = text
             }
             Caption { text: "画面方向" }
-            ComboBox {
-                id: direction
+            Select {
                 objectName: "posterDirection"
                 Layout.fillWidth: true
-                implicitHeight: 44
+                hint: "画面方向"
                 model: panel.pageState.visualDirectionOptions
                 textRole: "label"
                 valueRole: "key"
                 currentIndex: panel.pageState.visualDirectionIndex
-                Accessible.name: "画面方向"
-                Accessible.description: displayText
                 onActivated: (index) => panel.pageState.chooseVisualDirection(valueAt(index))
-                contentItem: Text {
-                    leftPadding: AppTheme.space.cozy; rightPadding: 30
-                    text: direction.displayText
-                    color: AppTheme.surfaceText
-                    font.pixelSize: AppTheme.textSize.body
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.04); border.color: direction.activeFocus ? AppTheme.primary : AppTheme.border }
             }
             Caption { text: panel.pageState.directionNote; Layout.fillWidth: true }
             Caption {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -31,7 +32,7 @@ Rectangle {
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "已生成海报"
             }
-            BusyIndicator { anchors.centerIn: parent; running: preview.status === Image.Loading; palette.dark: AppTheme.secondary }
+            StateCard { anchors.centerIn: parent; visible: preview.status === Image.Loading; kind: StateCard.Loading }
             BodyText {
                 anchors.centerIn: parent
                 visible: preview.status === Image.Error

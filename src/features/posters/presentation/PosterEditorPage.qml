@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -14,53 +15,42 @@ Item {
     required property PosterEditorPageState pageState
     readonly property bool wide: width >= 980
     readonly property bool hasPosters: pageState.posterCount > 0
-    implicitHeight: loader.item ? loader.item.implicitHeight : 200
+    // The least height of a panel in the wide layout, however short the window.
+    readonly property int panelFloor: 480
+    readonly property int viewState: pageState.viewState
+    implicitHeight: viewState === PosterEditorPageState.LOADING ? 320
+                    : viewState === PosterEditorPageState.NO_PRODUCTS ? noProducts.implicitHeight
+                    : viewState === PosterEditorPageState.NO_TEMPLATES ? noTemplates.implicitHeight
+                    : editorColumn.implicitHeight
 
-    Loader {
-        id: loader
-        width: parent.width
-        sourceComponent: page.pageState.viewState === PosterEditorPageState.LOADING ? loadingView
-                         : page.pageState.viewState === PosterEditorPageState.NO_PRODUCTS ? noProducts
-                         : page.pageState.viewState === PosterEditorPageState.NO_TEMPLATES ? noTemplates : editor
+    // While loading, only a spinner in the middle of the page.
+    Item {
+        visible: page.viewState === PosterEditorPageState.LOADING
+        anchors.fill: parent
+        StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
     }
-
-    Component {
-        id: loadingView
-        Item {
-            implicitHeight: 320
-            BusyIndicator { anchors.centerIn: parent; running: true; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
-        }
-    }
-    Component {
+    EmptyCard {
         id: noProducts
-        Card {
-            StateCard {
-                objectName: "posterEmpty"
-                kind: StateCard.Empty
-                iconName: "palette"
-                title: "还没有商品"
-                text: "请先在“商品中心”创建商品，再回到海报工作台组合商品图与文案。"
-                retryText: ""
-            }
-        }
+        visible: page.viewState === PosterEditorPageState.NO_PRODUCTS
+        width: parent.width
+        headline: "还没有商品"
+        message: "请先在“商品中心”创建商品，再回到海报工作台组合商品图与文案。"
     }
-    Component {
+    EmptyCard {
         id: noTemplates
-        Card {
-            StateCard {
-                objectName: "posterEmpty"
-                kind: StateCard.Empty
-                iconName: "palette"
-                title: "暂无可用海报类型"
-                text: "海报类型初始化失败，请刷新页面或检查服务端状态。"
-                retryText: ""
-            }
-        }
+        visible: page.viewState === PosterEditorPageState.NO_TEMPLATES
+        width: parent.width
+        headline: "暂无可用海报类型"
+        message: "海报类型初始化失败，请刷新页面或检查服务端状态。"
     }
 
-    Component {
-        id: editor
+    // As tall as the page: the panels of the wide layout reach down to the bottom of the window.
+    Item {
+        visible: page.viewState === PosterEditorPageState.READY
+        anchors.fill: parent
         ColumnLayout {
+            id: editorColumn
+            anchors.fill: parent
             spacing: AppTheme.space.cozy
 
             // Toolbar
@@ -78,7 +68,7 @@ Item {
                     width: 260
                     chooser: page.pageState.chooser
                 }
-                ToolbarButton {
+                ActionButton {
                     objectName: "saveDraft"
                     text: page.pageState.saving ? "保存中" : "保存草稿"
                     iconName: "cloud-done"
@@ -86,14 +76,14 @@ Item {
                     enabled: !page.pageState.saving
                     onClicked: page.pageState.saveDraft()
                 }
-                ToolbarButton {
+                ActionButton {
                     objectName: "downloadPoster"
                     text: "下载算法生成海报"
                     iconName: "download"
                     enabled: page.pageState.canDownload
                     onClicked: page.pageState.downloadAiPoster()
                 }
-                ToolbarButton {
+                ActionButton {
                     objectName: "generatePoster"
                     text: page.pageState.generateButtonText
                     iconName: "sparkle"
@@ -104,9 +94,11 @@ Item {
                 }
             }
 
-            // Work area: side by side from 980, stacked below.
+            // Work area: side by side from 980 at the full height left under the toolbar, stacked
+            // below at fixed heights.
             GridLayout {
                 Layout.fillWidth: true
+                Layout.fillHeight: page.wide
                 columns: page.wide ? (page.hasPosters ? 3 : 2) : 1
                 columnSpacing: AppTheme.space.cozy
                 rowSpacing: AppTheme.space.cozy
@@ -114,44 +106,42 @@ Item {
                     pageState: page.pageState
                     Layout.preferredWidth: page.wide ? 306 : -1
                     Layout.fillWidth: !page.wide
-                    Layout.preferredHeight: page.wide ? 760 : 680
+                    Layout.fillHeight: page.wide
+                    Layout.minimumHeight: page.wide ? page.panelFloor : 680
+                    Layout.preferredHeight: page.wide ? page.panelFloor : 680
                 }
                 GeneratedPostersPanel {
                     visible: page.hasPosters
                     pageState: page.pageState
                     Layout.fillWidth: true
-                    Layout.preferredHeight: page.wide ? 760 : 720
+                    Layout.fillHeight: page.wide
+                    Layout.minimumHeight: page.wide ? page.panelFloor : 720
+                    Layout.preferredHeight: page.wide ? page.panelFloor : 720
                 }
                 ContentPanel {
                     pageState: page.pageState
                     Layout.preferredWidth: page.wide ? (page.hasPosters ? 330 : 440) : -1
                     Layout.fillWidth: !page.wide || !page.hasPosters
-                    Layout.preferredHeight: 760
+                    Layout.fillHeight: page.wide
+                    Layout.minimumHeight: page.wide ? page.panelFloor : 760
+                    Layout.preferredHeight: page.wide ? page.panelFloor : 760
                 }
             }
         }
     }
 
-    component ToolbarButton: Button {
-        id: button
-        property string iconName
-        property bool busy: false
-        property bool filled: false
-        implicitHeight: 48
-        leftPadding: AppTheme.space.large; rightPadding: AppTheme.space.large
-        Accessible.name: text
-        contentItem: Row {
-            spacing: AppTheme.space.snug
-            opacity: button.enabled || button.busy ? 1 : 0.45
-            Spinner { running: button.busy; size: 15; color: button.filled ? AppTheme.white : AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Icon { visible: !button.busy; name: button.iconName; size: 15; color: button.filled ? AppTheme.white : AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: button.text; color: button.filled ? AppTheme.white : AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
-        }
-        background: Rectangle {
-            radius: AppTheme.buttonRadius
-            color: button.filled ? (button.enabled || button.busy ? AppTheme.primary : AppTheme.glass(0.12))
-                                 : (button.hovered ? AppTheme.glass(0.08) : AppTheme.glass(0.04))
-            border.color: button.activeFocus ? AppTheme.primarySoft : button.filled ? "transparent" : AppTheme.border
+    // An empty state: an icon, a title and a centred text on a card.
+    component EmptyCard: Card {
+        id: empty
+        required property string headline
+        required property string message
+        StateCard {
+            objectName: "posterEmpty"
+            kind: StateCard.Empty
+            iconName: "palette"
+            title: empty.headline
+            text: empty.message
+            retryText: ""
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -29,47 +30,27 @@ Rectangle {
                 text: "当前商品还没有文案方案。可先到算法生成商品文案，也可直接生成海报；海报不依赖已有文案。"
                 Layout.fillWidth: true
             }
-            ComboBox {
-                id: plans
+            Select {
                 objectName: "posterContentChooser"
                 visible: panel.pageState.contentOptions.count > 0
                 Layout.fillWidth: true
-                implicitHeight: 44
+                hint: "选择文案方案"
                 model: panel.pageState.contentOptions
                 textRole: "title"
                 valueRole: "id"
                 currentIndex: panel.pageState.selectedContentIndex
-                displayText: currentIndex < 0 ? "选择文案方案" : currentText
                 Accessible.name: "引用文案方案"
-                Accessible.description: displayText
                 onActivated: (index) => panel.pageState.chooseContent(valueAt(index))
-                contentItem: Text {
-                    leftPadding: AppTheme.space.cozy; rightPadding: 30
-                    text: plans.displayText
-                    color: AppTheme.surfaceText
-                    font.pixelSize: AppTheme.textSize.body
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.04); border.color: plans.activeFocus ? AppTheme.primary : AppTheme.border }
             }
-            Button {
-                id: copyButton
+            CostButton {
                 objectName: "generatePosterCopy"
-                readonly property bool busy: panel.pageState.generatingCopy
-                text: busy ? "正在生成海报文案" : "算法生成海报文案 · 3 点"
-                enabled: !busy
+                label: "算法生成海报文案"
+                cost: 3
+                busy: panel.pageState.generatingCopy
+                busyText: "正在生成海报文案"
                 Layout.fillWidth: true
-                implicitHeight: 40
-                Accessible.name: text
+                implicitHeight: AppTheme.control.regular
                 onClicked: panel.pageState.generatePosterCopy()
-                contentItem: Row {
-                    spacing: AppTheme.space.snug
-                    Spinner { running: copyButton.busy; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                    Icon { visible: !copyButton.busy; name: "sparkle"; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: copyButton.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
-                }
-                background: Rectangle { radius: AppTheme.corner.large; color: copyButton.hovered ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.secondary, 0.45) }
             }
             Caption { text: "仅生成主标题、辅助句、核心卖点和行动引导，并自动填入右侧。"; Layout.fillWidth: true }
 
@@ -93,15 +74,35 @@ Rectangle {
                     Accessible.description: description
                     Accessible.checked: selected
                     onClicked: panel.pageState.chooseTemplate(templateId)
-                    background: Rectangle {
-                        radius: AppTheme.corner.large
-                        gradient: Gradient {
-                            orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: AppTheme.posterGradient(tile.palette)[0] }
-                            GradientStop { position: 1; color: AppTheme.posterGradient(tile.palette)[1] }
+                    // The type's colours run from the top left corner to the bottom right one; a
+                    // Rectangle's gradient only runs straight across or down, so it is painted.
+                    background: Item {
+                        Canvas {
+                            anchors.fill: parent
+                            property color from: AppTheme.posterGradient(tile.palette)[0]
+                            property color to: AppTheme.posterGradient(tile.palette)[1]
+                            onFromChanged: requestPaint()
+                            onToChanged: requestPaint()
+                            onWidthChanged: requestPaint()
+                            onHeightChanged: requestPaint()
+                            onPaint: {
+                                const context = getContext("2d")
+                                context.reset()
+                                const fill = context.createLinearGradient(0, 0, width, height)
+                                fill.addColorStop(0, from)
+                                fill.addColorStop(1, to)
+                                context.fillStyle = fill
+                                context.roundedRect(0, 0, width, height, AppTheme.corner.large, AppTheme.corner.large)
+                                context.fill()
+                            }
                         }
-                        border.color: tile.selected || tile.activeFocus ? AppTheme.white : "transparent"
-                        border.width: tile.selected ? 2 : 1
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: AppTheme.corner.large
+                            color: "transparent"
+                            border.color: tile.selected || tile.activeFocus ? AppTheme.white : "transparent"
+                            border.width: tile.selected ? 2 : 1
+                        }
                     }
                     contentItem: RowLayout {
                         spacing: AppTheme.space.compact

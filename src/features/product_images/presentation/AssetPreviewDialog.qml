@@ -1,9 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
-import Kestrova.ProductImages
 
 // A picture large: fitted at first; wheel or pinch zooms around the pointer, dragging pans,
 // a double click fits it again. Keys: + and - zoom, 0 fits, arrows pan.
@@ -47,7 +47,9 @@ Popup {
     padding: 0
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.previewBackground; border.color: AppTheme.border }
 
-    contentItem: ColumnLayout {
+    // A child rather than `contentItem`, so the ids inside need not be created ahead of the popup.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
@@ -120,10 +122,10 @@ Popup {
                     Accessible.name: preview.title
                 }
             }
-            BusyIndicator {
+            StateCard {
                 anchors.centerIn: parent
-                running: picture.status === Image.Loading
-                palette.dark: AppTheme.secondary
+                visible: picture.status === Image.Loading
+                kind: StateCard.Loading
             }
             Caption {
                 anchors.centerIn: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -17,7 +18,10 @@ Dialog {
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
     header: Heading { text: picker.title; padding: AppTheme.space.wide; font.pixelSize: AppTheme.textSize.brand }
 
-    contentItem: ColumnLayout {
+    // The one child fills the dialog's content area (a child rather than `contentItem`, so the
+    // ids inside it need not be created ahead of the dialog).
+    ColumnLayout {
+        anchors.fill: parent
         spacing: AppTheme.space.compact
         BodyText { objectName: "pickerSummary"; text: picker.downloads.pickerSummary; Layout.fillWidth: true }
         ListView {

@@ -26,7 +26,7 @@ RowLayout {
             implicitWidth: 44; implicitHeight: 24
             x: autoComplete.leftPadding
             y: (autoComplete.height - height) / 2
-            radius: AppTheme.corner.tile
+            radius: height / 2
             color: autoComplete.checked ? AppTheme.primary : AppTheme.glass(0.12)
             border.color: autoComplete.activeFocus ? AppTheme.primarySoft : "transparent"
             Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -24,10 +25,13 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
-        UploadButton {
+        ActionButton {
             objectName: "uploadLogo"
-            label: "上传 Logo"
+            small: true
+            iconName: "upload"
             busy: library.originals.uploadingBrandLogo
+            text: busy ? "上传中" : "上传 Logo"
+            enabled: !busy
             onClicked: library.originals.uploadBrandLogo()
         }
     }
@@ -54,7 +58,7 @@ ColumnLayout {
                 required property bool chosen
                 objectName: "logoTile:" + assetId
                 width: 132
-                implicitHeight: logoColumn.implicitHeight + 16
+                implicitHeight: logoColumn.implicitHeight + 2 * AppTheme.space.small
                 radius: AppTheme.panelRadius
                 color: AppTheme.glass(0.04)
                 border.color: chosen ? AppTheme.primary : AppTheme.border
@@ -65,8 +69,8 @@ ColumnLayout {
                 TapHandler { onTapped: library.state.toggleBrandLogo(logo.assetId) }
                 ColumnLayout {
                     id: logoColumn
-                    x: 8; y: 8
-                    width: parent.width - 16
+                    x: AppTheme.space.small; y: AppTheme.space.small
+                    width: parent.width - 2 * AppTheme.space.small
                     spacing: AppTheme.space.tiny
                     Rectangle {
                         Layout.fillWidth: true
@@ -100,7 +104,7 @@ ColumnLayout {
                                 color: "transparent"
                                 border.color: radio.checked || radio.activeFocus ? AppTheme.primary : AppTheme.mutedText
                                 border.width: 1.5
-                                Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.primary; visible: radio.checked }
+                                Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: height / 2; color: AppTheme.primary; visible: radio.checked }
                             }
                             contentItem: Item {}
                         }
@@ -114,22 +118,12 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
-        Button {
-            id: suggest
+        CostButton {
             objectName: "suggestTexts"
-            readonly property bool busy: library.state.suggestingTexts
-            text: busy ? "生成中" : "算法生成文字素材 · 3 点"
-            enabled: !busy
-            flat: true
-            Accessible.name: text
+            label: "算法生成文字素材"
+            cost: 3
+            busy: library.state.suggestingTexts
             onClicked: library.state.suggestImageTexts()
-            contentItem: Row {
-                spacing: AppTheme.space.snug
-                Spinner { running: suggest.busy; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                Icon { visible: !suggest.busy; name: "sparkle"; size: AppTheme.control.iconSmall; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: suggest.text; color: AppTheme.secondary; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
-            }
-            background: Rectangle { radius: AppTheme.panelRadius; color: suggest.hovered || suggest.activeFocus ? AppTheme.tint(AppTheme.secondary, 0.1) : "transparent" }
         }
     }
     RowLayout {
@@ -178,14 +172,14 @@ ColumnLayout {
                 required property int index
                 objectName: "textTile:" + index
                 width: 280
-                implicitHeight: Math.max(52, textRow.implicitHeight + 16)
+                implicitHeight: Math.max(52, textRow.implicitHeight + 2 * AppTheme.space.small)
                 radius: AppTheme.panelRadius
                 color: ticked ? AppTheme.tint(AppTheme.primary, 0.16) : AppTheme.glass(0.04)
                 border.color: ticked ? AppTheme.primary : AppTheme.border
                 RowLayout {
                     id: textRow
-                    x: 6; y: 8
-                    width: parent.width - 12
+                    x: AppTheme.space.snug; y: AppTheme.space.small
+                    width: parent.width - 2 * AppTheme.space.snug
                     spacing: AppTheme.space.hairline
                     TickBox {
                         objectName: "textTick:" + textTile.index
@@ -194,8 +188,8 @@ ColumnLayout {
                         onToggled: library.state.toggleTextMaterial(textTile.materialId, checked)
                     }
                     BodyText { text: textTile.content; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
-                    TileIconButton { iconName: "note"; tip: "编辑文字素材"; onClicked: library.editText(textTile.index, textTile.content) }
-                    TileIconButton { iconName: "trash"; tip: "删除文字素材"; danger: true; onClicked: library.state.removeTextMaterial(textTile.index) }
+                    IconButton { iconName: "note"; tip: "编辑文字素材"; onClicked: library.editText(textTile.index, textTile.content) }
+                    IconButton { iconName: "trash"; tip: "删除文字素材"; danger: true; onClicked: library.state.removeTextMaterial(textTile.index) }
                 }
             }
         }
@@ -205,10 +199,13 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
-        UploadButton {
+        ActionButton {
             objectName: "uploadImageMaterial"
-            label: "上传图片素材"
+            small: true
+            iconName: "upload"
             busy: library.originals.uploadingCreativeMaterial
+            text: busy ? "上传中" : "上传图片素材"
+            enabled: !busy
             onClicked: library.originals.uploadCreativeMaterial()
         }
     }
@@ -235,15 +232,15 @@ ColumnLayout {
                 required property bool ticked
                 objectName: "imageTile:" + assetId
                 width: 132
-                implicitHeight: imageColumn.implicitHeight + 16
+                implicitHeight: imageColumn.implicitHeight + 2 * AppTheme.space.small
                 radius: AppTheme.panelRadius
                 color: AppTheme.glass(0.04)
                 border.color: ticked ? AppTheme.primary : AppTheme.border
                 border.width: ticked ? 2 : 1
                 ColumnLayout {
                     id: imageColumn
-                    x: 8; y: 8
-                    width: parent.width - 16
+                    x: AppTheme.space.small; y: AppTheme.space.small
+                    width: parent.width - 2 * AppTheme.space.small
                     spacing: AppTheme.space.tiny
                     Item {
                         Layout.fillWidth: true
@@ -278,40 +275,5 @@ ColumnLayout {
                 }
             }
         }
-    }
-
-    component UploadButton: Button {
-        id: upload
-        property string label
-        property bool busy: false
-        text: busy ? "上传中" : label
-        enabled: !busy
-        implicitHeight: 36
-        leftPadding: AppTheme.space.cozy; rightPadding: AppTheme.space.cozy
-        Accessible.name: text
-        contentItem: Row {
-            spacing: AppTheme.space.snug
-            Spinner { running: upload.busy; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Icon { visible: !upload.busy; name: "upload"; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: upload.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
-        }
-        background: Rectangle {
-            radius: AppTheme.buttonRadius
-            color: upload.hovered ? AppTheme.glass(0.06) : "transparent"
-            border.color: upload.activeFocus ? AppTheme.primarySoft : AppTheme.border
-        }
-    }
-
-    component TileIconButton: ToolButton {
-        id: iconButton
-        property string iconName
-        property string tip
-        property bool danger: false
-        implicitWidth: 30; implicitHeight: 30
-        Accessible.name: tip
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-        contentItem: Icon { name: iconButton.iconName; size: 15; color: iconButton.danger ? AppTheme.dangerText : AppTheme.labelText }
-        background: Rectangle { radius: AppTheme.corner.medium; color: iconButton.hovered ? AppTheme.glass(0.08) : "transparent" }
     }
 }

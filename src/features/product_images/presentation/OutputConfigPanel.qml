@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -36,14 +37,14 @@ ColumnLayout {
                 required property string description
                 required property int count
                 width: 250
-                implicitHeight: tileColumn.implicitHeight + 24
+                implicitHeight: tileColumn.implicitHeight + 2 * AppTheme.space.medium
                 radius: AppTheme.panelRadius
                 color: AppTheme.glass(0.04)
                 border.color: count >= 1 ? AppTheme.balanceOkText : AppTheme.border
                 ColumnLayout {
                     id: tileColumn
-                    x: 12; y: 12
-                    width: parent.width - 24
+                    x: AppTheme.space.medium; y: AppTheme.space.medium
+                    width: parent.width - 2 * AppTheme.space.medium
                     BodyText { text: tile.label; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold }
                     Caption { text: tile.description; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                     RowLayout {

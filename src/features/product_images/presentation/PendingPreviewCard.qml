@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
-import Kestrova.ProductImages
 
 // A generation on its way, in the shape of a result card.
 Rectangle {

@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.ProductImages
@@ -13,12 +12,25 @@ Item {
     readonly property bool wide: width >= 1180
     implicitHeight: column.implicitHeight
 
+    // The scroller the page sits in (none when it stands alone) and the lowest line of the page
+    // it shows; the action row keeps above that line.
+    readonly property Flickable scroller: {
+        for (let at = page.parent; at; at = at.parent) {
+            if (at instanceof Flickable) return at
+        }
+        return null
+    }
+    readonly property real visibleBottom: scroller
+        ? scroller.contentY + scroller.height - page.mapToItem(scroller.contentItem, 0, 0).y
+        : height
+
     ColumnLayout {
         id: column
         width: parent.width
         spacing: AppTheme.space.wide
 
         Rectangle {
+            id: hero
             Layout.fillWidth: true
             implicitHeight: panel.implicitHeight + 2 * AppTheme.cardPadding
             radius: AppTheme.cardRadius
@@ -83,7 +95,37 @@ Item {
                     record: page.pageState.choices
                     Layout.fillWidth: true
                 }
-                ActionArea { pageState: page.pageState; wide: page.wide; Layout.fillWidth: true }
+                // The first steps (choose, upload, generate) stay in view: while their place is
+                // below the visible part of the page, the row rides along the scroller's bottom
+                // edge over what it passes; scrolled down to it, it sits in its place.
+                Item {
+                    id: actionSlot
+                    Layout.fillWidth: true
+                    implicitHeight: actionBar.height
+                    Item {
+                        id: actionBar
+                        objectName: "actionBar"
+                        readonly property real naturalBottom: hero.y + panel.y + actionSlot.y + height
+                        readonly property bool pinned: y < 0
+                        width: parent.width
+                        height: actions.implicitHeight
+                        y: Math.min(0, page.visibleBottom - 2 * AppTheme.space.large - naturalBottom)
+                        Rectangle {
+                            visible: actionBar.pinned
+                            anchors.fill: parent
+                            anchors.margins: -AppTheme.space.large
+                            radius: AppTheme.corner.section
+                            color: AppTheme.popup
+                            border.color: AppTheme.border
+                        }
+                        ActionArea {
+                            id: actions
+                            pageState: page.pageState
+                            wide: page.wide
+                            width: parent.width
+                        }
+                    }
+                }
             }
         }
 
@@ -91,12 +133,7 @@ Item {
             visible: page.pageState.loading
             Layout.fillWidth: true
             implicitHeight: 200
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: parent.visible
-                palette.dark: AppTheme.secondary
-                Accessible.name: "加载中"
-            }
+            StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
         }
 
         ResultsPanel {
@@ -113,7 +150,7 @@ Item {
         property string assetId
         confirmText: "删除"
         cancelText: "取消"
-        onConfirmed: page.pageState.originals.deleteGeneratedAsset(assetId)
+        onConfirmed: page.pageState.originals.deleteGeneratedAsset(deleteDialog.assetId)
     }
 
     TextEntryDialog {
@@ -123,7 +160,7 @@ Item {
         fieldLabel: "文字内容"
         note: "文字的字体、色彩、动势与层级由自研算法根据商品、平台和封面构图自由设计，不在本地限制样式。"
         requireText: true
-        onAccepted: (text) => page.pageState.library.editTextMaterial(editIndex, text)
+        onAccepted: (text) => page.pageState.library.editTextMaterial(textEditor.editIndex, text)
     }
 
     AssetPreviewDialog { id: previewDialog; objectName: "assetPreview" }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -21,7 +22,7 @@ ColumnLayout {
         spacing: AppTheme.space.medium
         Repeater {
             model: strip.pageState.originals.referenceTiles
-            delegate: ReferenceTile {}
+            delegate: ReferenceTile { pageState: strip.pageState }
         }
     }
 
@@ -33,6 +34,7 @@ ColumnLayout {
         required property bool canSetPrimary
         required property bool canDelete
         required property bool busy
+        property ProductImagesPageState pageState
         objectName: "referenceTile:" + label
         spacing: AppTheme.space.snug
         width: 90
@@ -44,7 +46,7 @@ ColumnLayout {
                 radius: AppTheme.corner.medium
                 source: tile.thumbnailUrl
                 description: tile.label
-                TapHandler { onTapped: strip.pageState.downloads.openPreview(tile.assetId) }
+                TapHandler { onTapped: tile.pageState.downloads.openPreview(tile.assetId) }
             }
             Rectangle {
                 anchors.fill: parent
@@ -53,7 +55,7 @@ ColumnLayout {
                 color: AppTheme.glass(0.35)
                 BusyIndicator { anchors.centerIn: parent; width: 28; height: 28; running: tile.busy; palette.dark: AppTheme.white }
             }
-            ToolButton {
+            IconButton {
                 id: menuButton
                 objectName: "referenceMenu:" + tile.label
                 visible: tile.canSetPrimary || tile.canDelete
@@ -61,30 +63,30 @@ ColumnLayout {
                 anchors.top: parent.top; anchors.right: parent.right
                 anchors.margins: AppTheme.space.tiny
                 width: 24; height: 24
-                Accessible.name: "参考图操作"
-                ToolTip.visible: hovered
-                ToolTip.text: "参考图操作"
-                contentItem: Icon { name: "more"; size: AppTheme.control.iconSmall; color: AppTheme.white }
-                background: Rectangle { radius: AppTheme.corner.tile; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
+                iconName: "more"
+                iconSize: AppTheme.control.iconSmall
+                tip: "参考图操作"
+                // Over a picture the button needs a backing of its own to be seen.
+                background: Rectangle { radius: height / 2; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
                 onClicked: actions.open()
 
                 Menu {
                     id: actions
-                    y: menuButton.height + 4
+                    y: menuButton.height + AppTheme.space.tiny
                     background: Rectangle { implicitWidth: 140; radius: AppTheme.corner.tile; color: AppTheme.surface; border.color: AppTheme.border }
                     TileAction {
                         objectName: "referenceAction:primary"
                         text: "设为主参考"
                         visible: tile.canSetPrimary
                         height: visible ? implicitHeight : 0
-                        onTriggered: strip.pageState.originals.selectFrontReference(tile.assetId)
+                        onTriggered: tile.pageState.originals.selectFrontReference(tile.assetId)
                     }
                     TileAction {
                         objectName: "referenceAction:delete"
                         text: "删除原图"
                         visible: tile.canDelete
                         height: visible ? implicitHeight : 0
-                        onTriggered: strip.pageState.originals.deleteOriginal(tile.assetId)
+                        onTriggered: tile.pageState.originals.deleteOriginal(tile.assetId)
                     }
                 }
             }

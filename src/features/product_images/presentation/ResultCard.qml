@@ -1,9 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
-import Kestrova.ProductImages
 
 // One generated picture: its title, preview, download and delete; busy while an action on it runs.
 Rectangle {
@@ -17,15 +17,15 @@ Rectangle {
     signal downloadRequested()
     signal deleteRequested()
     objectName: "resultCard:" + assetId
-    implicitHeight: column.implicitHeight + 20
+    implicitHeight: column.implicitHeight + 2 * AppTheme.space.compact
     radius: AppTheme.buttonRadius
     color: AppTheme.glass(0.04)
     border.color: AppTheme.border
 
     ColumnLayout {
         id: column
-        x: 10; y: 10
-        width: parent.width - 20
+        x: AppTheme.space.compact; y: AppTheme.space.compact
+        width: parent.width - 2 * AppTheme.space.compact
         spacing: AppTheme.space.small
         RowLayout {
             Layout.fillWidth: true
@@ -37,9 +37,9 @@ Rectangle {
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
             }
-            CardButton { objectName: "previewResult:" + card.assetId; iconName: "search"; tip: "查看大图"; onClicked: card.previewRequested() }
-            CardButton { objectName: "downloadResult:" + card.assetId; iconName: "download"; tip: "下载图片"; onClicked: card.downloadRequested() }
-            CardButton { objectName: "deleteResult:" + card.assetId; iconName: "trash"; tip: "删除图片"; danger: true; onClicked: card.deleteRequested() }
+            IconButton { objectName: "previewResult:" + card.assetId; iconName: "search"; tip: "查看大图"; enabled: !card.busy; onClicked: card.previewRequested() }
+            IconButton { objectName: "downloadResult:" + card.assetId; iconName: "download"; tip: "下载图片"; enabled: !card.busy; onClicked: card.downloadRequested() }
+            IconButton { objectName: "deleteResult:" + card.assetId; iconName: "trash"; tip: "删除图片"; danger: true; enabled: !card.busy; onClicked: card.deleteRequested() }
         }
         Item {
             Layout.fillWidth: true
@@ -69,22 +69,5 @@ Rectangle {
                 BusyIndicator { anchors.centerIn: parent; running: card.busy; palette.dark: AppTheme.white; Accessible.name: "处理中" }
             }
         }
-    }
-
-    component CardButton: ToolButton {
-        id: button
-        property string iconName
-        property string tip
-        property bool danger: false
-        enabled: !card.busy
-        implicitWidth: 30; implicitHeight: 30
-        Accessible.name: tip
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-        contentItem: Icon {
-            name: button.iconName; size: 16
-            color: !button.enabled ? AppTheme.mutedText : button.danger ? AppTheme.dangerText : AppTheme.labelText
-        }
-        background: Rectangle { radius: AppTheme.corner.medium; color: button.hovered ? AppTheme.glass(0.08) : "transparent" }
     }
 }

@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.ProductImages
@@ -29,28 +28,14 @@ Card {
         RowLayout {
             Layout.fillWidth: true
             Heading { text: "算法生成结果"; Layout.fillWidth: true }
-            Button {
-                id: download
+            ActionButton {
                 objectName: "batchDownload"
-                readonly property DownloadsState downloads: results.pageState.downloads
-                text: downloads.buttonText
-                enabled: downloads.buttonEnabled
-                implicitHeight: 36
-                leftPadding: AppTheme.space.cozy; rightPadding: AppTheme.space.cozy
-                Accessible.name: text
-                onClicked: downloads.showBatchPicker()
-                contentItem: Row {
-                    spacing: AppTheme.space.snug
-                    opacity: download.enabled || download.downloads.downloading ? 1 : 0.45
-                    Spinner { running: download.downloads.downloading; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-                    Icon { visible: !download.downloads.downloading; name: "download"; size: AppTheme.control.iconSmall; color: AppTheme.surfaceText; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: download.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter }
-                }
-                background: Rectangle {
-                    radius: AppTheme.buttonRadius
-                    color: download.hovered && download.enabled ? AppTheme.glass(0.06) : "transparent"
-                    border.color: download.activeFocus ? AppTheme.primarySoft : AppTheme.border
-                }
+                small: true
+                iconName: "download"
+                text: results.pageState.downloads.buttonText
+                busy: results.pageState.downloads.downloading
+                enabled: results.pageState.downloads.buttonEnabled
+                onClicked: results.pageState.downloads.showBatchPicker()
             }
         }
         Caption { text: "这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。"; Layout.fillWidth: true }
@@ -93,10 +78,11 @@ Card {
                     Repeater {
                         model: group.cards
                         delegate: ResultCard {
+                            id: result
                             width: results.cardWidth
-                            onPreviewRequested: results.pageState.downloads.openPreview(assetId)
-                            onDownloadRequested: results.pageState.downloads.downloadAsset(assetId)
-                            onDeleteRequested: results.pageState.originals.requestDeleteGenerated(assetId, fileName)
+                            onPreviewRequested: results.pageState.downloads.openPreview(result.assetId)
+                            onDownloadRequested: results.pageState.downloads.downloadAsset(result.assetId)
+                            onDeleteRequested: results.pageState.originals.requestDeleteGenerated(result.assetId, result.fileName)
                         }
                     }
                 }

@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.ProductImages
@@ -77,14 +76,14 @@ ColumnLayout {
             objectName: "detailGuide"
             visible: scene.library.showDetailGuide
             Layout.fillWidth: true
-            implicitHeight: guide.implicitHeight + 28
+            implicitHeight: guide.implicitHeight + 2 * AppTheme.space.cozy
             radius: AppTheme.panelRadius
             color: AppTheme.tint(AppTheme.primary, 0.12)
             border.color: AppTheme.tint(AppTheme.primary, 0.4)
             ColumnLayout {
                 id: guide
-                x: 14; y: 14
-                width: parent.width - 28
+                x: AppTheme.space.cozy; y: AppTheme.space.cozy
+                width: parent.width - 2 * AppTheme.space.cozy
                 spacing: AppTheme.space.tiny
                 BodyText { text: "详情单图工作流"; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
                 Caption { text: scene.library.detailGuideText; Layout.fillWidth: true }
