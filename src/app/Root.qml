@@ -40,8 +40,9 @@ Rectangle {
         Connections {
             target: root.Window.window
             enabled: !frameLoader.windowShown
-            function onFrameSwapped() { Qt.callLater(frameLoader.startShowing) }
+            function onFrameSwapped() { afterFirstFrame.start() }
         }
+        Timer { id: afterFirstFrame; interval: 0; onTriggered: frameLoader.startShowing() }
         // Should no frame be drawn (a hidden window), the page comes all the same.
         Timer { interval: 250; running: true; onTriggered: frameLoader.startShowing() }
         Connections {

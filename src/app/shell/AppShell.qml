@@ -26,7 +26,7 @@ Rectangle {
         anchors.left: sidebar.right
         anchors.right: parent.right
         anchors.top: parent.top
-        height: Math.max(92, topRow.implicitHeight + 24)
+        height: Math.max(92, topRow.implicitHeight + 2 * AppTheme.space.medium)
         color: AppTheme.topBar
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.glass(0.06) }
 
@@ -66,8 +66,8 @@ Rectangle {
 
                     // Looks like a search field; does not react to input.
                     Rectangle {
-                        width: 280; height: 44
-                        radius: AppTheme.corner.section
+                        width: 280; height: AppTheme.control.field
+                        radius: height / 2
                         color: AppTheme.surface
                         border.color: AppTheme.border
                         anchors.verticalCenter: parent.verticalCenter
@@ -150,7 +150,7 @@ Rectangle {
                         Menu {
                             id: accountMenu
                             objectName: "accountMenu"
-                            y: accountChip.height + 6
+                            y: accountChip.height + AppTheme.space.snug
                             width: 240
                             background: Rectangle {
                                 radius: AppTheme.corner.large
@@ -211,17 +211,17 @@ Rectangle {
             id: pageScroller
             objectName: "pageScroller"
             anchors.fill: parent
-            contentHeight: pageLoader.height + 48
+            contentHeight: pageLoader.height + 2 * AppTheme.space.section
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
             Loader {
                 id: pageLoader
                 objectName: "pageLoader"
-                y: 24
+                y: AppTheme.space.section
                 x: (pageScroller.width - width) / 2
-                width: Math.min(1560, pageScroller.width - 48)
-                height: Math.max(item ? item.implicitHeight : 0, pageScroller.height - 48)
+                width: Math.min(1560, pageScroller.width - 2 * AppTheme.space.section)
+                height: Math.max(implicitHeight, pageScroller.height - 2 * AppTheme.space.section)
                 // The page and its state arrive together, so an old page never sees a new state.
                 function showCurrent() {
                     source = ""

@@ -31,7 +31,8 @@ Rectangle {
                 Image {
                     anchors.fill: parent
                     source: "qrc:/Kestrova/Shared/assets/icons/kestrova-logo.png"
-                    sourceSize: Qt.size(88, 88)
+                    sourceSize.width: 88
+                    sourceSize.height: 88
                     smooth: true
                     mipmap: true
                 }
@@ -57,7 +58,7 @@ Rectangle {
                     readonly property bool current: AppContext.router.path === modelData.route
                     objectName: "nav:" + modelData.route
                     width: parent.width
-                    height: 44
+                    height: AppTheme.control.field
                     text: modelData.label
                     Accessible.name: modelData.label
                     onClicked: AppContext.router.go(modelData.route)
@@ -66,7 +67,7 @@ Rectangle {
                         leftPadding: AppTheme.space.snug
                         Icon {
                             name: entry.modelData.icon
-                            size: 20
+                            size: AppTheme.control.iconLarge
                             color: entry.current ? AppTheme.white : AppTheme.mutedText
                             anchors.verticalCenter: parent.verticalCenter
                         }
@@ -74,7 +75,7 @@ Rectangle {
                             text: entry.modelData.label
                             color: entry.current ? AppTheme.white : AppTheme.labelText
                             font.pixelSize: AppTheme.textSize.medium
-                            font.weight: entry.current ? 600 : 500
+                            font.weight: entry.current ? AppTheme.weight.semibold : AppTheme.weight.medium
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -62,6 +63,7 @@ Item {
                     visible: page.pageState.operation === "COPY"
                     width: 160
                     model: page.pageState.copyStyles
+                    textRole: "modelData"
                     currentIndex: page.pageState.copyStyleIndex
                     Accessible.name: "文案风格"
                     onActivated: (index) => page.pageState.chooseCopyStyle(page.pageState.copyStyles[index])
@@ -76,9 +78,9 @@ Item {
                     onTextChanged: if (text !== page.pageState.keywords) page.pageState.keywords = text
                 }
                 Rectangle {
-                    height: 44
-                    width: summary.implicitWidth + 28
-                    radius: AppTheme.corner.section
+                    height: AppTheme.control.field
+                    width: summary.implicitWidth + 2 * AppTheme.space.cozy
+                    radius: height / 2
                     color: AppTheme.tint(AppTheme.primary, 0.14)
                     border.color: AppTheme.tint(AppTheme.primary, 0.4)
                     BodyText { id: summary; objectName: "batchSummary"; anchors.centerIn: parent; text: page.pageState.summaryText; color: AppTheme.chipText }
@@ -88,8 +90,8 @@ Item {
                     text: page.pageState.startButtonText
                     busy: page.pageState.submitting
                     enabled: !page.pageState.submitting
-                    implicitHeight: 44
-                    width: implicitWidth + 40
+                    implicitHeight: AppTheme.control.field
+                    width: implicitWidth + 2 * AppTheme.space.wide
                     onClicked: page.pageState.start()
                 }
             }
@@ -100,7 +102,7 @@ Item {
             visible: page.pageState.loading
             Layout.fillWidth: true
             implicitHeight: 200
-            BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
+            StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
         }
 
         GridLayout {
@@ -163,25 +165,13 @@ Item {
                 Repeater {
                     // At most eight runs are shown.
                     model: page.pageState.runRows
-                    delegate: RunCard { Layout.fillWidth: true }
+                    delegate: RunCard {
+                        Layout.fillWidth: true
+                        onCancelRequested: (runId) => page.pageState.cancelRun(runId)
+                    }
                 }
             }
         }
-    }
-
-    component Select: ComboBox {
-        id: combo
-        implicitHeight: 44
-        contentItem: Text {
-            leftPadding: AppTheme.space.cozy; rightPadding: 30
-            text: combo.displayText
-            color: AppTheme.surfaceText
-            font.pixelSize: AppTheme.textSize.body
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.surface; border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border }
-        Accessible.description: displayText
     }
 
     component RunCard: Rectangle {
@@ -194,30 +184,28 @@ Item {
         required property string line
         required property real progress
         required property var items
+        signal cancelRequested(string runId)
         objectName: "runCard:" + runId
-        implicitHeight: runColumn.implicitHeight + 28
+        implicitHeight: runColumn.implicitHeight + 2 * AppTheme.space.cozy
         radius: AppTheme.buttonRadius
         color: AppTheme.glass(0.03)
         border.color: AppTheme.border
         ColumnLayout {
             id: runColumn
-            x: 14; y: 14
-            width: parent.width - 28
+            x: AppTheme.space.cozy; y: AppTheme.space.cozy
+            width: parent.width - 2 * AppTheme.space.cozy
             spacing: AppTheme.space.small
             RowLayout {
                 Layout.fillWidth: true
                 BodyText { text: runCard.title; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
                 BodyText { text: runCard.statusText; font.weight: AppTheme.weight.bold; color: runCard.failed ? AppTheme.batchFailed : AppTheme.primary }
-                ToolButton {
-                    id: cancelRun
+                IconButton {
                     objectName: "cancelRun:" + runCard.runId
                     visible: runCard.canCancel
-                    Accessible.name: "取消未开始项"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "取消未开始项"
-                    contentItem: Rectangle { implicitWidth: 12; implicitHeight: 12; radius: AppTheme.corner.hairline; color: AppTheme.batchFailed }
-                    background: Rectangle { radius: AppTheme.corner.tile; color: cancelRun.hovered ? AppTheme.tint(AppTheme.error, 0.12) : "transparent" }
-                    onClicked: page.pageState.cancelRun(runCard.runId)
+                    iconName: "stop"
+                    danger: true
+                    tip: "取消未开始项"
+                    onClicked: runCard.cancelRequested(runCard.runId)
                 }
             }
             Caption { text: runCard.line; Layout.fillWidth: true }
@@ -238,7 +226,7 @@ Item {
                     delegate: Rectangle {
                         id: chip
                         required property var modelData
-                        implicitWidth: chipRow.implicitWidth + 16
+                        implicitWidth: chipRow.implicitWidth + 2 * AppTheme.space.small
                         implicitHeight: 26
                         radius: height / 2
                         color: AppTheme.glass(0.06)
@@ -252,7 +240,7 @@ Item {
                             id: chipRow
                             anchors.centerIn: parent
                             spacing: AppTheme.space.tiny
-                            Icon { name: chip.modelData.iconName; size: 13; color: chip.modelData.failed ? AppTheme.batchFailed : AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { name: chip.modelData.iconName; size: AppTheme.control.iconSmall; color: chip.modelData.failed ? AppTheme.batchFailed : AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
                             Text { text: chip.modelData.label; color: AppTheme.labelText; font.pixelSize: AppTheme.textSize.small; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -49,8 +50,8 @@ Item {
                 Rectangle {
                     objectName: "balanceBox"
                     Layout.alignment: Qt.AlignVCenter
-                    implicitWidth: Math.max(160, balance.implicitWidth + 40)
-                    implicitHeight: balance.implicitHeight + 32
+                    implicitWidth: Math.max(160, balance.implicitWidth + 2 * AppTheme.space.wide)
+                    implicitHeight: balance.implicitHeight + 2 * AppTheme.space.large
                     radius: AppTheme.panelRadius
                     color: AppTheme.tint(AppTheme.coin, 0.12)
                     border.color: AppTheme.tint(AppTheme.coin, 0.35)
@@ -92,8 +93,8 @@ Item {
                     text: page.pageState.checkOrderButtonText
                     busy: page.pageState.checkingOrder
                     enabled: !page.pageState.checkingOrder
-                    implicitHeight: 44
-                    Layout.preferredWidth: implicitWidth + 40
+                    implicitHeight: AppTheme.control.field
+                    Layout.preferredWidth: implicitWidth + 2 * AppTheme.space.wide
                     onClicked: page.pageState.checkPendingOrder()
                 }
             }
@@ -104,9 +105,10 @@ Item {
             id: actions
             objectName: "billingActions"
             Layout.fillWidth: true
-            readonly property real shared: width - 18
+            readonly property int gap: AppTheme.space.roomy
+            readonly property real shared: width - gap
             implicitHeight: page.sideBySide ? Math.max(redeemCard.implicitHeight, purchaseCard.implicitHeight)
-                                            : redeemCard.implicitHeight + 18 + purchaseCard.implicitHeight
+                                            : redeemCard.implicitHeight + gap + purchaseCard.implicitHeight
 
             // Redeem card
             Card {
@@ -123,7 +125,7 @@ Item {
                     id: codeField
                     objectName: "redeemCodeField"
                     label: "兑换码"
-                    iconName: "coins"
+                    iconName: "gift"
                     placeholderText: "输入服务额度兑换码"
                     inputMethodHints: Qt.ImhUppercaseOnly
                     Layout.fillWidth: true
@@ -146,19 +148,17 @@ Item {
                 id: purchaseCard
                 objectName: "purchaseCard"
                 title: "支付宝购买"
-                x: page.sideBySide ? redeemCard.width + 18 : 0
-                y: page.sideBySide ? 0 : redeemCard.height + 18
+                x: page.sideBySide ? redeemCard.width + actions.gap : 0
+                y: page.sideBySide ? 0 : redeemCard.height + actions.gap
                 width: page.sideBySide ? actions.shared * 0.6 : actions.width
                 height: implicitHeight
                 BodyText {
                     text: "选择服务包后打开支付宝收银台，服务端验签确认支付成功后自动到账。"
                     Layout.fillWidth: true
                 }
-                BusyIndicator {
+                StateCard {
                     visible: page.pageState.packsLoading
-                    running: visible
-                    palette.dark: AppTheme.secondary
-                    Accessible.name: "加载中"
+                    kind: StateCard.Loading
                 }
                 BodyText {
                     objectName: "packsError"
@@ -167,14 +167,21 @@ Item {
                     color: AppTheme.dangerText
                     Layout.fillWidth: true
                 }
-                Flow {
+                // As many packs to a row as fit, sharing the card's width.
+                TileGrid {
+                    id: packGrid
                     objectName: "packTiles"
                     visible: !page.pageState.packsLoading && page.pageState.packsError.length === 0
                     Layout.fillWidth: true
-                    spacing: AppTheme.space.medium
+                    minimumTileWidth: 200
+                    maximumColumns: page.pageState.packList.count
                     Repeater {
                         model: page.pageState.packList
-                        delegate: PackTile { onBuyRequested: (packId) => page.pageState.buy(packId) }
+                        delegate: PackTile {
+                            Layout.preferredWidth: packGrid.tileWidth
+                            Layout.fillHeight: true
+                            onBuyRequested: (packId) => page.pageState.buy(packId)
+                        }
                     }
                 }
             }
@@ -184,11 +191,9 @@ Item {
         Card {
             objectName: "usageCard"
             Layout.fillWidth: true
-            BusyIndicator {
+            StateCard {
                 visible: page.pageState.usageLoading
-                running: visible
-                palette.dark: AppTheme.secondary
-                Accessible.name: "加载中"
+                kind: StateCard.Loading
             }
             BodyText {
                 objectName: "usageError"
@@ -228,15 +233,15 @@ Item {
         required property string buttonText
         required property bool buttonEnabled
         signal buyRequested(string packId)
-        width: 230
-        implicitHeight: tileColumn.implicitHeight + 32
+        objectName: "packTile:" + packId
+        implicitHeight: tileColumn.implicitHeight + 2 * AppTheme.space.large
         radius: AppTheme.panelRadius
         color: AppTheme.glass(0.03)
         border.color: AppTheme.border
         ColumnLayout {
             id: tileColumn
-            x: 16; y: 16
-            width: parent.width - 32
+            anchors.fill: parent
+            anchors.margins: AppTheme.space.large
             spacing: AppTheme.space.small
             BodyText { text: tile.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
             BodyText { text: tile.creditsText; color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.heading; font.weight: AppTheme.weight.heavy; Layout.fillWidth: true }
@@ -250,11 +255,13 @@ Item {
             }
             BodyText { text: tile.scopeText; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true }
             Caption { text: tile.terms; Layout.fillWidth: true }
+            // Tiles of a row share the tallest one's height; their buttons line up at the bottom.
+            Item { Layout.fillHeight: true }
             HeroFilledButton {
                 objectName: "buy:" + tile.packId
                 text: tile.buttonText
                 enabled: tile.buttonEnabled
-                implicitHeight: 44
+                implicitHeight: AppTheme.control.field
                 Layout.fillWidth: true
                 onClicked: tile.buyRequested(tile.packId)
             }

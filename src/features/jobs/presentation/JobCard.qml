@@ -22,7 +22,7 @@ Rectangle {
     property bool sideBySide: true
     signal cancelRequested(string jobId)
     objectName: "jobCard:" + jobId
-    implicitHeight: body.implicitHeight + 2 * 18
+    implicitHeight: body.implicitHeight + 2 * AppTheme.space.roomy
     radius: AppTheme.cardRadius
     color: AppTheme.surface
     border.color: AppTheme.border
@@ -31,8 +31,8 @@ Rectangle {
 
     GridLayout {
         id: body
-        x: 18; y: 18
-        width: parent.width - 36
+        x: AppTheme.space.roomy; y: AppTheme.space.roomy
+        width: parent.width - 2 * AppTheme.space.roomy
         columns: card.sideBySide ? 2 : 1
         columnSpacing: AppTheme.space.large
         rowSpacing: AppTheme.space.medium
@@ -65,22 +65,15 @@ Rectangle {
             BodyText { text: card.status; color: AppTheme.titleText }
             Caption { text: card.startText }
             Caption { text: card.endText }
-            Button {
-                id: cancel
+            ActionButton {
                 objectName: "cancelJob:" + card.jobId
                 visible: card.running
+                small: true
+                iconName: "stop"
+                tone: AppTheme.dangerText
                 text: card.cancelling ? "取消中..." : "取消任务"
                 enabled: !card.cancelling
-                implicitHeight: 34
-                leftPadding: AppTheme.space.cozy; rightPadding: AppTheme.space.cozy
-                Accessible.name: text
                 onClicked: card.cancelRequested(card.jobId)
-                contentItem: Row {
-                    spacing: AppTheme.space.snug
-                    Rectangle { width: 10; height: 10; radius: AppTheme.corner.hairline; color: AppTheme.dangerText; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
-                    Text { text: cancel.text; color: AppTheme.dangerText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold; anchors.verticalCenter: parent.verticalCenter; opacity: cancel.enabled ? 1 : 0.5 }
-                }
-                background: Rectangle { radius: height / 2; color: cancel.hovered ? AppTheme.tint(AppTheme.error, 0.1) : "transparent"; border.color: AppTheme.tint(AppTheme.dangerText, 0.7) }
             }
         }
     }

@@ -14,9 +14,13 @@ Item {
     readonly property bool sideBySide: width >= 980
     implicitHeight: 0  // fills the shell's viewport and scrolls its own list
 
-    ListView {
+    JobList {
         id: list
         objectName: "jobListView"
+        pageState: page.pageState
+        roomy: page.roomy
+        sideBySide: page.sideBySide
+        onCancelRequested: (jobId) => { cancelDialog.jobId = jobId; cancelDialog.open() }
         anchors.fill: parent
         clip: true
         spacing: AppTheme.space.medium
@@ -25,12 +29,15 @@ Item {
         ScrollBar.vertical: ScrollBar {}
         model: page.pageState.loading || page.pageState.errorText.length > 0 ? null : page.pageState.jobList
         header: ColumnLayout {
-            width: list.width
+            id: header
+            readonly property JobList view: ListView.view as JobList
+            readonly property JobsPageState s: header.view.pageState
+            width: header.view.width
             spacing: AppTheme.space.large
             GridLayout {
                 Layout.fillWidth: true
                 Layout.bottomMargin: AppTheme.space.tiny
-                columns: page.roomy ? 2 : 1
+                columns: header.view.roomy ? 2 : 1
                 columnSpacing: AppTheme.space.wide
                 rowSpacing: AppTheme.space.large
                 ColumnLayout {
@@ -48,43 +55,45 @@ Item {
                     Flow {
                         Layout.fillWidth: true
                         spacing: AppTheme.space.compact
-                        HeroFilledButton { objectName: "refreshJobs"; text: "刷新任务"; implicitHeight: 44; width: implicitWidth + 36; onClicked: page.pageState.reload() }
-                        HeroOutlinedButton { text: "去商品图生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: Navigator.go(Routes.productImages) }
-                        HeroOutlinedButton { text: "去文案生成"; implicitHeight: 44; width: implicitWidth + 36; onClicked: Navigator.go(Routes.productCopy) }
+                        HeroFilledButton { objectName: "refreshJobs"; text: "刷新任务"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: header.s.reload() }
+                        HeroOutlinedButton { text: "去商品图生成"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productImages) }
+                        HeroOutlinedButton { text: "去文案生成"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productCopy) }
                     }
                 }
                 Card {
                     title: "任务概览"
-                    Layout.preferredWidth: page.roomy ? 300 : -1
-                    Layout.fillWidth: !page.roomy
+                    Layout.preferredWidth: header.view.roomy ? 300 : -1
+                    Layout.fillWidth: !header.view.roomy
                     Layout.alignment: Qt.AlignTop
                     spacing: AppTheme.space.snug
-                    BodyText { objectName: "jobSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
+                    BodyText { objectName: "jobSummary"; text: header.s.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
                     Caption { text: "任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。"; Layout.fillWidth: true }
                 }
             }
             Item {
-                visible: page.pageState.loading
+                visible: header.s.loading
                 Layout.fillWidth: true
                 implicitHeight: 160
-                BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
+                StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
             }
             Card {
                 objectName: "jobsError"
-                visible: !page.pageState.loading && page.pageState.errorText.length > 0
+                visible: !header.s.loading && header.s.errorText.length > 0
                 Layout.fillWidth: true
-                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: page.pageState.errorText; onRetry: page.pageState.reload() }
+                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: header.s.errorText; onRetry: header.s.reload() }
             }
             Card {
-                visible: !page.pageState.loading && page.pageState.errorText.length === 0 && page.pageState.jobCount === 0
+                visible: !header.s.loading && header.s.errorText.length === 0 && header.s.jobCount === 0
                 Layout.fillWidth: true
                 BodyText { text: "当前还没有任务记录。"; Layout.fillWidth: true }
             }
         }
         delegate: JobCard {
-            width: list.width
-            sideBySide: page.sideBySide
-            onCancelRequested: (jobId) => { cancelDialog.jobId = jobId; cancelDialog.open() }
+            id: job
+            readonly property JobList view: ListView.view as JobList
+            width: job.view.width
+            sideBySide: job.view.sideBySide
+            onCancelRequested: (jobId) => job.view.cancelRequested(jobId)
         }
     }
 

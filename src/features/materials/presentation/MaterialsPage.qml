@@ -12,29 +12,37 @@ Item {
     required property MaterialsPageState pageState
     readonly property bool roomy: width >= 1120
     readonly property int columns: width >= 1320 ? 5 : width >= 1040 ? 4 : width >= 760 ? 3 : width >= 520 ? 2 : 1
-    readonly property real tileWidth: (width - (columns - 1) * 16) / columns
+    readonly property int gap: AppTheme.space.large
+    readonly property real tileWidth: (width - (columns - 1) * gap) / columns
     implicitHeight: 0  // fills the shell's viewport
 
-    GridView {
+    MaterialGrid {
         id: grid
         objectName: "materialGrid"
+        pageState: page.pageState
+        roomy: page.roomy
+        tileWidth: page.tileWidth
+        gap: page.gap
         // One extra gap on the right, so every cell is a tile plus its gap.
-        width: page.width + 16
+        width: page.width + page.gap
         height: page.height
         clip: true
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
-        cellWidth: page.tileWidth + 16
+        cellWidth: page.tileWidth + page.gap
         cellHeight: page.tileWidth + 72
         model: page.pageState.loading || page.pageState.errorText.length > 0 ? null : page.pageState.materialList
         ScrollBar.vertical: ScrollBar {}
         header: ColumnLayout {
-            width: page.width
+            id: header
+            readonly property MaterialGrid view: GridView.view as MaterialGrid
+            readonly property MaterialsPageState s: header.view.pageState
+            width: header.view.width - header.view.gap
             spacing: AppTheme.space.large
             GridLayout {
                 Layout.fillWidth: true
                 Layout.bottomMargin: AppTheme.space.tiny
-                columns: page.roomy ? 2 : 1
+                columns: header.view.roomy ? 2 : 1
                 columnSpacing: AppTheme.space.wide
                 rowSpacing: AppTheme.space.large
                 ColumnLayout {
@@ -51,42 +59,42 @@ Item {
                     }
                     HeroFilledButton {
                         objectName: "uploadMaterial"
-                        text: page.pageState.uploadButtonText
-                        busy: page.pageState.uploading
-                        enabled: !page.pageState.uploading
-                        implicitHeight: 44
-                        Layout.preferredWidth: implicitWidth + 40
-                        onClicked: page.pageState.upload()
+                        text: header.s.uploadButtonText
+                        busy: header.s.uploading
+                        enabled: !header.s.uploading
+                        implicitHeight: AppTheme.control.field
+                        Layout.preferredWidth: implicitWidth + 2 * AppTheme.space.wide
+                        onClicked: header.s.upload()
                     }
                 }
                 Card {
                     title: "当前素材状态"
-                    Layout.preferredWidth: page.roomy ? 300 : -1
-                    Layout.fillWidth: !page.roomy
+                    Layout.preferredWidth: header.view.roomy ? 300 : -1
+                    Layout.fillWidth: !header.view.roomy
                     Layout.alignment: Qt.AlignTop
                     spacing: AppTheme.space.snug
-                    BodyText { objectName: "materialSummary"; text: page.pageState.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
+                    BodyText { objectName: "materialSummary"; text: header.s.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
                     Caption { text: "素材库对外仅展示业务资产，不暴露内部引擎或供应商信息。"; Layout.fillWidth: true }
                 }
             }
             Item {
-                visible: page.pageState.loading
+                visible: header.s.loading
                 Layout.fillWidth: true
                 implicitHeight: 160
-                BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
+                StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
             }
             Card {
                 objectName: "materialsError"
-                visible: !page.pageState.loading && page.pageState.errorText.length > 0
+                visible: !header.s.loading && header.s.errorText.length > 0
                 Layout.fillWidth: true
-                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: page.pageState.errorText; retryText: "重新加载"; onRetry: page.pageState.reload() }
+                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: header.s.errorText; retryText: "重新加载"; onRetry: header.s.reload() }
             }
             Card {
-                visible: !page.pageState.loading && page.pageState.errorText.length === 0 && page.pageState.materialCount === 0
+                visible: !header.s.loading && header.s.errorText.length === 0 && header.s.materialCount === 0
                 Layout.fillWidth: true
                 BodyText { text: "还没有素材，先上传商品图、白底图或参考图。"; Layout.fillWidth: true }
             }
-            Item { implicitHeight: 4 }
+            Item { implicitHeight: AppTheme.space.tiny }
         }
         delegate: Item {
             id: tile
@@ -94,17 +102,18 @@ Item {
             required property string imageUrl
             required property string fileName
             required property string assetType
+            readonly property MaterialGrid view: GridView.view as MaterialGrid
             objectName: "materialTile:" + assetId
-            width: grid.cellWidth
-            height: grid.cellHeight
+            width: tile.view.cellWidth
+            height: tile.view.cellHeight
             Accessible.role: Accessible.Graphic
             Accessible.name: fileName
             ColumnLayout {
-                width: page.tileWidth
+                width: tile.view.tileWidth
                 spacing: AppTheme.space.snug
                 ImageTile {
                     Layout.fillWidth: true
-                    Layout.preferredHeight: page.tileWidth
+                    Layout.preferredHeight: tile.view.tileWidth
                     source: tile.imageUrl
                     description: tile.fileName
                 }

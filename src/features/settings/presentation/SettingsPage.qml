@@ -15,22 +15,18 @@ Item {
 
     // A label 92 px wide and its value in the rest of the row.
     component InfoLine: RowLayout {
+        id: line
         property string label
         property string value
         Layout.fillWidth: true
         Layout.bottomMargin: AppTheme.space.compact
         spacing: 0
-        BodyText { text: parent.label; color: AppTheme.bodyText; Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop }
+        BodyText { text: line.label; color: AppTheme.bodyText; Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop }
         BodyText {
-            text: parent.value; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold
+            text: line.value; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold
             Layout.fillWidth: true
-            Accessible.name: parent.label + " " + text
+            Accessible.name: line.label + " " + text
         }
-    }
-
-    component SettingsCard: Card {
-        Layout.fillWidth: true
-        spacing: AppTheme.space.medium
     }
 
     ColumnLayout {
@@ -51,9 +47,10 @@ Item {
             Layout.fillWidth: true
             readonly property bool wide: page.s.sideBySide(width)
             readonly property int columns: wide ? 2 : 1
-            readonly property real unit: (width - 16) / 12
+            readonly property int gap: AppTheme.space.large
+            readonly property real unit: (width - gap) / 12
             implicitHeight: wide ? Math.max(clientCard.implicitHeight, cardColumn.implicitHeight)
-                                 : clientCard.implicitHeight + 16 + cardColumn.implicitHeight
+                                 : clientCard.implicitHeight + gap + cardColumn.implicitHeight
 
             // Client card
             Rectangle {
@@ -93,13 +90,14 @@ Item {
             ColumnLayout {
                 id: cardColumn
                 objectName: "settingsColumn"
-                x: grid.wide ? grid.unit * 7 + 16 : 0
-                y: grid.wide ? 0 : clientCard.height + 16
+                x: grid.wide ? grid.unit * 7 + grid.gap : 0
+                y: grid.wide ? 0 : clientCard.height + grid.gap
                 width: grid.wide ? grid.unit * 5 : grid.width
                 spacing: AppTheme.space.large
 
-                SettingsCard {
+                Card {
                     objectName: "accountCard"
+                    Layout.fillWidth: true
                     title: "Zorlet 账户"
                     InfoLine { objectName: "phone"; label: "登录手机号"; value: page.s.phoneText }
                     BodyText {
@@ -114,8 +112,9 @@ Item {
                     }
                 }
 
-                SettingsCard {
+                Card {
                     objectName: "updateCard"
+                    Layout.fillWidth: true
                     title: "客户端更新"
                     InfoLine { objectName: "updateStatus"; label: "检查结果"; value: page.s.updateStatus }
                     InfoLine { objectName: "updateVersion"; visible: page.s.hasUpdate; label: "可用版本"; value: page.s.updateVersion }
@@ -136,14 +135,14 @@ Item {
                         spacing: AppTheme.space.compact
                         HeroOutlinedButton {
                             objectName: "checkUpdateButton"
-                        leftPadding: 22; rightPadding: 22
+                            leftPadding: 22; rightPadding: 22
                             text: "检查更新"
                             enabled: page.s.checkEnabled
                             onClicked: page.s.checkForUpdate()
                         }
                         HeroFilledButton {
                             objectName: "installUpdateButton"
-                        leftPadding: 22; rightPadding: 22
+                            leftPadding: 22; rightPadding: 22
                             visible: page.s.installVisible
                             text: page.s.installText
                             onClicked: page.s.downloadAndInstall()
@@ -151,8 +150,9 @@ Item {
                     }
                 }
 
-                SettingsCard {
+                Card {
                     objectName: "quotaCard"
+                    Layout.fillWidth: true
                     title: "服务额度账户"
                     InfoLine { objectName: "balance"; label: "可用余额"; value: page.s.balanceText }
                     InfoLine { objectName: "total"; label: "累计获得"; value: page.s.totalText }
@@ -162,8 +162,9 @@ Item {
                     }
                 }
 
-                SettingsCard {
+                Card {
                     objectName: "engineCard"
+                    Layout.fillWidth: true
                     title: "引擎状态"
                     InfoLine { label: "工作流引擎"; value: page.s.workflowEngine }
                     InfoLine { label: "商品图引擎"; value: page.s.imageEngine }
@@ -172,8 +173,9 @@ Item {
                     InfoLine { objectName: "engineStatus"; label: "服务状态"; value: page.s.engineStatus }
                 }
 
-                SettingsCard {
+                Card {
                     objectName: "priceCard"
+                    Layout.fillWidth: true
                     title: "消费规则"
                     InfoLine { label: "商品文案"; value: "每次成功消耗 5 点" }
                     InfoLine { label: "算法生成图片"; value: "每成功 1 张消耗 9 点" }
@@ -182,8 +184,9 @@ Item {
                     BodyText { text: "失败、取消和审核未通过不扣费。"; Layout.fillWidth: true }
                 }
 
-                SettingsCard {
+                Card {
                     objectName: "connectionCard"
+                    Layout.fillWidth: true
                     title: "连接状态"
                     InfoLine { objectName: "serviceHealth"; label: "服务健康"; value: page.s.serviceHealth }
                     InfoLine { objectName: "serviceError"; visible: page.s.serviceError.length > 0; label: "失败原因"; value: page.s.serviceError }

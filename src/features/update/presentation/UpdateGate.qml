@@ -26,9 +26,10 @@ Rectangle {
         target: gate.Window.window
         enabled: gate.visible
         function onActiveFocusItemChanged() {
-            if (!gate.holdsFocus(gate.Window.window.activeFocusItem)) Qt.callLater(() => installButton.forceActiveFocus())
+            if (!gate.holdsFocus(gate.Window.window.activeFocusItem)) refocus.start()
         }
     }
+    Timer { id: refocus; interval: 0; onTriggered: installButton.forceActiveFocus() }
     Keys.onPressed: (event) => { event.accepted = true }
     MouseArea {
         anchors.fill: parent
@@ -42,7 +43,7 @@ Rectangle {
         objectName: "updateGateCard"
         anchors.centerIn: parent
         width: Math.min(520, gate.width - 48)
-        height: Math.min(content.implicitHeight + 64, gate.height - 48)
+        height: Math.min(content.implicitHeight + 2 * AppTheme.space.page, gate.height - 48)
         radius: AppTheme.corner.hero
         color: AppTheme.surface
         border.color: AppTheme.tint(AppTheme.secondary, 0.30)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -9,61 +10,17 @@ Item {
     id: page
     objectName: "dashboardPage"
     required property DashboardPageState pageState
-    implicitHeight: loader.item ? loader.item.implicitHeight : 200
-
-    Loader {
-        id: loader
-        width: parent.width
-        sourceComponent: page.pageState.viewState === DashboardPageState.LOADING ? loadingView
-                         : page.pageState.viewState === DashboardPageState.FAILURE ? errorView
-                         : page.pageState.viewState === DashboardPageState.EMPTY ? emptyView : dashboardView
-    }
-
-    Component {
-        id: loadingView
-        Item {
-            implicitHeight: 320
-            BusyIndicator { anchors.centerIn: parent; running: true; palette.dark: AppTheme.secondary; Accessible.name: "加载中" }
-        }
-    }
-
-    Component {
-        id: errorView
-        Card {
-            StateCard {
-                objectName: "dashboardState"
-                kind: StateCard.Failure
-                iconName: "cloud-off"
-                title: "Dashboard 加载失败"
-                text: page.pageState.errorText
-                retryText: "重新加载"
-                onRetry: page.pageState.reload()
-            }
-        }
-    }
-
-    Component {
-        id: emptyView
-        Card {
-            StateCard {
-                objectName: "dashboardState"
-                kind: StateCard.Empty
-                iconName: "inventory"
-                title: "当前还没有可展示的数据"
-                text: "请先创建一个商品，商品图、文案和海报会显示在对应商品下。"
-                retryText: "重新获取"
-                onRetry: page.pageState.reload()
-            }
-        }
-    }
+    implicitHeight: column.implicitHeight
+    readonly property int viewState: pageState.viewState
 
     component SimpleLine: ColumnLayout {
+        id: simpleLine
         required property string title
         required property string detail
         spacing: AppTheme.space.hairline
         Layout.fillWidth: true
-        BodyText { text: parent.title; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
-        Caption { text: parent.detail; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+        BodyText { text: simpleLine.title; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+        Caption { text: simpleLine.detail; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
     }
 
     component SideCard: Card {
@@ -75,10 +32,37 @@ Item {
         }
     }
 
-    Component {
-        id: dashboardView
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: AppTheme.space.wide
+
+        Item {
+            visible: page.viewState === DashboardPageState.LOADING
+            Layout.fillWidth: true
+            implicitHeight: 320
+            StateCard { anchors.centerIn: parent; kind: StateCard.Loading }
+        }
+
+        Card {
+            visible: page.viewState === DashboardPageState.FAILURE || page.viewState === DashboardPageState.EMPTY
+            Layout.fillWidth: true
+            StateCard {
+                readonly property bool failed: page.viewState === DashboardPageState.FAILURE
+                objectName: "dashboardState"
+                kind: failed ? StateCard.Failure : StateCard.Empty
+                iconName: failed ? "cloud-off" : "inventory"
+                title: failed ? "Dashboard 加载失败" : "当前还没有可展示的数据"
+                text: failed ? page.pageState.errorText : "请先创建一个商品，商品图、文案和海报会显示在对应商品下。"
+                retryText: failed ? "重新加载" : "重新获取"
+                onRetry: page.pageState.reload()
+            }
+        }
+
         ColumnLayout {
             id: view
+            visible: page.viewState === DashboardPageState.VIEW
+            Layout.fillWidth: true
             spacing: AppTheme.space.wide
             readonly property DashboardPageState s: page.pageState
 
@@ -126,14 +110,12 @@ Item {
             }
 
             // Metric cards
-            GridLayout {
+            TileGrid {
                 id: metricGrid
                 objectName: "metricGrid"
                 Layout.fillWidth: true
                 columns: view.s.metricColumns(width)
-                columnSpacing: AppTheme.space.large
-                rowSpacing: AppTheme.space.large
-                readonly property real cellWidth: (width - (columns - 1) * 16) / columns
+                gap: AppTheme.space.large
                 Repeater {
                     model: view.s.metricList
                     delegate: Card {
@@ -142,7 +124,8 @@ Item {
                         required property string value
                         required property string caption
                         Layout.fillWidth: true
-                        Layout.preferredHeight: metricGrid.cellWidth / (metricGrid.columns === 1 ? 3.2 : 1.95)
+                        Layout.preferredWidth: metricGrid.tileWidth
+                        Layout.preferredHeight: metricGrid.tileWidth / (metricGrid.columns === 1 ? 3.2 : 1.95)
                         spacing: AppTheme.space.tiny
                         BodyText { text: metric.title; font.pixelSize: AppTheme.textSize.body }
                         Item { Layout.fillHeight: true }
@@ -153,18 +136,18 @@ Item {
             }
 
             // Coin card
-            GridLayout {
+            TileGrid {
                 id: quotaGrid
                 Layout.fillWidth: true
                 columns: view.s.quotaColumns(width)
-                readonly property real cellWidth: (width - (columns - 1) * 16) / columns
+                gap: AppTheme.space.large
                 Card {
-                    Layout.preferredWidth: quotaGrid.cellWidth
-                    Layout.preferredHeight: quotaGrid.cellWidth / (quotaGrid.columns === 1 ? 2.2 : 1.45)
+                    Layout.preferredWidth: quotaGrid.tileWidth
+                    Layout.preferredHeight: quotaGrid.tileWidth / (quotaGrid.columns === 1 ? 2.2 : 1.45)
                     spacing: AppTheme.space.small
                     Row {
                         spacing: AppTheme.space.small
-                        Rectangle { width: 8; height: 8; radius: AppTheme.corner.tiny; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
+                        Rectangle { width: 8; height: 8; radius: height / 2; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
                         Heading { text: "服务额度"; font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
                     }
                     BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.figure; font.weight: AppTheme.weight.heavy; Accessible.name: "剩余 " + text + " 点" }
@@ -216,7 +199,7 @@ Item {
                                 BodyText { text: recent.line; font.pixelSize: AppTheme.textSize.body }
                                 Caption { text: recent.updatedAt }
                             }
-                            HeroOutlinedButton { text: "打开"; implicitHeight: 36; Layout.preferredWidth: 72 }
+                            HeroOutlinedButton { text: "打开"; implicitHeight: AppTheme.control.small; Layout.preferredWidth: 72 }
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -117,9 +118,16 @@ Card {
     Rectangle {
         visible: form.pageState.errorText.length > 0
         Layout.fillWidth: true
-        implicitHeight: errorText.implicitHeight + 20
+        implicitHeight: errorText.implicitHeight + 2 * AppTheme.space.compact
         radius: AppTheme.corner.tile; color: AppTheme.tint(AppTheme.dangerText, 0.10); border.color: AppTheme.tint(AppTheme.dangerText, 0.3)
-        BodyText { id: errorText; objectName: "projectsError"; x: 12; y: 10; width: parent.width - 24; text: form.pageState.errorText; color: AppTheme.dangerText }
+        BodyText {
+            id: errorText
+            objectName: "projectsError"
+            x: AppTheme.space.medium; y: AppTheme.space.compact
+            width: parent.width - 2 * AppTheme.space.medium
+            text: form.pageState.errorText
+            color: AppTheme.dangerText
+        }
     }
     HeroFilledButton {
         objectName: "createProductButton"
@@ -225,15 +233,14 @@ Card {
             Keys.onReturnPressed: entry.add()
             Keys.onEnterPressed: entry.add()
         }
-        Button {
-            Layout.preferredWidth: 48; Layout.preferredHeight: 48
-            text: "+"
+        ActionButton {
+            filled: true
+            iconName: "plus"
+            Layout.preferredWidth: AppTheme.control.large
             Accessible.name: entry.tooltip
             ToolTip.visible: hovered || activeFocus
             ToolTip.text: entry.tooltip
             onClicked: entry.add()
-            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-            background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.primary; border.color: parent.activeFocus ? AppTheme.primarySoft : "transparent" }
         }
     }
 
@@ -247,45 +254,16 @@ Card {
         Layout.fillWidth: true
         spacing: AppTheme.space.tiny
         Caption { text: choice.label }
-        ComboBox {
-            id: combo
+        Select {
             Layout.fillWidth: true
-            implicitHeight: 48
+            large: true
+            opacity: enabled ? 1 : 0.5
+            hint: choice.hint
             model: choice.choices
+            textRole: "modelData"
             currentIndex: choice.choices.indexOf(choice.current)
-            displayText: currentIndex < 0 ? choice.hint : currentText
             Accessible.name: choice.label
-            Accessible.description: displayText
             onActivated: (index) => choice.chosen(choice.choices[index])
-            contentItem: Text {
-                leftPadding: AppTheme.space.large
-                text: combo.displayText
-                color: combo.currentIndex < 0 ? AppTheme.placeholderText : AppTheme.surfaceText
-                opacity: combo.enabled ? 1 : 0.5
-                font.pixelSize: AppTheme.textSize.medium
-                verticalAlignment: Text.AlignVCenter
-            }
-            indicator: Icon {
-                name: "chevron-down"; size: 16; color: AppTheme.mutedText
-                x: combo.width - width - 14; y: (combo.height - height) / 2
-            }
-            background: Rectangle {
-                radius: AppTheme.fieldRadius
-                color: AppTheme.surface
-                border.color: combo.activeFocus ? AppTheme.primary : AppTheme.border
-            }
-            delegate: ItemDelegate {
-                id: option
-                required property var modelData
-                required property int index
-                width: combo.width
-                text: modelData
-                Accessible.name: modelData
-                contentItem: Text { text: option.text; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.medium }
-                background: Rectangle { color: option.highlighted ? AppTheme.tint(AppTheme.primary, 0.18) : "transparent" }
-                highlighted: combo.highlightedIndex === index
-            }
-            popup.background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.popup; border.color: AppTheme.border }
         }
     }
 }

@@ -98,23 +98,8 @@ Item {
             BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
             Caption { text: row.category }
         }
-        ProductAction { label: "商品图"; iconName: "mosaic"; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
-        ProductAction { label: "文案"; iconName: "note"; onClicked: Navigator.go(Routes.productCopy, { [Routes.productId]: row.id }) }
-        ProductAction { label: "海报"; iconName: "palette"; onClicked: Navigator.go(Routes.posterEditor, { [Routes.productId]: row.id }) }
-    }
-
-    component ProductAction: Button {
-        id: action
-        property string label
-        property string iconName
-        text: label
-        flat: true
-        Accessible.name: label
-        contentItem: Row {
-            spacing: AppTheme.space.tiny
-            Icon { name: action.iconName; size: AppTheme.control.iconSmall; color: AppTheme.primarySoft; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: action.label; color: AppTheme.primarySoft; font.pixelSize: AppTheme.textSize.body }
-        }
-        background: Rectangle { radius: AppTheme.corner.medium; color: action.hovered || action.activeFocus ? AppTheme.glass(0.05) : "transparent" }
+        ActionButton { small: true; text: "商品图"; iconName: "mosaic"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
+        ActionButton { small: true; text: "文案"; iconName: "note"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.productCopy, { [Routes.productId]: row.id }) }
+        ActionButton { small: true; text: "海报"; iconName: "palette"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.posterEditor, { [Routes.productId]: row.id }) }
     }
 }
