@@ -11,6 +11,7 @@ ComboBox {
     implicitHeight: large ? AppTheme.control.large : AppTheme.control.field
     displayText: currentIndex < 0 && hint.length > 0 ? hint : currentText
     Accessible.name: hint
+    opacity: enabled ? 1 : 0.5
     Accessible.description: displayText
     contentItem: Text {
         leftPadding: AppTheme.space.cozy
@@ -38,7 +39,8 @@ ComboBox {
         required property int index
         required property var model
         width: select.width
-        text: option.model[select.textRole]
+        // A list of plain texts has no roles: its entry is the text.
+        text: select.textRole.length > 0 ? option.model[select.textRole] : option.model.modelData
         Accessible.name: option.text
         highlighted: select.highlightedIndex === option.index
         contentItem: Text {

@@ -257,7 +257,6 @@ Card {
         Select {
             Layout.fillWidth: true
             large: true
-            opacity: enabled ? 1 : 0.5
             hint: choice.hint
             model: choice.choices
             textRole: "modelData"
