@@ -15,9 +15,9 @@ class AppContext : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(AppRouter* router READ router CONSTANT)
-    Q_PROPERTY(AccountController* account READ account CONSTANT)
-    Q_PROPERTY(ClientUpdateController* update READ update CONSTANT)
+    Q_PROPERTY(kestrova::AppRouter* router READ router CONSTANT)
+    Q_PROPERTY(kestrova::AccountController* account READ account CONSTANT)
+    Q_PROPERTY(kestrova::ClientUpdateController* update READ update CONSTANT)
     Q_PROPERTY(QString deviceName READ deviceName CONSTANT)
 
 public:

@@ -40,7 +40,7 @@ class AppRouter : public QObject {
     Q_PROPERTY(QString frameName READ frameName NOTIFY locationChanged)
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY locationChanged)
     Q_PROPERTY(QString pageUrl READ pageUrl NOTIFY locationChanged)
-    Q_PROPERTY(PageState* pageState READ pageState NOTIFY locationChanged)
+    Q_PROPERTY(kestrova::PageState* pageState READ pageState NOTIFY locationChanged)
     Q_PROPERTY(QVariantList navigationItems READ navigationItemsForQml CONSTANT)
 
 public:

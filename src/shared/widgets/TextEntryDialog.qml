@@ -39,7 +39,9 @@ Dialog {
     standardButtons: Dialog.NoButton
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
     header: Heading { text: dialog.title; padding: AppTheme.space.wide; font.pixelSize: AppTheme.textSize.brand }
-    contentItem: Item {
+    // The one child fills the dialog's content area and gives it its height.
+    Item {
+        implicitWidth: parent.width
         implicitHeight: (dialog.multiline ? multiLine.implicitHeight : singleLine.implicitHeight)
                         + (noteText.visible ? noteText.implicitHeight + 10 : 0)
         AppTextField {

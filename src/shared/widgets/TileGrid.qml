@@ -20,5 +20,5 @@ GridLayout {
     rowSpacing: gap
     Layout.fillWidth: true
     Layout.minimumWidth: 0
-    Layout.maximumWidth: Number.POSITIVE_INFINITY
+    Layout.maximumWidth: Infinity
 }

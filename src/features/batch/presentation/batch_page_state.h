@@ -32,23 +32,23 @@ class StudioRepository;
 [[nodiscard]] OutputCounts batchImageCounts();
 
 // One production action for several products as a batch run on the service, and the latest runs.
-class BatchGenerationPageState : public PageState {
+class BatchGenerationPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(QString operation READ operation WRITE setOperation NOTIFY operationChanged)
     Q_PROPERTY(QString operationNote READ operationNote NOTIFY operationChanged)
-    Q_PROPERTY(KeyedListModel* platformOptions READ platformOptions CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY choicesChanged)
     Q_PROPERTY(QStringList copyStyles READ copyStyles CONSTANT)
     Q_PROPERTY(int copyStyleIndex READ copyStyleIndex NOTIFY choicesChanged)
     Q_PROPERTY(QString keywords MEMBER m_keywords NOTIFY keywordsChanged)
-    Q_PROPERTY(KeyedListModel* productRows READ productRows CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* productRows READ productRows CONSTANT)
     Q_PROPERTY(int productCount READ productCount NOTIFY productsChanged)
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY summaryChanged)
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
     Q_PROPERTY(QString startButtonText READ startButtonText NOTIFY submittingChanged)
-    Q_PROPERTY(KeyedListModel* runRows READ runRows CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* runRows READ runRows CONSTANT)
     Q_PROPERTY(int runCount READ runCount NOTIFY runsChanged)
 
 public:

@@ -21,7 +21,7 @@ class UrlOpener;
 
 // The coin page: the balance, redeeming a code, buying a pack through the cashier page in the
 // browser, confirming the last order on request, and the latest entries of the usage log.
-class BillingPageState : public PageState {
+class BillingPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
@@ -36,11 +36,11 @@ class BillingPageState : public PageState {
     Q_PROPERTY(QString checkOrderButtonText READ checkOrderButtonText NOTIFY checkingOrderChanged)
     Q_PROPERTY(bool packsLoading READ packsLoading NOTIFY packsChanged)
     Q_PROPERTY(QString packsError READ packsError NOTIFY packsChanged)
-    Q_PROPERTY(KeyedListModel* packList READ packList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* packList READ packList CONSTANT)
     Q_PROPERTY(bool usageLoading READ usageLoading NOTIFY usageChanged)
     Q_PROPERTY(QString usageError READ usageError NOTIFY usageChanged)
     Q_PROPERTY(bool usageEmpty READ usageEmpty NOTIFY usageChanged)
-    Q_PROPERTY(KeyedListModel* usageList READ usageList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* usageList READ usageList CONSTANT)
 
 public:
     static constexpr int kShownUsageRows = 20;

@@ -29,13 +29,13 @@ class StudioRepository;
 [[nodiscard]] QString contentTimeLabel(const std::optional<QDateTime>& createdAt);
 
 // The copy workbench: a product's copy plans, each read in full, and the generation of new ones.
-class ProductCopyPageState : public PageState {
+class ProductCopyPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(ProductChooser* chooser READ chooser CONSTANT)
+    Q_PROPERTY(kestrova::ProductChooser* chooser READ chooser CONSTANT)
     Q_PROPERTY(QString strategyLine READ strategyLine NOTIFY strategyChanged)
-    Q_PROPERTY(KeyedListModel* platformOptions READ platformOptions CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY strategyChanged)
     Q_PROPERTY(QString platform READ platform NOTIFY strategyChanged)
     Q_PROPERTY(QStringList styles READ styles CONSTANT)
@@ -45,12 +45,12 @@ class ProductCopyPageState : public PageState {
     Q_PROPERTY(bool generating READ generating NOTIFY generatingChanged)
     Q_PROPERTY(QString generateButtonText READ generateButtonText NOTIFY generatingChanged)
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY generatingChanged)
-    Q_PROPERTY(KeyedListModel* contentList READ contentList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* contentList READ contentList CONSTANT)
     Q_PROPERTY(int contentCount READ contentCount NOTIFY contentsChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
     Q_PROPERTY(QString detailTitle READ detailTitle NOTIFY detailChanged)
     Q_PROPERTY(QStringList detailTags READ detailTags NOTIFY detailChanged)
-    Q_PROPERTY(KeyedListModel* detailSections READ detailSections CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* detailSections READ detailSections CONSTANT)
 
 public:
     static constexpr int kGenerationCost = 5;

@@ -26,11 +26,11 @@ class StudioRepository;
 [[nodiscard]] QString jobEndText(const StudioUnifiedJob& job);
 
 // Every generation job of the account, refreshed every 8 seconds; running ones can be cancelled.
-class JobsPageState : public PageState {
+class JobsPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(KeyedListModel* jobList READ jobList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* jobList READ jobList CONSTANT)
     Q_PROPERTY(int jobCount READ jobCount NOTIFY jobsChanged)
     Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY jobsChanged)
 

@@ -20,11 +20,11 @@ class StudioRepository;
 [[nodiscard]] double materialTileWidth(double width);
 
 // Every material of the account as a grid, and uploads of new ones.
-class MaterialsPageState : public PageState {
+class MaterialsPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(KeyedListModel* materialList READ materialList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* materialList READ materialList CONSTANT)
     Q_PROPERTY(int materialCount READ materialCount NOTIFY materialsChanged)
     Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY materialsChanged)
     Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)

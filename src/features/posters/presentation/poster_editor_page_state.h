@@ -35,23 +35,23 @@ struct QuotaBalance;
 
 // The poster workbench: a poster type, a reference image, five copy texts and a visual direction
 // make a draft on the service, from which the service renders the poster.
-class PosterEditorPageState : public PageState {
+class PosterEditorPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(ViewState viewState READ viewState NOTIFY viewStateChanged)
-    Q_PROPERTY(ProductChooser* chooser READ chooser CONSTANT)
+    Q_PROPERTY(kestrova::ProductChooser* chooser READ chooser CONSTANT)
     Q_PROPERTY(bool saving READ saving NOTIFY busyChanged)
     Q_PROPERTY(bool generatingAi READ generatingAi NOTIFY busyChanged)
     Q_PROPERTY(bool generatingCopy READ generatingCopy NOTIFY busyChanged)
     Q_PROPERTY(QString generateButtonText READ generateButtonText NOTIFY balanceChanged)
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY balanceChanged)
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY postersChanged)
-    Q_PROPERTY(KeyedListModel* contentOptions READ contentOptions CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* contentOptions READ contentOptions CONSTANT)
     Q_PROPERTY(int selectedContentIndex READ selectedContentIndex NOTIFY selectionChanged)
-    Q_PROPERTY(KeyedListModel* templateTiles READ templateTiles CONSTANT)
-    Q_PROPERTY(KeyedListModel* referenceTiles READ referenceTiles CONSTANT)
-    Q_PROPERTY(KeyedListModel* posterThumbnails READ posterThumbnails CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* templateTiles READ templateTiles CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* referenceTiles READ referenceTiles CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* posterThumbnails READ posterThumbnails CONSTANT)
     Q_PROPERTY(int posterCount READ posterCount NOTIFY postersChanged)
     Q_PROPERTY(QString previewUrl READ previewUrl NOTIFY postersChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY copyChanged)
@@ -59,7 +59,7 @@ class PosterEditorPageState : public PageState {
     Q_PROPERTY(QString sellingPoint READ sellingPoint WRITE setSellingPoint NOTIFY copyChanged)
     Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY copyChanged)
     Q_PROPERTY(QString cta READ cta WRITE setCta NOTIFY copyChanged)
-    Q_PROPERTY(KeyedListModel* visualDirectionOptions READ visualDirectionOptions CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* visualDirectionOptions READ visualDirectionOptions CONSTANT)
     Q_PROPERTY(int visualDirectionIndex READ visualDirectionIndex NOTIFY directionChanged)
     Q_PROPERTY(QString directionNote READ directionNote NOTIFY directionChanged)
 

@@ -25,7 +25,7 @@ class DownloadsState : public QObject {
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY buttonChanged)
     Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY buttonChanged)
-    Q_PROPERTY(KeyedListModel* pickerRows READ pickerRows CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* pickerRows READ pickerRows CONSTANT)
     Q_PROPERTY(int pickerSelectedCount READ pickerSelectedCount NOTIFY pickerChanged)
     Q_PROPERTY(QString pickerSummary READ pickerSummary NOTIFY pickerChanged)
 

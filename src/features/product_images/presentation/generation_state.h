@@ -54,8 +54,8 @@ class GenerationState : public QObject {
     QML_UNCREATABLE("Part of the workbench")
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY buttonChanged)
     Q_PROPERTY(bool buttonBusy READ buttonBusy NOTIFY buttonChanged)
-    Q_PROPERTY(KeyedListModel* pendingCards READ pendingCards CONSTANT)
-    Q_PROPERTY(KeyedListModel* resultGroups READ resultGroups CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* pendingCards READ pendingCards CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* resultGroups READ resultGroups CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
     Q_PROPERTY(bool showEmptyHint READ showEmptyHint NOTIFY resultsChanged)
 

@@ -23,7 +23,7 @@ class OriginalsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the workbench")
-    Q_PROPERTY(KeyedListModel* referenceTiles READ referenceTiles CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* referenceTiles READ referenceTiles CONSTANT)
     Q_PROPERTY(int originalCount READ originalCount NOTIFY originalsChanged)
     Q_PROPERTY(QString uploadButtonText READ uploadButtonText NOTIFY originalsChanged)
     Q_PROPERTY(bool uploadingCreativeMaterial READ uploadingCreativeMaterial NOTIFY uploadingChanged)

@@ -31,16 +31,16 @@ class StudioRepository;
 // The product images workbench: loads the products and the chosen product's image workspace,
 // switches products, keeps the workspace fresh and remembers the choices per product. The work
 // on originals and generations lives in the parts it owns.
-class ProductImagesPageState : public PageState {
+class ProductImagesPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(WorkbenchChoices* choices READ choices CONSTANT)
-    Q_PROPERTY(OriginalsState* originals READ originals CONSTANT)
-    Q_PROPERTY(GenerationState* generation READ generation CONSTANT)
-    Q_PROPERTY(LibraryState* library READ library CONSTANT)
-    Q_PROPERTY(DownloadsState* downloads READ downloads CONSTANT)
-    Q_PROPERTY(ProductChooser* chooser READ chooser CONSTANT)
+    Q_PROPERTY(kestrova::WorkbenchChoices* choices READ choices CONSTANT)
+    Q_PROPERTY(kestrova::OriginalsState* originals READ originals CONSTANT)
+    Q_PROPERTY(kestrova::GenerationState* generation READ generation CONSTANT)
+    Q_PROPERTY(kestrova::LibraryState* library READ library CONSTANT)
+    Q_PROPERTY(kestrova::DownloadsState* downloads READ downloads CONSTANT)
+    Q_PROPERTY(kestrova::ProductChooser* chooser READ chooser CONSTANT)
     Q_PROPERTY(bool hasImageProject READ hasImageProject NOTIFY imageProjectChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 

@@ -29,8 +29,8 @@ class WorkbenchChoices : public QObject {
     Q_PROPERTY(bool whiteBackgroundMode READ whiteBackgroundMode NOTIFY whiteBackgroundModeChanged)
     Q_PROPERTY(bool autoCompleteDetails READ autoCompleteDetails WRITE chooseAutoCompleteDetails NOTIFY
                    autoCompleteDetailsChanged)
-    Q_PROPERTY(KeyedListModel* platformChips READ platformChips CONSTANT)
-    Q_PROPERTY(KeyedListModel* aspectRatioChips READ aspectRatioChips CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* platformChips READ platformChips CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* aspectRatioChips READ aspectRatioChips CONSTANT)
 
 public:
     explicit WorkbenchChoices(QObject* parent = nullptr);

@@ -48,7 +48,7 @@ class ProductChooser : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by a page state")
-    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* productList READ productList CONSTANT)
     Q_PROPERTY(QString chosenId READ chosenIdText NOTIFY chosenChanged)
     Q_PROPERTY(int chosenIndex READ chosenIndex NOTIFY chosenIndexChanged)
 

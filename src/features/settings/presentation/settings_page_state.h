@@ -18,7 +18,7 @@ class ClientUpdateController;
 // What the settings page shows: this installation, the account, the client update, the balance,
 // the engines, the price list and the connection. It holds nothing of its own but the device
 // profile; everything else follows the account and update controllers.
-class SettingsPageState : public PageState {
+class SettingsPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")

@@ -15,11 +15,11 @@ namespace kestrova {
 class UrlOpener;
 
 // Everything the sign-in screen shows and does; the view only lays it out.
-class LaunchPageState : public PageState {
+class LaunchPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
-    Q_PROPERTY(AccountController* account READ account CONSTANT)
+    Q_PROPERTY(kestrova::AccountController* account READ account CONSTANT)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(Panel panel READ panel NOTIFY panelChanged)

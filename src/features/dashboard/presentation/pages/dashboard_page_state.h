@@ -16,20 +16,20 @@ class DashboardSummarySubscription;
 
 // Everything the home dashboard shows; the summary comes from the shared provider, the balance and
 // engine names from the account controller.
-class DashboardPageState : public PageState {
+class DashboardPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(ViewState viewState READ viewStateValue NOTIFY summaryChanged)
-    Q_PROPERTY(KeyedListModel* metricList READ metricList CONSTANT)
-    Q_PROPERTY(KeyedListModel* recentProjectsList READ recentProjectsList CONSTANT)
-    Q_PROPERTY(KeyedListModel* recentJobsList READ recentJobsList CONSTANT)
-    Q_PROPERTY(KeyedListModel* recommendedTemplatesList READ recommendedTemplatesList CONSTANT)
-    Q_PROPERTY(KeyedListModel* valueAddedServicesList READ valueAddedServicesList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* metricList READ metricList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* recentProjectsList READ recentProjectsList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* recentJobsList READ recentJobsList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* recommendedTemplatesList READ recommendedTemplatesList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* valueAddedServicesList READ valueAddedServicesList CONSTANT)
     Q_PROPERTY(QString engineName READ engineName NOTIFY accountChanged)
     Q_PROPERTY(QString engineStatusText READ engineStatusText NOTIFY accountChanged)
-    Q_PROPERTY(qint64 quotaRemaining READ quotaRemaining NOTIFY accountChanged)
-    Q_PROPERTY(qint64 quotaTotal READ quotaTotal NOTIFY accountChanged)
+    Q_PROPERTY(double quotaRemaining READ quotaRemaining NOTIFY accountChanged)
+    Q_PROPERTY(double quotaTotal READ quotaTotal NOTIFY accountChanged)
     Q_PROPERTY(double quotaUsedShare READ quotaUsedShare NOTIFY accountChanged)
 
 public:

@@ -35,7 +35,7 @@ struct ProductExtraField {
 
 // Everything the product centre shows and does: the product list and the create form. Each
 // property has its own signal, so typing into one field re-evaluates only what shows that field.
-class ProjectsPageState : public PageState {
+class ProjectsPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
@@ -48,9 +48,9 @@ class ProjectsPageState : public PageState {
     Q_PROPERTY(QString secondaryCategory READ secondaryCategory WRITE setSecondaryCategory NOTIFY categoryChanged)
     Q_PROPERTY(QStringList primaryCategories READ primaryCategories CONSTANT)
     Q_PROPERTY(QStringList secondaryCategories READ secondaryCategories NOTIFY categoryChanged)
-    Q_PROPERTY(KeyedListModel* sellingPointList READ sellingPointList CONSTANT)
-    Q_PROPERTY(KeyedListModel* extraFieldList READ extraFieldList CONSTANT)
-    Q_PROPERTY(KeyedListModel* productList READ productList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* sellingPointList READ sellingPointList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* extraFieldList READ extraFieldList CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* productList READ productList CONSTANT)
     Q_PROPERTY(int productCount READ productCount NOTIFY productCountChanged)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY nameChanged)
     Q_PROPERTY(QString sellingPointInput MEMBER m_sellingPointInput NOTIFY sellingPointInputChanged)
