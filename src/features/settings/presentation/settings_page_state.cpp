@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "core/async/guarded.h"
 #include "core/config/app_config.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/update/application/client_update_controller.h"
@@ -20,7 +19,8 @@ SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
     : PageState(parent), m_account(std::move(account)), m_update(std::move(update)), m_devices(std::move(devices)) {
     connect(m_account.get(), &AccountController::changed, this, &SettingsPageState::changed);
     connect(m_update.get(), &ClientUpdateController::changed, this, &SettingsPageState::changed);
-    if (m_devices) runDetached(loadDevice());
+    // Without a profile the device lines read as not connected: a failure says nothing.
+    if (m_devices) run([this] { return loadDevice(); }, {}, [](const QString&) {});
 }
 
 SettingsPageState::~SettingsPageState() = default;
@@ -28,13 +28,8 @@ SettingsPageState::~SettingsPageState() = default;
 QCoro::Task<> SettingsPageState::loadDevice() {
     QPointer self = this;
     auto devices = m_devices;
-    std::optional<DeviceProfile> profile;
-    try {
-        profile = co_await devices->getCurrentProfile();
-    } catch (...) {
-        // Without a profile the device lines read as not connected.
-    }
-    if (!self || !profile) co_return;
+    DeviceProfile profile = co_await devices->getCurrentProfile();
+    if (!self) co_return;
     m_device = std::move(profile);
     Q_EMIT changed();
 }
