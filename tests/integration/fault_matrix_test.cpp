@@ -398,7 +398,8 @@ const std::vector<Row>& rows() {
                 m.productId = m.product(QStringLiteral("冷萃咖啡")).id;
                 auto& p = m.openWorkbench(m.productId);
                 m.dialogs->images = QStringList{m.picture(QStringLiteral("原图1.png"))};
-                await(p.originals()->uploadOriginalFiles());
+                p.originals()->uploadOriginals();
+                m.waitUntil([&] { return p.originals()->originalCount() == 1 && !p.busy(); });
             },
             [](FaultMatrixTest& m) { m.as<ProductImagesPageState>().generation()->generate(); },
             [](FaultMatrixTest& m) {

@@ -13,6 +13,14 @@ namespace {
 class MaterialsPageTest : public PageHarness<MaterialsPageState> {
 protected:
     MaterialsPageState& open() { return adopt(std::make_unique<MaterialsPageState>(repo, dialogs)); }
+    QString picture(const QString& name) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    QTemporaryDir folder;
 };
 
 TEST_F(MaterialsPageTest, UploadsAppearAndACancelledDialogSaysSo) {
@@ -32,6 +40,33 @@ TEST_F(MaterialsPageTest, UploadsAppearAndACancelledDialogSaysSo) {
     EXPECT_EQ(row.value(QStringLiteral("assetType")).toString(), QStringLiteral("original"));
     EXPECT_TRUE(row.value(QStringLiteral("imageUrl")).toString().startsWith(QStringLiteral("http")));
     EXPECT_FALSE(p.uploading());
+}
+
+TEST_F(MaterialsPageTest, AFailedReloadAfterAnUploadIsAMessageAndTheGridStays) {
+    auto& p = open();
+    dialogs->images = QStringList{picture(QStringLiteral("第一张.png"))};
+    p.upload();
+    waitUntil([&] { return !p.uploading() && !messages.isEmpty(); });
+    ASSERT_EQ(p.materialCount(), 1);
+    const QString shown = p.materialList()->at(0).value(QStringLiteral("assetId")).toString();
+
+    // The second upload goes through; listing the materials afterwards fails once.
+    addFault("api/materials", "status:500;times:1");
+    dialogs->images = QStringList{picture(QStringLiteral("第二张.png"))};
+    messages.clear();
+    p.upload();
+    waitUntil([&] { return !p.uploading() && !messages.isEmpty(); });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.last(), QStringLiteral("素材上传成功。"));
+    EXPECT_TRUE(p.errorText().isEmpty()) << "the error card replaced the grid: " << p.errorText().toStdString();
+    EXPECT_FALSE(p.loading());
+    ASSERT_EQ(p.materialCount(), 1);
+    EXPECT_EQ(p.materialList()->at(0).value(QStringLiteral("assetId")).toString(), shown);
+
+    // The next reload shows both.
+    p.reload();
+    waitUntil([&] { return !p.loading() && p.materialCount() == 2; });
+    EXPECT_TRUE(p.errorText().isEmpty());
 }
 
 TEST_F(MaterialsPageTest, AFailedListShowsItsErrorAndReloads) {

@@ -51,10 +51,21 @@ protected:
         deps.pollPeriod = poll;
         return adopt(std::make_unique<ProductImagesPageState>(std::move(deps)));
     }
+    // Nothing of the workbench is running: no action holds the page, an asset, an upload, a
+    // suggestion or a save. The fake dialogs answer at once, so a flag is up as an action returns.
+    static bool idle(ProductImagesPageState& p) {
+        return !p.busy() && p.originals()->busyAssetIds().isEmpty() && !p.originals()->uploadingBrandLogo() &&
+               !p.originals()->uploadingCreativeMaterial() && !p.library()->suggestingTexts() &&
+               !p.downloads()->downloading();
+    }
+    void finish(ProductImagesPageState& p) {
+        waitUntil([&] { return idle(p); });
+    }
     void uploadOriginals(ProductImagesPageState& p, int count) {
         dialogs->images.clear();
         for (int i = 0; i < count; ++i) dialogs->images << picture(QStringLiteral("原图%1.png").arg(i + 1));
-        await(p.originals()->uploadOriginalFiles());
+        p.originals()->uploadOriginals();
+        finish(p);
     }
     QStringList tileLabels(ProductImagesPageState& p) {
         QStringList labels;
@@ -110,7 +121,8 @@ TEST_F(WorkbenchTest, NoProductsLoadsEmptyWithoutMessages) {
     EXPECT_EQ(p.originals()->uploadButtonText(), QStringLiteral("上传商品图（0/4）"));
     EXPECT_TRUE(messages.isEmpty());
     p.generation()->generate();  // nothing selected: nothing happens
-    await(p.originals()->uploadOriginalFiles());
+    p.originals()->uploadOriginals();
+    EXPECT_FALSE(p.busy());
     EXPECT_EQ(messages, QStringList{QStringLiteral("请先创建并选择一个商品。")});
 }
 
@@ -222,11 +234,11 @@ TEST_F(WorkbenchTest, UploadsOneAfterAnotherAndLabelsTheStrip) {
     uploadOriginals(p, 2);
     EXPECT_EQ(messages.last(), QStringLiteral("当前还可上传 1 张，请重新选择。"));
     EXPECT_EQ(p.originals()->originalCount(), 3);
-    dialogs->images.clear();
-    await(p.originals()->uploadOriginalFiles());
+    uploadOriginals(p, 0);
     EXPECT_EQ(messages.last(), QStringLiteral("未选择图片。"));
     dialogs->images = QStringList{QStringLiteral("  ")};
-    await(p.originals()->uploadOriginalFiles());
+    p.originals()->uploadOriginals();
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("未读取到图片路径，请重试。"));
     uploadOriginals(p, 1);
     messages.clear();
@@ -274,21 +286,28 @@ TEST_F(WorkbenchTest, FrontReferenceDeleteAndCutout) {
     const QString firstId = p.imageProject()->original_assets.at(0).id;
     const QString secondId = p.imageProject()->original_assets.at(1).id;
     messages.clear();
-    await(p.originals()->makeFrontReference(firstId));  // already the front: nothing
+    p.originals()->selectFrontReference(firstId);  // already the front: nothing
+    EXPECT_TRUE(p.originals()->busyAssetIds().isEmpty());
+    finish(p);
     EXPECT_TRUE(messages.isEmpty());
-    await(p.originals()->makeFrontReference(secondId));
+    p.originals()->selectFrontReference(secondId);
+    EXPECT_EQ(p.originals()->busyAssetIds(), QStringList{secondId});
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("已设为商品主参考图。"));
     EXPECT_EQ(p.imageProject()->original_asset->id, secondId);
 
     const qint64 before = controller->quotaRemaining();
-    await(p.originals()->cutOutBackground());
+    p.originals()->removeBackground();
+    EXPECT_TRUE(p.busy());
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("去底完成。"));
     EXPECT_TRUE(tileLabels(p).contains(QStringLiteral("去底参考")));
     EXPECT_LE(controller->quotaRemaining(), before);
     const auto cutout = p.originals()->referenceTiles()->at(2);
     EXPECT_FALSE(cutout.value(QStringLiteral("canDelete")).toBool());
 
-    await(p.originals()->removeOriginal(firstId));
+    p.originals()->deleteOriginal(firstId);
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("商品原图已删除。"));
     EXPECT_EQ(p.originals()->originalCount(), 1);
     EXPECT_TRUE(p.originals()->busyAssetIds().isEmpty());
@@ -298,13 +317,16 @@ TEST_F(WorkbenchTest, BrandLogoUploadChoosesAndRemembersIt) {
     const auto a = product(QStringLiteral("甲"));
     auto& p = open(a.id);
     dialogs->images = QStringList{picture(QStringLiteral("logo.png"))};
-    await(p.originals()->uploadMaterial(QStringLiteral("brand_logo")));
+    p.originals()->uploadBrandLogo();
+    EXPECT_TRUE(p.originals()->uploadingBrandLogo());
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("商品 Logo 已加入当前商品素材库。"));
     ASSERT_EQ(p.brandLogos().size(), 1);
     EXPECT_EQ(p.choices()->brandLogoAssetId(), p.brandLogos().first().id);
     EXPECT_EQ(stored(a.id)->at("brand_logo_asset_id"), p.brandLogos().first().id.toStdString());
     dialogs->images = QStringList{picture(QStringLiteral("素材.png"))};
-    await(p.originals()->uploadMaterial(QStringLiteral("creative_material")));
+    p.originals()->uploadCreativeMaterial();
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("图片素材已加入当前商品素材库。"));
     EXPECT_EQ(p.creativeMaterials().size(), 1);
     EXPECT_TRUE(p.choices()->selectedVisualMaterialIds().isEmpty());  // not ticked by itself
@@ -414,7 +436,8 @@ TEST_F(WorkbenchTest, FromUploadToGroupedResults) {
                      [&](const QString&, const QString&, const QString& text) { asked = text; });
     q.originals()->requestDeleteGenerated(victim, QStringLiteral("主图.png"));
     EXPECT_EQ(asked, QStringLiteral("确认删除 主图 吗？"));
-    await(q.originals()->removeGenerated(victim));
+    q.originals()->deleteGeneratedAsset(victim);
+    finish(q);
     EXPECT_EQ(messages.last(), QStringLiteral("已删除生成图片。"));
     EXPECT_EQ(q.generation()->resultCount(), 2);
 }
@@ -460,7 +483,9 @@ TEST_F(WorkbenchTest, WhiteBackgroundSwitchesEverythingElseOffAndATemplateEndsIt
     lib->selectCreativePackage(QStringLiteral("TOP_CAROUSEL"));
     ASSERT_FALSE(p.choices()->productContextFields().isEmpty());
 
-    await(lib->switchTemplate(QString(), true));
+    lib->selectWhiteBackground();
+    EXPECT_TRUE(p.busy());
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("已启用白底图模式，其他出图配置已关闭。"));
     auto& c = *p.choices();
     EXPECT_TRUE(c.whiteBackgroundMode());
@@ -488,7 +513,8 @@ TEST_F(WorkbenchTest, WhiteBackgroundSwitchesEverythingElseOffAndATemplateEndsIt
     waitUntil([&] { return p.generation()->pendingGenerations().isEmpty(); }, 20000);
 
     const StudioSceneTemplate scene = p.sceneTemplates().at(1);
-    await(lib->switchTemplate(scene.id, false));
+    lib->selectTemplate(scene.id);
+    finish(p);
     EXPECT_EQ(messages.last(), QStringLiteral("已选择模板：") + scene.name);
     EXPECT_FALSE(c.whiteBackgroundMode());
     EXPECT_EQ(c.sceneTemplateId(), scene.id);
@@ -499,7 +525,7 @@ TEST_F(WorkbenchTest, WhiteBackgroundSwitchesEverythingElseOffAndATemplateEndsIt
 
 TEST_F(WorkbenchTest, TemplateWithoutProductAndPackagesWithTheirCounts) {
     auto& p = open();
-    await(p.library()->switchTemplate(QStringLiteral("any"), false));
+    p.library()->selectTemplate(QStringLiteral("any"));
     EXPECT_EQ(messages.last(), QStringLiteral("请先选择一个商品。"));
     page.reset();
 
@@ -535,7 +561,8 @@ TEST_F(WorkbenchTest, TextMaterialsLimitDuplicatesEditsAndSuggestions) {
         lib->setProperty("textInput", text);
         lib->addImageText();
     };
-    await(lib->suggest());
+    lib->suggestImageTexts();
+    finish(p);
     const QList<TextMaterial> suggested = p.choices()->textMaterials();
     ASSERT_EQ(suggested.size(), 4);
     QSet<QString> ids;
@@ -544,7 +571,8 @@ TEST_F(WorkbenchTest, TextMaterialsLimitDuplicatesEditsAndSuggestions) {
     EXPECT_TRUE(p.choices()->selectedTextMaterialIds().isEmpty());
 
     // A second suggestion repeats the same texts: nothing is added.
-    await(lib->suggest());
+    lib->suggestImageTexts();
+    finish(p);
     EXPECT_EQ(p.choices()->textMaterials().size(), 4);
 
     add(QStringLiteral("  ") + suggested.at(2).content + QStringLiteral(" "));
@@ -557,7 +585,8 @@ TEST_F(WorkbenchTest, TextMaterialsLimitDuplicatesEditsAndSuggestions) {
     ASSERT_EQ(p.choices()->textMaterials().size(), 7);
     EXPECT_EQ(lib->property("textInput").toString(), QString());
     // Two suggestions are new again, and only one place is left.
-    await(lib->suggest());
+    lib->suggestImageTexts();
+    finish(p);
     ASSERT_EQ(p.choices()->textMaterials().size(), 8);
     EXPECT_EQ(p.choices()->textMaterials().last().content, suggested.at(0).content);
     add(QStringLiteral("第九条"));
@@ -585,7 +614,8 @@ protected:
 TEST_F(NoCoinsForSuggestions, AreRefusedBeforeAnythingIsSent) {
     const auto a = product(QStringLiteral("甲"));
     auto& p = open(a.id);
-    await(p.library()->suggest());
+    p.library()->suggestImageTexts();
+    EXPECT_FALSE(p.library()->suggestingTexts());
     EXPECT_EQ(messages.last(), QStringLiteral("服务额度不足，算法生成文字素材需要 3 点。"));
     EXPECT_TRUE(p.choices()->textMaterials().isEmpty());
     EXPECT_EQ(controller->quotaRemaining(), 2);
@@ -597,21 +627,37 @@ TEST_F(WorkbenchTest, ImageMaterialsLogosAndFacts) {
     QStringList images;
     for (int i = 0; i < 4; ++i) {
         dialogs->images = QStringList{picture(QStringLiteral("素材%1.png").arg(i))};
-        await(p.originals()->uploadMaterial(QStringLiteral("creative_material")));
+        p.originals()->uploadCreativeMaterial();
+        finish(p);
     }
     for (const auto& m : p.creativeMaterials()) images << m.id;
     ASSERT_EQ(images.size(), 4);
     EXPECT_EQ(p.library()->imageMaterialTiles()->rowCount(), 4);
     for (int i = 0; i < 3; ++i) p.library()->toggleVisualMaterial(images.at(i), true);
+    const auto tileTicked = [&](const QString& id) {
+        auto* tiles = p.library()->imageMaterialTiles();
+        for (int i = 0; i < tiles->rowCount(); ++i) {
+            if (tiles->at(i).value(QStringLiteral("assetId")).toString() == id) {
+                return tiles->at(i).value(QStringLiteral("ticked")).toBool();
+            }
+        }
+        ADD_FAILURE() << "no tile for " << id.toStdString();
+        return false;
+    };
     messages.clear();
     p.library()->toggleVisualMaterial(images.at(3), true);
     EXPECT_EQ(messages, QStringList{QStringLiteral("每次最多选择 3 张图片素材。")});
+    EXPECT_FALSE(tileTicked(images.at(3))) << "a refused tick is drawn ticked";
+    EXPECT_TRUE(tileTicked(images.at(2)));
     p.library()->toggleVisualMaterial(images.at(0), false);
     p.library()->toggleVisualMaterial(images.at(3), true);
     EXPECT_EQ(p.choices()->selectedVisualMaterialIds(), (QStringList{images.at(1), images.at(2), images.at(3)}));
+    EXPECT_TRUE(tileTicked(images.at(3)));
+    EXPECT_FALSE(tileTicked(images.at(0)));
 
     dialogs->images = QStringList{picture(QStringLiteral("logo.png"))};
-    await(p.originals()->uploadMaterial(QStringLiteral("brand_logo")));
+    p.originals()->uploadBrandLogo();
+    finish(p);
     const QString logo = p.brandLogos().first().id;
     EXPECT_EQ(p.choices()->brandLogoAssetId(), logo);
     p.library()->chooseBrandLogo(logo);  // the radio keeps it
@@ -659,7 +705,8 @@ TEST_F(WorkbenchTest, SavesOneAndSeveralWithoutOverwritingAnything) {
     // Cancelled folder dialog: nothing, silently.
     dialogs->folder.reset();
     messages.clear();
-    await(q.downloads()->saveOne(results.first().id));
+    q.downloads()->downloadAsset(results.first().id);
+    finish(q);
     EXPECT_TRUE(messages.isEmpty());
 
     // One picture into a folder that already holds a protected file of the same name.
@@ -671,7 +718,9 @@ TEST_F(WorkbenchTest, SavesOneAndSeveralWithoutOverwritingAnything) {
     protectedFile.write("keep me");
     protectedFile.close();
     protectedFile.setPermissions(QFileDevice::ReadOwner);
-    await(q.downloads()->saveOne(results.first().id));
+    q.downloads()->downloadAsset(results.first().id);
+    EXPECT_TRUE(q.originals()->isAssetBusy(results.first().id));
+    finish(q);
     EXPECT_EQ(messages.last(), QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(target.path())));
     protectedFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(protectedFile.open(QIODevice::ReadOnly));
@@ -685,6 +734,11 @@ TEST_F(WorkbenchTest, SavesOneAndSeveralWithoutOverwritingAnything) {
     EXPECT_EQ(q.downloads()->pickerSummary(), QStringLiteral("已选 3/3 张。确认后选择本地保存位置。"));
     for (const auto& r : results) q.downloads()->togglePickerRow(r.id, false);
     EXPECT_EQ(q.downloads()->pickerSelectedCount(), 0);
+    const auto saveAll = [&] {
+        q.downloads()->showBatchPicker();
+        q.downloads()->confirmPicker();
+        finish(q);
+    };
 
     // A batch where one picture cannot be fetched: counted, the others saved.
     QTemporaryDir batch;
@@ -693,26 +747,23 @@ TEST_F(WorkbenchTest, SavesOneAndSeveralWithoutOverwritingAnything) {
     QString folderOffered;
     QObject::connect(page.get(), &PageState::folderMessageShown,
                      [&](const QString&, const QString& folder) { folderOffered = folder; });
-    await(q.downloads()->saveSelected(results));
+    saveAll();
     EXPECT_EQ(messages.last(), QStringLiteral("已保存 2 张，1 张下载失败，请重试。"));
     EXPECT_EQ(QDir(batch.path()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(folderOffered, batch.path());
     EXPECT_FALSE(q.downloads()->downloading());
 
-    await(q.downloads()->saveSelected(results));
+    saveAll();
     EXPECT_EQ(messages.last(),
               QStringLiteral("已保存 3 张算法生成商品图到“%1”。").arg(QDir::toNativeSeparators(batch.path())));
     EXPECT_EQ(QDir(batch.path()).entryList(QDir::Files).size(), 5);
 
     // A folder that is gone is said so.
     dialogs->folder = batch.filePath(QStringLiteral("不存在"));
-    QString refusal;
-    try {
-        await(q.downloads()->saveSelected(results));
-    } catch (const AppError& e) {
-        refusal = e.message();
-    }
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("所选保存文件夹不存在。"))) << refusal.toStdString();
+    const auto said = messages.size();
+    saveAll();
+    waitUntil([&] { return messages.size() > said; });
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("所选保存文件夹不存在。"))) << messages.last().toStdString();
     EXPECT_FALSE(q.downloads()->downloading());
 }
 

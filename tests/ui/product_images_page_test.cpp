@@ -99,6 +99,46 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
+// A fourth image material is refused with its message, and its box is drawn unticked as the
+// library holds it; after unticking another, the same box takes the tick.
+TEST_F(WorkbenchScreenTest, ARefusedFourthImageTickLeavesItsBoxUnticked) {
+    LogCapture log;
+    signInThroughScreen();
+    auto repo = started.container->read(studioRepositoryProvider);
+    const StudioProject product = createProduct();
+    QStringList ids;
+    for (int i = 0; i < 4; ++i) {
+        ids << await(repo->uploadMaterial(picture(QStringLiteral("素材%1.png").arg(i)),
+                                          QStringLiteral("creative_material"), product.id))
+                   .id;
+    }
+    click("nav:/product-images");
+    waitForPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading(); }, 10000));
+    QStringList said;
+    QObject::connect(state(), &PageState::messageShown, [&](const QString& text) { said << text; });
+    const auto tick = [&](int i) { return (QStringLiteral("imageTick:") + ids.at(i)).toStdString(); };
+    const auto ticked = [&](int i) { return item(tick(i).c_str())->property("checked").toBool(); };
+
+    for (int i = 0; i < 3; ++i) click(tick(i).c_str());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->choices()->selectedVisualMaterialIds().size() == 3; }, 3000));
+    click(tick(3).c_str());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 3000));
+    EXPECT_EQ(said, QStringList{QStringLiteral("每次最多选择 3 张图片素材。")});
+    EXPECT_EQ(state()->choices()->selectedVisualMaterialIds().size(), 3);
+    EXPECT_FALSE(ticked(3)) << "the refused box is drawn ticked";
+    EXPECT_TRUE(ticked(0));
+
+    click(tick(0).c_str());
+    click(tick(3).c_str());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return state()->choices()->selectedVisualMaterialIds().contains(ids.at(3)); }, 3000));
+    EXPECT_TRUE(ticked(3));
+    EXPECT_FALSE(ticked(0));
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
 // The two layouts meet at a page width of 1180.
 TEST_F(WorkbenchScreenTest, LayoutChangesAtTheThreshold) {
     LogCapture log;

@@ -17,6 +17,10 @@ void PageState::setErrorText(const QString& text) {
     Q_EMIT errorTextChanged();
 }
 
+QString PageState::failureText(const std::exception_ptr& failure) const {
+    return m_nonServiceFailureText.isEmpty() ? userMessage(failure) : userMessage(failure, m_nonServiceFailureText);
+}
+
 void PageState::run(Work work, BusySetter busy, FailureSink onFailure) {
     runDetached(drive(QPointer<PageState>(this), std::move(work), std::move(busy), std::move(onFailure)));
 }
@@ -32,7 +36,7 @@ QCoro::Task<> PageState::drive(QPointer<PageState> self, Work work, BusySetter b
     if (!self) co_return;
     if (busy) busy(false);
     if (!failure) co_return;
-    const QString message = userMessage(failure);
+    const QString message = self->failureText(failure);
     if (onFailure) onFailure(message);
     else self->notify(message);
 }

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 
 namespace kestrova {
@@ -50,11 +51,18 @@ protected:
     // value, and checks after each wait that the page still exists.
     void run(Work work, BusySetter busy = {}, FailureSink onFailure = {});
 
+    // For a page that words only the service's own refusals: every other failure of run() reads
+    // as `text` instead of its own message.
+    void setNonServiceFailureText(QString text) { m_nonServiceFailureText = std::move(text); }
+    // The user message of `failure` as this page words it.
+    [[nodiscard]] QString failureText(const std::exception_ptr& failure) const;
+
 private:
     static QCoro::Task<> drive(QPointer<PageState> self, Work work, BusySetter busy, FailureSink onFailure);
 
     bool m_loading = false;
     QString m_errorText;
+    QString m_nonServiceFailureText;
 };
 
 }  // namespace kestrova

@@ -6,11 +6,12 @@
 #include <algorithm>
 
 #include "core/async/poller.h"
-#include "core/errors/user_message.h"
+#include "core/errors/attempt.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
@@ -68,9 +69,9 @@ BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioReposit
     run([this] { return load(false); });
     // Silent refreshes keep the lists when they fail.
     m_poller = Poller::create(
-        this, refreshPeriod, [this] { return fetch(m_repository); },
-        [this](Fetched fetched) {
-            if (!fetched.failure) apply(std::move(fetched));
+        this, refreshPeriod, [this] { return attempt(fetch(m_repository)); },
+        [this](Attempt<Fetched> fetched) {
+            if (fetched) apply(std::move(*fetched));
         });
     m_poller->start();
 }
@@ -179,20 +180,16 @@ void BatchGenerationPageState::refreshRuns() {
 QCoro::Task<BatchGenerationPageState::Fetched> BatchGenerationPageState::fetch(
     std::shared_ptr<StudioRepository> repository) {
     Fetched fetched;
-    try {
-        auto projectsTask = repository->listProjects();
-        auto runsTask = repository->listBatchRuns();
-        fetched.projects = co_await std::move(projectsTask);
-        fetched.runs = co_await std::move(runsTask);
-    } catch (...) {
-        fetched.failure = std::current_exception();
-    }
+    auto projectsTask = repository->listProjects();
+    auto runsTask = repository->listBatchRuns();
+    fetched.projects = co_await std::move(projectsTask);
+    fetched.runs = co_await std::move(runsTask);
     co_return fetched;
 }
 
 void BatchGenerationPageState::apply(Fetched fetched) {
-    m_projects = std::move(*fetched.projects);
-    m_runs = std::move(*fetched.runs);
+    m_projects = std::move(fetched.projects);
+    m_runs = std::move(fetched.runs);
     // A product deleted elsewhere leaves the selection.
     m_selected.removeIf([this](const QString& id) {
         return std::none_of(m_projects.cbegin(), m_projects.cend(), [&id](const StudioProject& p) { return p.id == id; });
@@ -204,16 +201,16 @@ void BatchGenerationPageState::apply(Fetched fetched) {
 
 QCoro::Task<> BatchGenerationPageState::load(bool silent) {
     QPointer self = this;
-    if (!silent) setLoading(true);
-    Fetched fetched = co_await fetch(m_repository);
-    if (!self) co_return;
-    if (!fetched.failure) {
-        apply(std::move(fetched));
+    if (silent) {
+        // A silent refresh keeps the lists when it fails.
+        auto fetched = co_await attempt(fetch(m_repository));
+        if (self && fetched) apply(std::move(*fetched));
         co_return;
     }
-    if (silent) co_return;
-    setLoading(false);
-    std::rethrow_exception(fetched.failure);
+    const BusyHold loading(this, [this](bool on) { setLoading(on); });
+    Fetched fetched = co_await fetch(m_repository);
+    if (!self) co_return;
+    apply(std::move(fetched));
 }
 
 // ---- choices ----
@@ -257,28 +254,20 @@ QCoro::Task<> BatchGenerationPageState::startRun() {
         notify(QStringLiteral("服务额度不足：预计需要 %1 点，当前剩余 %2 点。").arg(estimate).arg(remaining));
         co_return;
     }
-    setSubmitting(true);
-    std::exception_ptr failure;
-    try {
-        BatchRunInput input;
-        input.copyStyle = m_copyStyle;
-        input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::createBatchRun);
-        input.keywords = m_keywords.trimmed();
-        input.operation = m_operation;
-        if (m_operation == QLatin1String("IMAGE")) input.outputCounts = batchImageCounts();
-        input.platform = m_platform;
-        input.productIds = m_selected;
-        (void)co_await m_repository->createBatchRun(input);
-        if (!self) co_return;
-        co_await load(true);
-        if (!self) co_return;
-        notify(QStringLiteral("批量任务已提交，结果会按商品逐项写入。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const BusyHold submitting(this, [this](bool on) { setSubmitting(on); });
+    BatchRunInput input;
+    input.copyStyle = m_copyStyle;
+    input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::createBatchRun);
+    input.keywords = m_keywords.trimmed();
+    input.operation = m_operation;
+    if (m_operation == QLatin1String("IMAGE")) input.outputCounts = batchImageCounts();
+    input.platform = m_platform;
+    input.productIds = m_selected;
+    (void)co_await m_repository->createBatchRun(input);
     if (!self) co_return;
-    setSubmitting(false);
-    if (failure) std::rethrow_exception(failure);
+    co_await load(true);
+    if (!self) co_return;
+    notify(QStringLiteral("批量任务已提交，结果会按商品逐项写入。"));
 }
 
 void BatchGenerationPageState::cancelRun(const QString& runId) {

@@ -98,9 +98,8 @@ Q_SIGNALS:
 
 private:
     struct Fetched {
-        std::optional<QList<StudioProject>> projects;
-        std::optional<QList<StudioBatchRun>> runs;
-        std::exception_ptr failure;
+        QList<StudioProject> projects;
+        QList<StudioBatchRun> runs;
     };
     static QCoro::Task<Fetched> fetch(std::shared_ptr<StudioRepository> repository);
     void apply(Fetched fetched);

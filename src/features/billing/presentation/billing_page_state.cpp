@@ -8,6 +8,7 @@
 #include "core/security/public_text_sanitizer.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/billing/data/wallet_repository.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
@@ -213,25 +214,17 @@ QCoro::Task<> BillingPageState::redeemEnteredCode() {
         notify(QStringLiteral("请输入兑换码。"));
         co_return;
     }
-    setRedeeming(true);
-    std::exception_ptr failure;
-    try {
-        const RedeemResult result = co_await redeemAndRefresh(m_accounts, m_account, code);
-        if (!self) co_return;
-        setRedeemCode(QString());
-        m_usageLogs->invalidate();
-        if (result.deduplicated) {
-            notify(QStringLiteral("该兑换码已兑换，当前余额 ") + QString::number(result.balance) + QStringLiteral(" 点。"));
-        } else {
-            notify(QStringLiteral("兑换成功，已到账 ") + QString::number(result.creditedServiceCredits) +
-                   QStringLiteral(" 点服务额度。"));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const BusyHold redeeming(this, [this](bool on) { setRedeeming(on); });
+    const RedeemResult result = co_await redeemAndRefresh(m_accounts, m_account, code);
     if (!self) co_return;
-    setRedeeming(false);
-    if (failure) std::rethrow_exception(failure);
+    setRedeemCode(QString());
+    m_usageLogs->invalidate();
+    if (result.deduplicated) {
+        notify(QStringLiteral("该兑换码已兑换，当前余额 ") + QString::number(result.balance) + QStringLiteral(" 点。"));
+    } else {
+        notify(QStringLiteral("兑换成功，已到账 ") + QString::number(result.creditedServiceCredits) +
+               QStringLiteral(" 点服务额度。"));
+    }
 }
 
 QCoro::Task<> BillingPageState::buyPack(ZCoinPack pack) {
@@ -241,56 +234,41 @@ QCoro::Task<> BillingPageState::buyPack(ZCoinPack pack) {
         notify(eligibilityReason(pack).value_or(QStringLiteral("当前不可购买该服务包。")));
         co_return;
     }
-    setBuyingPackId(pack.id);
-    std::exception_ptr failure;
-    try {
-        const ZCoinOrder order = co_await m_accounts->createZCoinOrder(pack.id);
-        if (!self) co_return;
-        const QUrl address(order.paymentUrl, QUrl::StrictMode);
-        // Only a web address reaches the browser.
-        const bool opened = isWebAddress(address) && m_urlOpener->open(address);
-        if (opened) {
-            // A newer order replaces the older one: only the last can be queried.
-            setPendingOrderNo(order.orderNo);
-            notify(QStringLiteral("订单 ") + order.orderNo + QStringLiteral(" 已创建，支付成功后服务额度将自动到账。"));
-        } else {
-            notify(QStringLiteral("无法打开支付宝收银台。"));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const BusyHold buying(this, [this, id = pack.id](bool on) {
+        setBuyingPackId(on ? std::optional<QString>(id) : std::nullopt);
+    });
+    const ZCoinOrder order = co_await m_accounts->createZCoinOrder(pack.id);
     if (!self) co_return;
-    setBuyingPackId(std::nullopt);
-    if (failure) std::rethrow_exception(failure);
+    const QUrl address(order.paymentUrl, QUrl::StrictMode);
+    // Only a web address reaches the browser.
+    const bool opened = isWebAddress(address) && m_urlOpener->open(address);
+    if (opened) {
+        // A newer order replaces the older one: only the last can be queried.
+        setPendingOrderNo(order.orderNo);
+        notify(QStringLiteral("订单 ") + order.orderNo + QStringLiteral(" 已创建，支付成功后服务额度将自动到账。"));
+    } else {
+        notify(QStringLiteral("无法打开支付宝收银台。"));
+    }
 }
 
 QCoro::Task<> BillingPageState::confirmPendingOrder() {
     QPointer self = this;
     if (!m_pendingOrderNo || m_checkingOrder) co_return;
     const QString orderNo = *m_pendingOrderNo;
-    setCheckingOrder(true);
-    std::exception_ptr failure;
-    try {
-        const ZCoinOrderStatus status = co_await m_accounts->getZCoinOrderStatus(orderNo);
-        if (!self) co_return;
-        if (status.isPaid()) {
-            co_await m_account->refreshQuotaState();
-            if (!self) co_return;
-            m_usageLogs->invalidate();
-            m_packs->invalidate();
-            // An order created while this one was queried stays pending.
-            if (m_pendingOrderNo == orderNo) setPendingOrderNo(std::nullopt);
-            notify(QStringLiteral("支付已确认，") + QString::number(status.serviceCredits) +
-                   QStringLiteral(" 点服务额度已到账。"));
-        } else {
-            notify(QStringLiteral("当前订单尚未支付成功，请完成付款后再查询。"));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const BusyHold checking(this, [this](bool on) { setCheckingOrder(on); });
+    const ZCoinOrderStatus status = co_await m_accounts->getZCoinOrderStatus(orderNo);
     if (!self) co_return;
-    setCheckingOrder(false);
-    if (failure) std::rethrow_exception(failure);
+    if (!status.isPaid()) {
+        notify(QStringLiteral("当前订单尚未支付成功，请完成付款后再查询。"));
+        co_return;
+    }
+    co_await m_account->refreshQuotaState();
+    if (!self) co_return;
+    m_usageLogs->invalidate();
+    m_packs->invalidate();
+    // An order created while this one was queried stays pending.
+    if (m_pendingOrderNo == orderNo) setPendingOrderNo(std::nullopt);
+    notify(QStringLiteral("支付已确认，") + QString::number(status.serviceCredits) + QStringLiteral(" 点服务额度已到账。"));
 }
 
 }  // namespace kestrova

@@ -4,8 +4,8 @@
 #include <QVariantMap>
 
 #include "core/async/poller.h"
-#include "core/errors/user_message.h"
 #include "data/repository/studio_repository.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
@@ -35,20 +35,15 @@ JobsPageState::JobsPageState(std::shared_ptr<StudioRepository> repository, std::
 }
 
 QCoro::Task<JobsPageState::Fetched> JobsPageState::fetch(std::shared_ptr<StudioRepository> repository) {
-    Fetched fetched;
-    try {
-        fetched.jobs = co_await repository->listJobs();
-    } catch (...) {
-        fetched.error = userMessage(std::current_exception());
-    }
-    co_return fetched;
+    // The repository lives as long as its answer is awaited, even when the page has gone.
+    co_return co_await attempt(repository->listJobs());
 }
 
 void JobsPageState::apply(const Fetched& fetched, bool silent) {
-    if (fetched.jobs) {
+    if (fetched) {
         // An unchanged list builds no rows at all.
-        const bool changed = *fetched.jobs != m_jobs || !errorText().isEmpty();
-        m_jobs = *fetched.jobs;
+        const bool changed = *fetched != m_jobs || !errorText().isEmpty();
+        m_jobs = *fetched;
         setErrorText(QString());
         if (changed || m_jobList.rowCount() != m_jobs.size()) refreshRows();
     } else {
@@ -98,22 +93,16 @@ void JobsPageState::cancelJob(const QString& jobId) {
 
 QCoro::Task<> JobsPageState::cancel(QString jobId) {
     QPointer self = this;
-    m_cancelling.insert(jobId);
-    refreshRows();
-    std::exception_ptr failure;
-    try {
-        co_await m_repository->cancelJob(jobId);
-        if (!self) co_return;
-        co_await load(true);
-        if (!self) co_return;
-        notify(QStringLiteral("任务已取消，不会扣除服务额度。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const BusyHold cancelling(this, [this, jobId](bool on) {
+        if (on) m_cancelling.insert(jobId);
+        else m_cancelling.remove(jobId);
+        refreshRows();
+    });
+    co_await m_repository->cancelJob(jobId);
     if (!self) co_return;
-    m_cancelling.remove(jobId);
-    refreshRows();
-    if (failure) std::rethrow_exception(failure);
+    co_await load(true);
+    if (!self) co_return;
+    notify(QStringLiteral("任务已取消，不会扣除服务额度。"));
 }
 
 }  // namespace kestrova

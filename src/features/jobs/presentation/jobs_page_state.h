@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/errors/attempt.h"
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
@@ -55,10 +56,8 @@ Q_SIGNALS:
     void jobsChanged();
 
 private:
-    struct Fetched {
-        std::optional<QList<StudioUnifiedJob>> jobs;
-        QString error;
-    };
+    // The jobs, or the message of a failed fetch for the error card.
+    using Fetched = Attempt<QList<StudioUnifiedJob>>;
     static QCoro::Task<Fetched> fetch(std::shared_ptr<StudioRepository> repository);
     void apply(const Fetched& fetched, bool silent);
     void refreshRows();

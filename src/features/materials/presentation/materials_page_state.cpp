@@ -4,10 +4,10 @@
 #include <QVariantMap>
 
 #include "core/errors/app_error.h"
-#include "core/errors/user_message.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/image_files.h"
 #include "data/repository/studio_repository.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
@@ -44,32 +44,22 @@ void MaterialsPageState::reload() {
 
 QCoro::Task<> MaterialsPageState::load() {
     QPointer self = this;
-    setLoading(true);
     setErrorText(QString());
-    std::exception_ptr failure;
-    try {
-        const QList<StudioAsset> materials = co_await m_repository->listMaterials(std::nullopt);
-        if (!self) co_return;
-        QVariantList rows;
-        for (const auto& asset : materials) {
-            rows.append(QVariantMap{
-                {QStringLiteral("assetId"), asset.id},
-                {QStringLiteral("imageUrl"),
-                 m_repository->resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
-                {QStringLiteral("fileName"), asset.file_name},
-                {QStringLiteral("assetType"), asset.asset_type}});
-        }
-        m_materialList.setItems(rows);
-        Q_EMIT materialsChanged();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // A failure keeps the rows as they were.
+    const BusyHold loading(this, [this](bool on) { setLoading(on); });
+    const QList<StudioAsset> materials = co_await m_repository->listMaterials(std::nullopt);
     if (!self) co_return;
-    setLoading(false);
-    if (failure) {
-        setErrorText(userMessage(failure));
-        std::rethrow_exception(failure);
+    QVariantList rows;
+    for (const auto& asset : materials) {
+        rows.append(QVariantMap{
+            {QStringLiteral("assetId"), asset.id},
+            {QStringLiteral("imageUrl"),
+             m_repository->resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
+            {QStringLiteral("fileName"), asset.file_name},
+            {QStringLiteral("assetType"), asset.asset_type}});
     }
+    m_materialList.setItems(rows);
+    Q_EMIT materialsChanged();
 }
 
 void MaterialsPageState::upload() {
@@ -86,21 +76,15 @@ QCoro::Task<> MaterialsPageState::uploadFile() {
         notify(QStringLiteral("未选择图片。"));
         co_return;
     }
-    setUploading(true);
-    std::exception_ptr failure;
-    try {
-        if (const auto problem = imageFileProblem(chosen.first())) throw AppError(*problem);
-        (void)co_await m_repository->uploadMaterial(chosen.first(), QStringLiteral("original"), std::nullopt);
-        if (!self) co_return;
-        co_await load();
-        if (!self) co_return;
-        notify(QStringLiteral("素材上传成功。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The button stays disabled until the reload after the upload is done. A failed reload is
+    // this action's failure, said as a message: the grid keeps what it showed.
+    const BusyHold uploading(this, [this](bool on) { setUploading(on); });
+    if (const auto problem = imageFileProblem(chosen.first())) throw AppError(*problem);
+    (void)co_await m_repository->uploadMaterial(chosen.first(), QStringLiteral("original"), std::nullopt);
     if (!self) co_return;
-    setUploading(false);
-    if (failure) std::rethrow_exception(failure);
+    co_await load();
+    if (!self) co_return;
+    notify(QStringLiteral("素材上传成功。"));
 }
 
 }  // namespace kestrova

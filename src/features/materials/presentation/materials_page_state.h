@@ -44,7 +44,8 @@ public:
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void upload();
-    // Reloads; a failure becomes the error card (and reaches an upload that waits on it).
+    // Reloads the list; a failure passes on (reload() shows it as the error card, an upload as a
+    // message) and the list keeps its rows.
     QCoro::Task<> load();
     QCoro::Task<> uploadFile();
 

@@ -12,10 +12,12 @@
 #include "data/domain/download_names.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
 namespace {
+// The page shows the service's own refusals as they are, and this for every other failure.
 const QString kGenericFailure = QStringLiteral("操作失败，请稍后重试。");
 
 QString thumbnailOf(const StudioRepository& repository, const StudioAsset& asset) {
@@ -80,6 +82,7 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
         options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
     }
     m_directionOptions.setItems(options);
+    setNonServiceFailureText(kGenericFailure);
     setLoading(true);
     run([this] { return loadInitial(); });
 }
@@ -207,16 +210,6 @@ void PosterEditorPageState::setFlag(bool& flag, bool on) {
     Q_EMIT postersChanged();
 }
 
-void PosterEditorPageState::showError(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        notify(e.message());
-    } catch (...) {
-        notify(kGenericFailure);
-    }
-}
-
 // ---- choices ----
 
 void PosterEditorPageState::setCopy(const PosterCopy& copy) {
@@ -312,7 +305,7 @@ QCoro::Task<> PosterEditorPageState::loadInitial() {
             if (!self) co_return;
         }
     } catch (...) {
-        if (self) showError(std::current_exception());
+        if (self) notify(failureText(std::current_exception()));
     }
     if (!self) co_return;
     setLoading(false);
@@ -375,7 +368,7 @@ QCoro::Task<> PosterEditorPageState::switchProduct(QString productId) {
     try {
         co_await loadProjectResources(productId);
     } catch (...) {
-        if (self) showError(std::current_exception());
+        if (self) notify(failureText(std::current_exception()));
     }
 }
 
@@ -390,31 +383,25 @@ QCoro::Task<> PosterEditorPageState::makePosterCopy() {
         notify(QStringLiteral("服务额度不足，生成海报文案需要 3 点。"));
         co_return;
     }
-    setFlag(m_generatingCopy, true);
+    const BusyHold generating(this, [this](bool on) { setFlag(m_generatingCopy, on); });
     const QString productId = *selectedProductId();
-    try {
-        PosterCopyInput input;
-        input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generatePosterCopy, productId);
-        input.posterType = posterType();
-        input.productId = productId;
-        input.visualDirection = m_visualDirection;
-        const StudioContent plan = co_await m_repository->generatePosterCopy(input);
-        if (!self) co_return;
-        if (selectedProductId() == productId) {
-            m_contents.removeIf([&plan](const StudioContent& c) { return c.id == plan.id; });
-            m_contents.prepend(plan);
-            m_selectedContentId = plan.id;
-            refreshContents();
-            prefillCopy(false);
-        }
-        co_await m_account->refreshQuotaState();
-        if (!self) co_return;
-        notify(QStringLiteral("算法生成海报文案已填入右侧内容。"));
-    } catch (...) {
-        if (self) showError(std::current_exception());
-    }
+    PosterCopyInput input;
+    input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generatePosterCopy, productId);
+    input.posterType = posterType();
+    input.productId = productId;
+    input.visualDirection = m_visualDirection;
+    const StudioContent plan = co_await m_repository->generatePosterCopy(input);
     if (!self) co_return;
-    setFlag(m_generatingCopy, false);
+    if (selectedProductId() == productId) {
+        m_contents.removeIf([&plan](const StudioContent& c) { return c.id == plan.id; });
+        m_contents.prepend(plan);
+        m_selectedContentId = plan.id;
+        refreshContents();
+        prefillCopy(false);
+    }
+    co_await m_account->refreshQuotaState();
+    if (!self) co_return;
+    notify(QStringLiteral("算法生成海报文案已填入右侧内容。"));
 }
 
 // ---- draft ----
@@ -434,32 +421,24 @@ QCoro::Task<std::optional<StudioPosterDraft>> PosterEditorPageState::storeDraft(
         if (notifyUser) notify(QStringLiteral("请先选择商品和海报类型。"));
         co_return std::nullopt;
     }
-    setFlag(m_saving, true);
-    std::optional<StudioPosterDraft> saved;
-    try {
-        PosterDraftInput input;
-        input.canvasSchema = canvasSchema();
-        input.name = posterDraftName(*product, *tpl);
-        input.sourceContentId = m_selectedContentId;
-        input.templateId = tpl->id;
-        const QString productId = product->id;
-        // Never co_await inside a conditional expression: GCC 12 miscompiles it.
-        StudioPosterDraft draft;
-        if (m_draft) {
-            draft = co_await m_repository->updatePosterDraft(m_draft->id, input);
-        } else {
-            draft = co_await m_repository->createPosterDraft(productId, input);
-        }
-        if (!self) co_return std::nullopt;
-        if (selectedProductId() == productId) m_draft = draft;
-        saved = draft;
-        if (notifyUser) notify(QStringLiteral("海报草稿已保存。"));
-    } catch (...) {
-        if (self) showError(std::current_exception());
+    const BusyHold saving(this, [this](bool on) { setFlag(m_saving, on); });
+    PosterDraftInput input;
+    input.canvasSchema = canvasSchema();
+    input.name = posterDraftName(*product, *tpl);
+    input.sourceContentId = m_selectedContentId;
+    input.templateId = tpl->id;
+    const QString productId = product->id;
+    // Never co_await inside a conditional expression: GCC 12 miscompiles it.
+    StudioPosterDraft draft;
+    if (m_draft) {
+        draft = co_await m_repository->updatePosterDraft(m_draft->id, input);
+    } else {
+        draft = co_await m_repository->createPosterDraft(productId, input);
     }
     if (!self) co_return std::nullopt;
-    setFlag(m_saving, false);
-    co_return saved;
+    if (selectedProductId() == productId) m_draft = draft;
+    if (notifyUser) notify(QStringLiteral("海报草稿已保存。"));
+    co_return std::optional<StudioPosterDraft>(draft);
 }
 
 // ---- algorithm poster ----
@@ -478,34 +457,25 @@ QCoro::Task<> PosterEditorPageState::makeAiPoster() {
         notify(QStringLiteral("请选择海报类型和一张商品图后再生成。"));
         co_return;
     }
-    setFlag(m_generatingAi, true);
+    const BusyHold generating(this, [this](bool on) { setFlag(m_generatingAi, on); });
+    // A draft that could not be saved sends no generation.
     const auto draft = co_await storeDraft(false);
-    if (!self) co_return;
-    if (!draft) {
-        setFlag(m_generatingAi, false);
-        co_return;
-    }
+    if (!self || !draft) co_return;
     const auto productId = selectedProductId();
-    try {
-        const QString key = idempotencyKey(*m_clock, PaidOperation::generateAiPoster, draft->id);
-        const StudioPosterGeneration result = co_await m_repository->generateAiPoster(draft->id, asset->id, key);
-        if (!self) co_return;
-        if (selectedProductId() == productId) {
-            m_draft = result.poster;
-            m_selectedPosterAsset = result.asset;
-            m_assets.removeIf([&result](const StudioAsset& a) { return a.id == result.asset.id; });
-            m_assets.prepend(result.asset);
-            refreshPosters();
-        }
-        co_await m_account->refreshQuotaState();
-        if (!self) co_return;
-        notify(result.deduplicated ? QStringLiteral("已展示此前生成的算法海报。")
-                                   : QStringLiteral("算法生成海报已完成，已消耗 9 点服务额度。"));
-    } catch (...) {
-        if (self) showError(std::current_exception());
-    }
+    const QString key = idempotencyKey(*m_clock, PaidOperation::generateAiPoster, draft->id);
+    const StudioPosterGeneration result = co_await m_repository->generateAiPoster(draft->id, asset->id, key);
     if (!self) co_return;
-    setFlag(m_generatingAi, false);
+    if (selectedProductId() == productId) {
+        m_draft = result.poster;
+        m_selectedPosterAsset = result.asset;
+        m_assets.removeIf([&result](const StudioAsset& a) { return a.id == result.asset.id; });
+        m_assets.prepend(result.asset);
+        refreshPosters();
+    }
+    co_await m_account->refreshQuotaState();
+    if (!self) co_return;
+    notify(result.deduplicated ? QStringLiteral("已展示此前生成的算法海报。")
+                               : QStringLiteral("算法生成海报已完成，已消耗 9 点服务额度。"));
 }
 
 // ---- download ----
@@ -528,19 +498,13 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
                                  QStringLiteral("webp")};
     const auto chosen = co_await m_fileDialogs->saveFile(QStringLiteral("保存算法生成海报"), suggested, extensions);
     if (!self || !chosen || chosen->isEmpty()) co_return;
-    setFlag(m_generatingAi, true);
-    try {
-        const QByteArray bytes = co_await m_repository->downloadMaterial(poster.id);
-        if (!self) co_return;
-        // The old file stays whole until the new one is completely written.
-        const SaveResult result = replaceFile(posterTargetPath(*chosen, extension), bytes);
-        if (!result.ok()) throw AppError(result.errorText);
-        notify(QStringLiteral("算法生成海报已保存。"));
-    } catch (...) {
-        if (self) showError(std::current_exception());
-    }
+    const BusyHold saving(this, [this](bool on) { setFlag(m_generatingAi, on); });
+    const QByteArray bytes = co_await m_repository->downloadMaterial(poster.id);
     if (!self) co_return;
-    setFlag(m_generatingAi, false);
+    // The old file stays whole until the new one is completely written.
+    const SaveResult result = replaceFile(posterTargetPath(*chosen, extension), bytes);
+    if (!result.ok()) throw AppError(result.errorText);
+    notify(QStringLiteral("算法生成海报已保存。"));
 }
 
 }  // namespace kestrova

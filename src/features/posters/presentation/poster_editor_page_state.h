@@ -7,7 +7,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -129,7 +128,8 @@ public:
     // Opens the product the person chose.
     QCoro::Task<> switchProduct(QString productId);
     QCoro::Task<> makePosterCopy();
-    // The saved draft, or nothing when it could not be saved (then already reported).
+    // The saved draft; nothing without a product and a poster type (said when `notifyUser`). A
+    // failure passes on to the action that saved.
     QCoro::Task<std::optional<StudioPosterDraft>> storeDraft(bool notifyUser);
     QCoro::Task<> saveDraftAndTell();
     QCoro::Task<> makeAiPoster();
@@ -149,7 +149,6 @@ private:
     [[nodiscard]] const StudioPosterTemplate* selectedTemplate() const;
     [[nodiscard]] const StudioContent* selectedContent() const;
     [[nodiscard]] QString posterType() const { return posterTypeOf(selectedTemplate()); }
-    void showError(const std::exception_ptr& failure);
     void applyTemplate(const QString& templateId);
     void prefillCopy(bool resetVisualDirection);
     void setCopy(const PosterCopy& copy);

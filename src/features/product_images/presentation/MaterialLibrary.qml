@@ -185,7 +185,11 @@ ColumnLayout {
                         objectName: "textTick:" + textTile.index
                         checked: textTile.ticked
                         Accessible.name: textTile.content
-                        onToggled: library.state.toggleTextMaterial(textTile.materialId, checked)
+                        onToggled: {
+                            library.state.toggleTextMaterial(textTile.materialId, checked)
+                            // The box shows the row, also when the tick was not taken.
+                            checked = Qt.binding(() => textTile.ticked)
+                        }
                     }
                     BodyText { text: textTile.content; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                     IconButton { iconName: "note"; tip: "编辑文字素材"; onClicked: library.editText(textTile.index, textTile.content) }
@@ -269,7 +273,11 @@ ColumnLayout {
                             objectName: "imageTick:" + imageTile.assetId
                             checked: imageTile.ticked
                             Accessible.name: "选用 " + imageTile.title
-                            onToggled: library.state.toggleVisualMaterial(imageTile.assetId, checked)
+                            onToggled: {
+                                library.state.toggleVisualMaterial(imageTile.assetId, checked)
+                                // A refused fourth tick leaves the row unticked, and so the box.
+                                checked = Qt.binding(() => imageTile.ticked)
+                            }
                         }
                     }
                 }

@@ -7,14 +7,14 @@
 #include <QVariantMap>
 
 #include "core/errors/app_error.h"
+#include "core/errors/attempt.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/safe_files.h"
 #include "data/domain/download_names.h"
 #include "features/product_images/domain/generation_rules.h"
-#include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/originals_state.h"
-#include "features/product_images/presentation/product_images_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
@@ -28,17 +28,19 @@ RequestOptions imageLimit() {
 }
 }  // namespace
 
-DownloadsState::DownloadsState(ProductImagesPageState& page) : QObject(&page), m_page(page) {
-    connect(&page, &ProductImagesPageState::imageProjectChanged, this, &DownloadsState::buttonChanged);
+DownloadsState::DownloadsState(WorkbenchContext& context, WorkbenchServices services, OriginalsState* originals,
+                               QObject* parent)
+    : QObject(parent), m_context(context), m_services(std::move(services)), m_originals(originals) {
+    connect(context.events(), &WorkbenchEvents::imageProjectChanged, this, &DownloadsState::buttonChanged);
 }
 
 QString DownloadsState::buttonText() const {
     if (m_downloading) return QStringLiteral("正在保存");
-    return QStringLiteral("选择下载（%1）").arg(visibleResultAssets(m_page.imageProject()).size());
+    return QStringLiteral("选择下载（%1）").arg(visibleResultAssets(m_context.imageProject()).size());
 }
 
 bool DownloadsState::buttonEnabled() const {
-    return !m_downloading && !creativeAssetGroups(visibleResultAssets(m_page.imageProject())).isEmpty();
+    return !m_downloading && !creativeAssetGroups(visibleResultAssets(m_context.imageProject())).isEmpty();
 }
 
 QString DownloadsState::pickerSummary() const {
@@ -55,13 +57,13 @@ void DownloadsState::setDownloading(bool downloading) {
 }
 
 std::optional<StudioAsset> DownloadsState::findAsset(const QString& assetId) const {
-    QList<StudioAsset> all = visibleResultAssets(m_page.imageProject());
-    if (const auto& project = m_page.imageProject()) {
+    QList<StudioAsset> all = visibleResultAssets(m_context.imageProject());
+    if (const auto& project = m_context.imageProject()) {
         all += project->original_assets;
         if (project->cutout_asset) all.append(*project->cutout_asset);
     }
-    all += m_page.creativeMaterials();
-    all += m_page.brandLogos();
+    all += m_context.creativeMaterials();
+    all += m_context.brandLogos();
     for (const auto& asset : all) {
         if (asset.id == assetId) return asset;
     }
@@ -71,13 +73,14 @@ std::optional<StudioAsset> DownloadsState::findAsset(const QString& assetId) con
 void DownloadsState::openPreview(const QString& assetId) {
     const auto asset = findAsset(assetId);
     if (!asset) return;
-    const QString url = m_page.repository().resolveAssetUrl(asset->public_url ? asset->public_url : asset->thumbnail_url);
+    const QString url =
+        m_services.repository->resolveAssetUrl(asset->public_url ? asset->public_url : asset->thumbnail_url);
     if (url.isEmpty()) return;
     Q_EMIT previewRequested(url, displayAssetTitle(asset->file_name));
 }
 
 QCoro::Task<std::optional<QString>> DownloadsState::chooseFolder(QString title) {
-    const auto chosen = co_await m_page.fileDialogs().chooseFolder(title);
+    const auto chosen = co_await m_services.fileDialogs->chooseFolder(title);
     if (!chosen || chosen->trimmed().isEmpty()) co_return std::nullopt;
     if (!QFileInfo(*chosen).isDir()) throw AppError(QStringLiteral("所选保存文件夹不存在。") + *chosen);
     co_return QDir::cleanPath(*chosen);
@@ -86,39 +89,31 @@ QCoro::Task<std::optional<QString>> DownloadsState::chooseFolder(QString title) 
 // ---- one picture ----
 
 void DownloadsState::downloadAsset(const QString& assetId) {
-    if (m_page.originals()->isAssetBusy(assetId)) return;
-    m_page.runAction([this, assetId] { return saveOne(assetId); });
+    if (m_originals->isAssetBusy(assetId)) return;
+    const auto asset = findAsset(assetId);
+    if (!asset) return;
+    m_context.runAction([this, asset = *asset] { return saveOne(asset); });
 }
 
-QCoro::Task<> DownloadsState::saveOne(QString assetId) {
+QCoro::Task<> DownloadsState::saveOne(StudioAsset asset) {
     QPointer self = this;
-    if (m_page.originals()->isAssetBusy(assetId)) co_return;
-    const auto asset = findAsset(assetId);
-    if (!asset) co_return;
     const auto folder = co_await chooseFolder(QStringLiteral("选择图片保存位置"));
     if (!self || !folder) co_return;
-    m_page.originals()->markBusy(assetId, true);
-    std::exception_ptr failure;
-    try {
-        const QByteArray bytes = co_await m_page.repository().downloadMaterial(assetId, imageLimit());
-        if (!self) co_return;
-        QSet<QString> used;
-        const SaveResult saved = saveDownloadedFile(*folder, uniqueDownloadFileName(asset->file_name, used), bytes);
-        if (!saved.ok()) throw AppError(saved.errorText);
-        m_page.notifyWithFolder(QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(*folder)), *folder);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The picture is busy from the end of the dialog until it is written.
+    const BusyHold busy(m_originals, [this, id = asset.id](bool on) { m_originals->markBusy(id, on); });
+    const QByteArray bytes = co_await m_services.repository->downloadMaterial(asset.id, imageLimit());
     if (!self) co_return;
-    m_page.originals()->markBusy(assetId, false);
-    if (failure) std::rethrow_exception(failure);
+    QSet<QString> used;
+    const SaveResult saved = saveDownloadedFile(*folder, uniqueDownloadFileName(asset.file_name, used), bytes);
+    if (!saved.ok()) throw AppError(saved.errorText);
+    m_context.notifyWithFolder(QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(*folder)), *folder);
 }
 
 // ---- several pictures ----
 
 void DownloadsState::refreshPicker() {
     QVariantList rows;
-    for (const auto& asset : visibleResultAssets(m_page.imageProject())) {
+    for (const auto& asset : visibleResultAssets(m_context.imageProject())) {
         const QString group = asset.creative_group.value_or(QString()).trimmed();
         const QString role = asset.creative_role.value_or(QString()).trimmed();
         rows.append(QVariantMap{
@@ -126,7 +121,7 @@ void DownloadsState::refreshPicker() {
             {QStringLiteral("title"), role.isEmpty() ? asset.file_name : role},
             {QStringLiteral("group"), group.isEmpty() ? QStringLiteral("算法生成图") : group},
             {QStringLiteral("imageUrl"),
-             m_page.repository().resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
+             m_services.repository->resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
             {QStringLiteral("selected"), m_pickerSelected.contains(asset.id)}});
     }
     m_pickerRows.setItems(rows);
@@ -135,9 +130,9 @@ void DownloadsState::refreshPicker() {
 
 void DownloadsState::showBatchPicker() {
     if (m_downloading) return;
-    const auto visible = visibleResultAssets(m_page.imageProject());
+    const auto visible = visibleResultAssets(m_context.imageProject());
     if (visible.isEmpty()) {
-        m_page.notify(kNothingToDownload);
+        m_context.notify(kNothingToDownload);
         return;
     }
     m_pickerSelected.clear();
@@ -156,19 +151,18 @@ void DownloadsState::togglePickerRow(const QString& assetId, bool selected) {
 QStringList DownloadsState::pickerSelection() const { return m_pickerSelected; }
 
 void DownloadsState::confirmPicker() {
-    if (m_pickerSelected.isEmpty()) return;
+    if (m_pickerSelected.isEmpty() || m_downloading) return;
     QList<StudioAsset> chosen;
-    for (const auto& asset : visibleResultAssets(m_page.imageProject())) {
+    for (const auto& asset : visibleResultAssets(m_context.imageProject())) {
         if (m_pickerSelected.contains(asset.id)) chosen.append(asset);
     }
-    m_page.runAction([this, chosen] { return saveSelected(chosen); });
+    m_context.runAction([this, chosen] { return saveSelected(chosen); });
 }
 
 QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
     QPointer self = this;
-    if (m_downloading) co_return;
     if (assets.isEmpty()) {
-        m_page.notify(kNothingToDownload);
+        m_context.notify(kNothingToDownload);
         co_return;
     }
     const auto folder = co_await chooseFolder(QStringLiteral("选择批量图片保存位置"));
@@ -177,26 +171,22 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
     int saved = 0;
     int failed = 0;
     QSet<QString> used;
+    // A picture that cannot be fetched or written is counted; the others are still saved.
     for (const auto& asset : assets) {
-        try {
-            const QByteArray bytes = co_await m_page.repository().downloadMaterial(asset.id, imageLimit());
-            if (!self) co_return;
-            const SaveResult result = saveDownloadedFile(*folder, uniqueDownloadFileName(asset.file_name, used), bytes);
-            if (result.ok()) ++saved;
-            else ++failed;
-        } catch (...) {
-            if (!self) co_return;
-            ++failed;
-        }
+        const auto bytes = co_await attempt(m_services.repository->downloadMaterial(asset.id, imageLimit()));
+        if (!self) co_return;
+        if (bytes && saveDownloadedFile(*folder, uniqueDownloadFileName(asset.file_name, used), *bytes).ok()) ++saved;
+        else ++failed;
     }
     setDownloading(false);
     if (failed > 0) {
-        m_page.notifyWithFolder(QStringLiteral("已保存 %1 张，%2 张下载失败，请重试。").arg(saved).arg(failed), *folder);
+        m_context.notifyWithFolder(QStringLiteral("已保存 %1 张，%2 张下载失败，请重试。").arg(saved).arg(failed),
+                                   *folder);
     } else {
-        m_page.notifyWithFolder(QStringLiteral("已保存 %1 张算法生成商品图到“%2”。")
-                                    .arg(saved)
-                                    .arg(QDir::toNativeSeparators(*folder)),
-                                *folder);
+        m_context.notifyWithFolder(QStringLiteral("已保存 %1 张算法生成商品图到“%2”。")
+                                       .arg(saved)
+                                       .arg(QDir::toNativeSeparators(*folder)),
+                                   *folder);
     }
 }
 

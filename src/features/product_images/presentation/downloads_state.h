@@ -11,11 +11,12 @@
 #include <optional>
 
 #include "data/domain/studio_models.h"
+#include "features/product_images/presentation/workbench_context.h"
 #include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
 
-class ProductImagesPageState;
+class OriginalsState;
 
 // Looking at pictures large and saving them: one at a time or several into a folder.
 class DownloadsState : public QObject {
@@ -32,7 +33,8 @@ class DownloadsState : public QObject {
 public:
     static constexpr std::chrono::seconds kImageTimeLimit{60};
 
-    explicit DownloadsState(ProductImagesPageState& page);
+    // A picture being saved is busy in `originals`, like one being deleted.
+    DownloadsState(WorkbenchContext& context, WorkbenchServices services, OriginalsState* originals, QObject* parent);
 
     [[nodiscard]] bool downloading() const { return m_downloading; }
     [[nodiscard]] QString buttonText() const;
@@ -50,9 +52,6 @@ public:
     // The picker's "选择保存位置": the chosen results, in the project's order.
     Q_INVOKABLE void confirmPicker();
 
-    QCoro::Task<> saveOne(QString assetId);
-    QCoro::Task<> saveSelected(QList<StudioAsset> assets);
-
 Q_SIGNALS:
     void downloadingChanged();
     void buttonChanged();
@@ -61,13 +60,17 @@ Q_SIGNALS:
     void previewRequested(const QString& url, const QString& title);
 
 private:
+    QCoro::Task<> saveOne(StudioAsset asset);
+    QCoro::Task<> saveSelected(QList<StudioAsset> assets);
     [[nodiscard]] std::optional<StudioAsset> findAsset(const QString& assetId) const;
     // The chosen folder; nothing when the dialog was cancelled. A folder that is gone fails.
     QCoro::Task<std::optional<QString>> chooseFolder(QString title);
     void setDownloading(bool downloading);
     void refreshPicker();
 
-    ProductImagesPageState& m_page;
+    WorkbenchContext& m_context;
+    WorkbenchServices m_services;
+    OriginalsState* m_originals;
     bool m_downloading = false;
     QStringList m_pickerSelected;
     KeyedListModel m_pickerRows{{"assetId", "title", "group", "imageUrl", "selected"}, "assetId"};

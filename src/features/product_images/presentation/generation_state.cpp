@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "core/errors/user_message.h"
+#include "core/errors/attempt.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/originals_state.h"
-#include "features/product_images/presentation/product_images_page_state.h"
+#include "features/product_images/presentation/workbench_choices.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
 
@@ -17,19 +17,26 @@ namespace kestrova {
 
 std::int64_t PendingGeneration::outputCount() const { return totalOutputCount(outputCounts); }
 
-GenerationState::GenerationState(ProductImagesPageState& page) : QObject(&page), m_page(page) {
+GenerationState::GenerationState(WorkbenchContext& context, WorkbenchServices services,
+                                 const OriginalsState* originals, const DownloadsState* downloads, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_services(std::move(services)),
+      m_originals(originals),
+      m_downloads(downloads) {
     m_waitTicker.setInterval(1000);
     connect(&m_waitTicker, &QTimer::timeout, this, &GenerationState::refreshCards);
     const auto refreshAll = [this] {
         refreshCards();
         refreshResults();
     };
-    connect(&page, &ProductImagesPageState::imageProjectChanged, this, refreshAll);
-    connect(&page, &ProductImagesPageState::selectedProductChanged, this, refreshAll);
-    connect(&page, &ProductImagesPageState::sceneTemplatesChanged, this, &GenerationState::refreshCards);
-    connect(page.originals(), &OriginalsState::busyAssetIdsChanged, this, &GenerationState::refreshResults);
-    connect(page.downloads(), &DownloadsState::downloadingChanged, this, &GenerationState::refreshResults);
-    WorkbenchChoices* choices = page.choices();
+    WorkbenchEvents* events = context.events();
+    connect(events, &WorkbenchEvents::imageProjectChanged, this, refreshAll);
+    connect(events, &WorkbenchEvents::selectedProductChanged, this, refreshAll);
+    connect(events, &WorkbenchEvents::sceneTemplatesChanged, this, &GenerationState::refreshCards);
+    connect(originals, &OriginalsState::busyAssetIdsChanged, this, &GenerationState::refreshResults);
+    connect(downloads, &DownloadsState::downloadingChanged, this, &GenerationState::refreshResults);
+    WorkbenchChoices* choices = context.choices();
     for (auto signal : {&WorkbenchChoices::outputCountsChanged, &WorkbenchChoices::creativePackageChanged}) {
         connect(choices, signal, this, &GenerationState::buttonChanged);
     }
@@ -40,7 +47,7 @@ GenerationState::GenerationState(ProductImagesPageState& page) : QObject(&page),
 
 QList<PendingGeneration> GenerationState::visiblePendingGenerations() const {
     QList<PendingGeneration> visible;
-    const auto& selected = m_page.selectedProductId();
+    const auto& selected = m_context.selectedProductId();
     if (!selected) return visible;
     for (const auto& pending : m_pending) {
         if (pending.productId == *selected) visible.append(pending);
@@ -49,19 +56,19 @@ QList<PendingGeneration> GenerationState::visiblePendingGenerations() const {
 }
 
 bool GenerationState::hasActiveGeneration() const {
-    return activeImageJob(m_page.imageProject()).has_value() || !visiblePendingGenerations().isEmpty();
+    return activeImageJob(m_context.imageProject()).has_value() || !visiblePendingGenerations().isEmpty();
 }
 
-std::int64_t GenerationState::total() const { return totalOutputCount(m_page.choices()->effectiveOutputCounts()); }
+std::int64_t GenerationState::total() const { return totalOutputCount(m_context.choices()->effectiveOutputCounts()); }
 
 QString GenerationState::estimatedTimeLabel() const {
-    return estimatedGenerationTimeLabel(m_page.choices()->effectiveOutputCounts());
+    return estimatedGenerationTimeLabel(m_context.choices()->effectiveOutputCounts());
 }
 
 bool GenerationState::buttonBusy() const { return hasActiveGeneration(); }
 
 QString GenerationState::buttonLabel() const {
-    const auto job = activeImageJob(m_page.imageProject());
+    const auto job = activeImageJob(m_context.imageProject());
     if (!job && !visiblePendingGenerations().isEmpty()) return QStringLiteral("任务提交中...");
     if (job && job->status == job_status::kPending) return QStringLiteral("任务排队中");
     if (!job) {
@@ -76,7 +83,7 @@ bool GenerationState::showEmptyHint() const {
 }
 
 void GenerationState::refreshCards() {
-    const QDateTime now = m_page.clock().now();
+    const QDateTime now = m_services.clock->now();
     const auto waited = [&now](const QDateTime& start) {
         return waitedText(std::max<std::int64_t>(0, start.secsTo(now)));
     };
@@ -92,13 +99,13 @@ void GenerationState::refreshCards() {
                                 {QStringLiteral("progress"), 0.0},
                                 {QStringLiteral("waitedText"), waited(pending.createdAt)}});
     }
-    const auto job = activeImageJob(m_page.imageProject());
+    const auto job = activeImageJob(m_context.imageProject());
     if (job && visible.isEmpty()) {
-        const WorkbenchChoices* choices = m_page.choices();
+        const WorkbenchChoices* choices = m_context.choices();
         QString label;
         if (choices->whiteBackgroundMode()) label = QStringLiteral("白底图");
         else if (!choices->sceneTemplateId() || choices->sceneTemplateId()->isEmpty()) label = QStringLiteral("封面图");
-        else label = m_page.selectedTemplateName();
+        else label = m_context.selectedTemplateName();
         rows.append(QVariantMap{
             {QStringLiteral("key"), QStringLiteral("active-job")},
             {QStringLiteral("title"), label + QStringLiteral("-生成中")},
@@ -117,9 +124,8 @@ void GenerationState::refreshCards() {
 }
 
 void GenerationState::refreshResults() {
-    const QList<StudioAsset> visible = visibleResultAssets(m_page.imageProject());
-    const OriginalsState* originals = m_page.originals();
-    const bool downloading = m_page.downloads()->downloading();
+    const QList<StudioAsset> visible = visibleResultAssets(m_context.imageProject());
+    const bool downloading = m_downloads->downloading();
     QVariantList groupRows;
     QSet<QString> kept;
     for (const auto& group : creativeAssetGroups(visible)) {
@@ -133,8 +139,8 @@ void GenerationState::refreshResults() {
                 {QStringLiteral("title"), displayAssetTitle(role.isEmpty() ? asset.file_name : role)},
                 {QStringLiteral("fileName"), asset.file_name},
                 {QStringLiteral("imageUrl"),
-                 m_page.repository().resolveAssetUrl(asset.public_url ? asset.public_url : asset.thumbnail_url)},
-                {QStringLiteral("busy"), downloading || originals->isAssetBusy(asset.id)}});
+                 m_services.repository->resolveAssetUrl(asset.public_url ? asset.public_url : asset.thumbnail_url)},
+                {QStringLiteral("busy"), downloading || m_originals->isAssetBusy(asset.id)}});
         }
         cards->setItems(cardRows);
         kept.insert(group.name);
@@ -168,26 +174,26 @@ void GenerationState::removePending(const QString& id) {
 }
 
 void GenerationState::adjustOutputCount(const QString& type, int delta) {
-    if (!m_page.choices()->adjustOutputCount(type, delta)) m_page.notify(countLimitMessage());
+    if (!m_context.choices()->adjustOutputCount(type, delta)) m_context.notify(countLimitMessage());
 }
 
 void GenerationState::generate() {
-    const auto& productId = m_page.selectedProductId();
+    const auto& productId = m_context.selectedProductId();
     if (!productId) return;
     if (hasActiveGeneration()) {
-        m_page.notify(QStringLiteral("该商品已有商品图任务进行中。"));
+        m_context.notify(QStringLiteral("该商品已有商品图任务进行中。"));
         return;
     }
-    const auto& project = m_page.imageProject();
+    const auto& project = m_context.imageProject();
     if (!project || project->original_assets.isEmpty()) {
-        m_page.notify(QStringLiteral("请先上传一张商品原图。"));
+        m_context.notify(QStringLiteral("请先上传一张商品原图。"));
         return;
     }
-    const WorkbenchChoices* choices = m_page.choices();
+    const WorkbenchChoices* choices = m_context.choices();
     const OutputCounts counts = choices->effectiveOutputCounts();
     const std::int64_t count = totalOutputCount(counts);
     if (count < 1) {
-        m_page.notify(QStringLiteral("请至少选择生成 1 张商品图。"));
+        m_context.notify(QStringLiteral("请至少选择生成 1 张商品图。"));
         return;
     }
     const bool white = choices->whiteBackgroundMode();
@@ -197,21 +203,21 @@ void GenerationState::generate() {
             if (choices->selectedTextMaterialIds().contains(material.id)) texts.append(material);
         }
     }
-    const auto library = visualMaterialLibrary(m_page.creativeMaterials(), visibleResultAssets(project));
+    const auto library = visualMaterialLibrary(m_context.creativeMaterials(), visibleResultAssets(project));
     const QStringList composition = compositionAssetIdsToSend(choices->selectedVisualMaterialIds(), library, white);
     const auto logo =
-        brandLogoToSend(choices->brandLogoAssetId(), choices->creativePackage(), white, m_page.brandLogos());
+        brandLogoToSend(choices->brandLogoAssetId(), choices->creativePackage(), white, m_context.brandLogos());
 
-    const qint64 balance = m_page.account().quotaRemaining();
+    const qint64 balance = m_services.account->quotaRemaining();
     const std::int64_t cost = generationCost(count);
     if (balance < cost) {
-        m_page.notify(QStringLiteral("服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。").arg(cost).arg(balance));
+        m_context.notify(QStringLiteral("服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。").arg(cost).arg(balance));
         return;
     }
-    m_page.persistCurrentSettings();
+    m_context.persistCurrentSettings();
 
     PendingGeneration pending;
-    pending.id = idempotencyKey(m_page.clock(), PaidOperation::generateImages);
+    pending.id = idempotencyKey(*m_services.clock, PaidOperation::generateImages);
     pending.productId = *productId;
     pending.aspectRatio = choices->aspectRatio();
     pending.platform = choices->platform();
@@ -225,21 +231,34 @@ void GenerationState::generate() {
     if (!white) pending.sceneTemplateId = choices->sceneTemplateId();
     if (white) pending.templateLabel = QStringLiteral("白底图");
     else if (choices->creativePackage() == creative_package::kDetailSet) pending.templateLabel = QStringLiteral("详情单图");
-    else pending.templateLabel = m_page.selectedTemplateName();
+    else pending.templateLabel = m_context.selectedTemplateName();
     pending.generationMode = choices->generationMode();
     pending.outputCounts = counts;
     pending.sellingPointMode = choices->sellingPointMode();
     pending.sellingPoints = sellingPointBriefs(choices->sellingPointsText());
     pending.autoCompleteDetails = choices->autoCompleteDetails();
     pending.compositionAssetIds = composition;
-    pending.createdAt = m_page.clock().now();
+    pending.createdAt = m_services.clock->now();
 
     m_pending.append(pending);
     refreshCards();
-    m_page.runAction([this, pending] { return submit(pending); });
+    m_context.runAction([this, pending] { return submit(pending); });
 }
 
 QCoro::Task<> GenerationState::submit(PendingGeneration pending) {
+    QPointer self = this;
+    const Attempt<QString> sent = co_await attempt(send(pending));
+    if (!self) co_return;
+    if (!sent) {
+        // The workspace shows whatever the service kept of the failed job.
+        co_await m_context.refreshCurrentProject(true);
+        if (!self) co_return;
+    }
+    m_context.notify(sent ? *sent : sent.error);
+    removePending(pending.id);
+}
+
+QCoro::Task<QString> GenerationState::send(PendingGeneration pending) {
     QPointer self = this;
     ImageGenerationInput input;
     input.productId = pending.productId;
@@ -262,35 +281,18 @@ QCoro::Task<> GenerationState::submit(PendingGeneration pending) {
     input.whiteBackgroundMode = pending.whiteBackgroundMode;
     input.idempotencyKey = pending.id;
 
-    QString message;
-    std::exception_ptr failure;
-    try {
-        const StudioImageJob job = co_await m_page.repository().generateImages(input);
-        if (!self) co_return;
-        co_await m_page.account().refreshQuotaState();
-        if (!self) co_return;
-        co_await m_page.refreshCurrentProject(false);
-        if (!self) co_return;
-        if (job.status == job_status::kCancelled) {
-            message = QStringLiteral("任务已取消，未扣除服务额度。");
-        } else {
-            const std::int64_t success =
-                job.success_count >= 1 ? job.success_count : visibleResultAssets(m_page.imageProject()).size();
-            const std::int64_t expected = job.output_count >= 1 ? job.output_count : pending.outputCount();
-            message = success < expected ? QStringLiteral("已生成 %1/%2 张候选图。").arg(success).arg(expected)
-                                         : QStringLiteral("已生成 %1 张候选图。").arg(success);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        co_await m_page.refreshCurrentProject(true);
-        if (!self) co_return;
-        message = userMessage(failure);
-    }
-    m_page.notify(message);
-    removePending(pending.id);
+    const StudioImageJob job = co_await m_services.repository->generateImages(input);
+    if (!self) co_return QString();
+    co_await m_services.account->refreshQuotaState();
+    if (!self) co_return QString();
+    co_await m_context.refreshCurrentProject(false);
+    if (!self) co_return QString();
+    if (job.status == job_status::kCancelled) co_return QStringLiteral("任务已取消，未扣除服务额度。");
+    const std::int64_t success =
+        job.success_count >= 1 ? job.success_count : visibleResultAssets(m_context.imageProject()).size();
+    const std::int64_t expected = job.output_count >= 1 ? job.output_count : pending.outputCount();
+    if (success < expected) co_return QStringLiteral("已生成 %1/%2 张候选图。").arg(success).arg(expected);
+    co_return QStringLiteral("已生成 %1 张候选图。").arg(success);
 }
 
 }  // namespace kestrova

@@ -14,11 +14,13 @@
 
 #include "features/product_images/domain/product_image_settings.h"
 #include "data/domain/studio_models.h"
+#include "features/product_images/presentation/workbench_context.h"
 #include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
 
-class ProductImagesPageState;
+class DownloadsState;
+class OriginalsState;
 
 // One submitted generation, kept from the press until the service answers.
 struct PendingGeneration {
@@ -60,7 +62,9 @@ class GenerationState : public QObject {
     Q_PROPERTY(bool showEmptyHint READ showEmptyHint NOTIFY resultsChanged)
 
 public:
-    explicit GenerationState(ProductImagesPageState& page);
+    // Result cards show the assets `originals` and `downloads` are busy with.
+    GenerationState(WorkbenchContext& context, WorkbenchServices services, const OriginalsState* originals,
+                    const DownloadsState* downloads, QObject* parent);
 
     [[nodiscard]] QString buttonLabel() const;
     [[nodiscard]] bool buttonBusy() const;
@@ -77,18 +81,24 @@ public:
 
     Q_INVOKABLE void generate();
     Q_INVOKABLE void adjustOutputCount(const QString& type, int delta);
-    QCoro::Task<> submit(PendingGeneration pending);
 
 Q_SIGNALS:
     void buttonChanged();
     void resultsChanged();
 
 private:
+    // Sends one generation, reports how it ended and drops its card.
+    QCoro::Task<> submit(PendingGeneration pending);
+    // Sends it and waits for the job's end; gives the message that reports it.
+    QCoro::Task<QString> send(PendingGeneration pending);
     void refreshCards();
     void refreshResults();
     void removePending(const QString& id);
 
-    ProductImagesPageState& m_page;
+    WorkbenchContext& m_context;
+    WorkbenchServices m_services;
+    const OriginalsState* m_originals;
+    const DownloadsState* m_downloads;
     QList<PendingGeneration> m_pending;
     KeyedListModel m_pendingCards{{"key", "title", "countText", "stageText", "hasProgress", "progress", "waitedText"},
                                   "key"};

@@ -8,7 +8,6 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/domain/product_image_settings.h"
-#include "features/product_images/presentation/product_images_page_state.h"
 #include "features/product_images/presentation/workbench_choices.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
@@ -21,24 +20,26 @@ QString thumbnailOf(const StudioRepository& repository, const StudioAsset& asset
 }
 }  // namespace
 
-LibraryState::LibraryState(ProductImagesPageState& page) : QObject(&page), m_page(page) {
-    WorkbenchChoices* choices = page.choices();
-    connect(&page, &ProductImagesPageState::sceneTemplatesChanged, this, &LibraryState::refreshTemplates);
+LibraryState::LibraryState(WorkbenchContext& context, WorkbenchServices services, QObject* parent)
+    : QObject(parent), m_context(context), m_services(std::move(services)) {
+    WorkbenchChoices* choices = context.choices();
+    WorkbenchEvents* events = context.events();
+    connect(events, &WorkbenchEvents::sceneTemplatesChanged, this, &LibraryState::refreshTemplates);
     connect(choices, &WorkbenchChoices::sceneTemplateChanged, this, &LibraryState::refreshTemplates);
     connect(choices, &WorkbenchChoices::whiteBackgroundModeChanged, this, &LibraryState::refreshTemplates);
     connect(choices, &WorkbenchChoices::creativePackageChanged, this, &LibraryState::refreshPackages);
     connect(choices, &WorkbenchChoices::brandLogoChanged, this, &LibraryState::refreshLogos);
-    connect(&page, &ProductImagesPageState::materialsChanged, this, &LibraryState::refreshLogos);
+    connect(events, &WorkbenchEvents::materialsChanged, this, &LibraryState::refreshLogos);
     connect(choices, &WorkbenchChoices::textMaterialsChanged, this, &LibraryState::refreshTexts);
     connect(choices, &WorkbenchChoices::visualMaterialsChanged, this, &LibraryState::refreshImages);
-    connect(&page, &ProductImagesPageState::materialsChanged, this, &LibraryState::refreshImages);
-    connect(&page, &ProductImagesPageState::imageProjectChanged, this, &LibraryState::refreshImages);
+    connect(events, &WorkbenchEvents::materialsChanged, this, &LibraryState::refreshImages);
+    connect(events, &WorkbenchEvents::imageProjectChanged, this, &LibraryState::refreshImages);
     connect(choices, &WorkbenchChoices::productContextFieldsChanged, this, &LibraryState::refreshContext);
-    connect(&page, &ProductImagesPageState::selectedProductChanged, this, &LibraryState::refreshContext);
-    connect(&page, &ProductImagesPageState::productsChanged, this, &LibraryState::refreshContext);
+    connect(events, &WorkbenchEvents::selectedProductChanged, this, &LibraryState::refreshContext);
+    connect(events, &WorkbenchEvents::productsChanged, this, &LibraryState::refreshContext);
     connect(choices, &WorkbenchChoices::outputCountsChanged, this, &LibraryState::refreshOutput);
     connect(choices, &WorkbenchChoices::creativePackageChanged, this, &LibraryState::refreshOutput);
-    connect(&page.account(), &AccountController::quotaRemainingChanged, this, &LibraryState::outputChanged);
+    connect(m_services.account.get(), &AccountController::quotaRemainingChanged, this, &LibraryState::outputChanged);
     refreshTemplates();
     refreshPackages();
     refreshOutput();
@@ -47,9 +48,9 @@ LibraryState::LibraryState(ProductImagesPageState& page) : QObject(&page), m_pag
 // ---- what the panels show ----
 
 void LibraryState::refreshTemplates() {
-    const WorkbenchChoices* choices = m_page.choices();
+    const WorkbenchChoices* choices = m_context.choices();
     QVariantList rows;
-    for (const auto& scene : m_page.sceneTemplates().mid(0, kShownTemplates)) {
+    for (const auto& scene : m_context.sceneTemplates().mid(0, kShownTemplates)) {
         rows.append(QVariantMap{{QStringLiteral("templateId"), scene.id},
                                 {QStringLiteral("label"), scene.name},
                                 {QStringLiteral("selected"),
@@ -63,33 +64,33 @@ void LibraryState::refreshPackages() {
     for (const auto& option : creativePackageOptions()) {
         rows.append(QVariantMap{{QStringLiteral("value"), option.value},
                                 {QStringLiteral("label"), option.label + QStringLiteral(" · ") + option.countLabel},
-                                {QStringLiteral("selected"), option.value == m_page.choices()->creativePackage()}});
+                                {QStringLiteral("selected"), option.value == m_context.choices()->creativePackage()}});
     }
     m_packageChips.setItems(rows);
     Q_EMIT packageChanged();
 }
 
 QString LibraryState::packageDescription() const {
-    const CreativePackageOption* option = findCreativePackageOption(m_page.choices()->creativePackage());
+    const CreativePackageOption* option = findCreativePackageOption(m_context.choices()->creativePackage());
     return option ? option->description : QString();
 }
 
 bool LibraryState::showDetailGuide() const {
-    return m_page.choices()->creativePackage() == creative_package::kDetailSet;
+    return m_context.choices()->creativePackage() == creative_package::kDetailSet;
 }
 
 QString LibraryState::detailGuideText() const {
     return QStringLiteral("每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 %1 项商品资料。")
-        .arg(m_page.choices()->productContextFields().size());
+        .arg(m_context.choices()->productContextFields().size());
 }
 
 void LibraryState::refreshLogos() {
     QVariantList rows;
-    const auto& chosen = m_page.choices()->brandLogoAssetId();
-    for (const auto& logo : m_page.brandLogos()) {
+    const auto& chosen = m_context.choices()->brandLogoAssetId();
+    for (const auto& logo : m_context.brandLogos()) {
         rows.append(QVariantMap{{QStringLiteral("assetId"), logo.id},
                                 {QStringLiteral("title"), displayAssetTitle(logo.file_name)},
-                                {QStringLiteral("imageUrl"), thumbnailOf(m_page.repository(), logo)},
+                                {QStringLiteral("imageUrl"), thumbnailOf(*m_services.repository, logo)},
                                 {QStringLiteral("chosen"), chosen == logo.id}});
     }
     m_logoTiles.setItems(rows);
@@ -97,7 +98,7 @@ void LibraryState::refreshLogos() {
 
 void LibraryState::refreshTexts() {
     QVariantList rows;
-    const WorkbenchChoices* choices = m_page.choices();
+    const WorkbenchChoices* choices = m_context.choices();
     for (const auto& material : choices->textMaterials()) {
         rows.append(QVariantMap{{QStringLiteral("materialId"), material.id},
                                 {QStringLiteral("content"), material.content},
@@ -108,21 +109,21 @@ void LibraryState::refreshTexts() {
 
 void LibraryState::refreshImages() {
     QVariantList rows;
-    const auto& ticked = m_page.choices()->selectedVisualMaterialIds();
+    const auto& ticked = m_context.choices()->selectedVisualMaterialIds();
     const auto library =
-        visualMaterialLibrary(m_page.creativeMaterials(), visibleResultAssets(m_page.imageProject()));
+        visualMaterialLibrary(m_context.creativeMaterials(), visibleResultAssets(m_context.imageProject()));
     for (const auto& asset : library) {
         rows.append(QVariantMap{{QStringLiteral("assetId"), asset.id},
                                 {QStringLiteral("title"), displayAssetTitle(asset.file_name)},
-                                {QStringLiteral("imageUrl"), thumbnailOf(m_page.repository(), asset)},
+                                {QStringLiteral("imageUrl"), thumbnailOf(*m_services.repository, asset)},
                                 {QStringLiteral("ticked"), ticked.contains(asset.id)}});
     }
     m_imageTiles.setItems(rows);
 }
 
 void LibraryState::refreshContext() {
-    const QStringList offered = availableProductContextFields(m_page.selectedProduct());
-    const auto& chosen = m_page.choices()->productContextFields();
+    const QStringList offered = availableProductContextFields(m_context.selectedProduct());
+    const auto& chosen = m_context.choices()->productContextFields();
     QVariantList rows;
     for (const auto& option : productContextOptions()) {
         if (!offered.contains(option.value)) continue;
@@ -136,7 +137,7 @@ void LibraryState::refreshContext() {
 
 void LibraryState::refreshOutput() {
     QVariantList rows;
-    const auto& counts = m_page.choices()->outputCounts();
+    const auto& counts = m_context.choices()->outputCounts();
     for (const auto& option : imageOutputOptions()) {
         rows.append(QVariantMap{{QStringLiteral("type"), option.value},
                                 {QStringLiteral("label"), option.label},
@@ -148,166 +149,164 @@ void LibraryState::refreshOutput() {
 }
 
 QString LibraryState::outputSummary() const {
-    const OutputCounts effective = m_page.choices()->effectiveOutputCounts();
+    const OutputCounts effective = m_context.choices()->effectiveOutputCounts();
     const auto total = totalOutputCount(effective);
     return QStringLiteral("共 %1 张 · %2 · %3 点 · 余额 %4")
         .arg(total)
         .arg(estimatedGenerationTimeLabel(effective))
         .arg(generationCost(total))
-        .arg(m_page.account().quotaRemaining());
+        .arg(m_services.account->quotaRemaining());
 }
 
 bool LibraryState::outputOverBalance() const {
-    return m_page.account().quotaRemaining() < generationCost(totalOutputCount(m_page.choices()->effectiveOutputCounts()));
+    const auto total = totalOutputCount(m_context.choices()->effectiveOutputCounts());
+    return m_services.account->quotaRemaining() < generationCost(total);
 }
 
 // ---- template, white background, package ----
 
 void LibraryState::selectTemplate(const QString& templateId) {
-    const auto& choices = *m_page.choices();
+    const auto& choices = *m_context.choices();
     if (!choices.whiteBackgroundMode() && choices.sceneTemplateId() == templateId) return;  // chips only select
-    m_page.runAction([this, templateId] { return switchTemplate(templateId, false); });
+    startTemplateSwitch(templateId, false);
 }
 
 void LibraryState::selectWhiteBackground() {
-    if (m_page.choices()->whiteBackgroundMode()) return;
-    m_page.runAction([this] { return switchTemplate(QString(), true); });
+    if (m_context.choices()->whiteBackgroundMode()) return;
+    startTemplateSwitch(QString(), true);
 }
 
-QCoro::Task<> LibraryState::switchTemplate(QString templateId, bool whiteBackground) {
-    QPointer self = this;
-    const auto productId = m_page.selectedProductId();
+void LibraryState::startTemplateSwitch(const QString& templateId, bool whiteBackground) {
+    const auto& productId = m_context.selectedProductId();
     if (!productId) {
-        m_page.notify(QStringLiteral("请先选择一个商品。"));
-        co_return;
+        m_context.notify(QStringLiteral("请先选择一个商品。"));
+        return;
     }
-    const WorkbenchChoices& choices = *m_page.choices();
+    m_context.runBusyAction([this, id = *productId, templateId, whiteBackground] {
+        return switchTemplate(id, templateId, whiteBackground);
+    });
+}
+
+QCoro::Task<> LibraryState::switchTemplate(QString productId, QString templateId, bool whiteBackground) {
+    QPointer self = this;
+    const WorkbenchChoices& choices = *m_context.choices();
     ImageProjectInput input;
     input.aspectRatio = choices.aspectRatio();
     input.generationMode = choices.generationMode();
     input.outputCount = whiteBackground ? 1 : totalOutputCount(choices.effectiveOutputCounts());
     input.platform = choices.platform();
-    input.productId = *productId;
+    input.productId = productId;
     if (!whiteBackground) input.sceneTemplateId = templateId;
-    m_page.setBusy(true);
-    std::exception_ptr failure;
-    try {
-        StudioImageProject project = co_await m_page.repository().createImageProject(input);
-        if (!self) co_return;
-        // The answer belongs to the product it was asked for.
-        if (m_page.selectedProductId() == productId) {
-            m_page.storeImageProject(std::move(project));
-            if (whiteBackground) {
-                m_page.choices()->enterWhiteBackgroundMode();
-                m_page.notify(QStringLiteral("已启用白底图模式，其他出图配置已关闭。"));
-            } else {
-                m_page.choices()->applySceneTemplate(templateId);
-                QString name = templateId;
-                for (const auto& scene : m_page.sceneTemplates()) {
-                    if (scene.id == templateId) name = scene.name;
-                }
-                m_page.notify(QStringLiteral("已选择模板：") + name);
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    StudioImageProject project = co_await m_services.repository->createImageProject(input);
     if (!self) co_return;
-    m_page.setBusy(false);
-    if (failure) std::rethrow_exception(failure);
+    // The answer belongs to the product it was asked for.
+    if (m_context.selectedProductId() != productId) co_return;
+    m_context.storeImageProject(std::move(project));
+    if (whiteBackground) {
+        m_context.choices()->enterWhiteBackgroundMode();
+        m_context.notify(QStringLiteral("已启用白底图模式，其他出图配置已关闭。"));
+        co_return;
+    }
+    m_context.choices()->applySceneTemplate(templateId);
+    QString name = templateId;
+    for (const auto& scene : m_context.sceneTemplates()) {
+        if (scene.id == templateId) name = scene.name;
+    }
+    m_context.notify(QStringLiteral("已选择模板：") + name);
 }
 
-void LibraryState::selectCreativePackage(const QString& value) { m_page.choices()->chooseCreativePackage(value); }
+void LibraryState::selectCreativePackage(const QString& value) { m_context.choices()->chooseCreativePackage(value); }
 
 // ---- logos ----
 
 void LibraryState::toggleBrandLogo(const QString& assetId) {
-    const auto& chosen = m_page.choices()->brandLogoAssetId();
-    m_page.choices()->chooseBrandLogo(chosen == assetId ? std::nullopt : std::optional<QString>(assetId));
+    const auto& chosen = m_context.choices()->brandLogoAssetId();
+    m_context.choices()->chooseBrandLogo(chosen == assetId ? std::nullopt : std::optional<QString>(assetId));
 }
 
 void LibraryState::chooseBrandLogo(const QString& assetId) {
-    if (m_page.choices()->brandLogoAssetId() == assetId) return;
-    m_page.choices()->chooseBrandLogo(assetId);
+    if (m_context.choices()->brandLogoAssetId() == assetId) return;
+    m_context.choices()->chooseBrandLogo(assetId);
 }
 
 // ---- text materials ----
 
 QString LibraryState::newTextMaterialId(QSet<QString> taken) const {
     // Time-based like every new material, but never the id of one already kept or just issued.
-    for (const auto& material : m_page.choices()->textMaterials()) taken.insert(material.id);
-    std::int64_t micros = m_page.clock().microsecondsSinceEpoch();
+    for (const auto& material : m_context.choices()->textMaterials()) taken.insert(material.id);
+    std::int64_t micros = m_services.clock->microsecondsSinceEpoch();
     QString id = QStringLiteral("text-%1").arg(micros);
     while (taken.contains(id)) id = QStringLiteral("text-%1").arg(++micros);
     return id;
 }
 
 void LibraryState::addImageText() {
-    switch (m_page.choices()->addTextMaterial(m_textInput, newTextMaterialId())) {
+    switch (m_context.choices()->addTextMaterial(m_textInput, newTextMaterialId())) {
     case WorkbenchChoices::TextAdd::added:
         m_textInput.clear();
         Q_EMIT textInputChanged();
         break;
     case WorkbenchChoices::TextAdd::limitReached:
-        m_page.notify(QStringLiteral("最多保留 8 条图片文字。"));
+        m_context.notify(QStringLiteral("最多保留 8 条图片文字。"));
         break;
     case WorkbenchChoices::TextAdd::ignored:
         break;
     }
 }
 
-void LibraryState::editTextMaterial(int index, const QString& content) { m_page.choices()->editTextMaterial(index, content); }
-
-void LibraryState::removeTextMaterial(int index) { m_page.choices()->removeTextMaterial(index); }
-
-void LibraryState::toggleTextMaterial(const QString& id, bool ticked) { m_page.choices()->toggleTextMaterial(id, ticked); }
-
-void LibraryState::suggestImageTexts() {
-    if (!m_page.selectedProductId() || m_suggestingTexts) return;
-    m_page.runAction([this] { return suggest(); });
+void LibraryState::editTextMaterial(int index, const QString& content) {
+    m_context.choices()->editTextMaterial(index, content);
 }
 
-QCoro::Task<> LibraryState::suggest() {
+void LibraryState::removeTextMaterial(int index) { m_context.choices()->removeTextMaterial(index); }
+
+void LibraryState::toggleTextMaterial(const QString& id, bool ticked) {
+    m_context.choices()->toggleTextMaterial(id, ticked);
+}
+
+void LibraryState::setSuggestingTexts(bool suggesting) {
+    if (m_suggestingTexts == suggesting) return;
+    m_suggestingTexts = suggesting;
+    Q_EMIT suggestingTextsChanged();
+}
+
+void LibraryState::suggestImageTexts() {
+    const auto& productId = m_context.selectedProductId();
+    if (!productId || m_suggestingTexts) return;
+    if (m_services.account->quotaRemaining() < kSuggestionCost) {
+        m_context.notify(QStringLiteral("服务额度不足，算法生成文字素材需要 3 点。"));
+        return;
+    }
+    m_context.runAction([this, id = *productId] { return suggest(id); },
+                        [this](bool suggesting) { setSuggestingTexts(suggesting); });
+}
+
+QCoro::Task<> LibraryState::suggest(QString productId) {
     QPointer self = this;
-    const auto productId = m_page.selectedProductId();
-    if (!productId || m_suggestingTexts) co_return;
-    if (m_page.account().quotaRemaining() < kSuggestionCost) {
-        m_page.notify(QStringLiteral("服务额度不足，算法生成文字素材需要 3 点。"));
-        co_return;
-    }
-    m_suggestingTexts = true;
-    Q_EMIT suggestingTextsChanged();
-    std::exception_ptr failure;
-    try {
-        const QStringList texts = co_await m_page.repository().suggestSellingPoints(
-            *productId, idempotencyKey(m_page.clock(), PaidOperation::suggestSellingPoints, *productId));
-        if (!self) co_return;
-        if (m_page.selectedProductId() == productId) {
-            QSet<QString> issued;
-            m_page.choices()->mergeSuggestedTexts(texts, [this, &issued] {
-                const QString id = newTextMaterialId(issued);
-                issued.insert(id);
-                return id;
-            });
-        }
-        co_await m_page.account().refreshQuotaState();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const QStringList texts = co_await m_services.repository->suggestSellingPoints(
+        productId, idempotencyKey(*m_services.clock, PaidOperation::suggestSellingPoints, productId));
     if (!self) co_return;
-    m_suggestingTexts = false;
-    Q_EMIT suggestingTextsChanged();
-    if (failure) std::rethrow_exception(failure);
+    if (m_context.selectedProductId() == productId) {
+        QSet<QString> issued;
+        m_context.choices()->mergeSuggestedTexts(texts, [this, &issued] {
+            const QString id = newTextMaterialId(issued);
+            issued.insert(id);
+            return id;
+        });
+    }
+    co_await m_services.account->refreshQuotaState();
 }
 
 // ---- image materials and facts ----
 
 void LibraryState::toggleVisualMaterial(const QString& id, bool ticked) {
-    if (!m_page.choices()->toggleVisualMaterial(id, ticked)) {
-        m_page.notify(QStringLiteral("每次最多选择 3 张图片素材。"));
+    if (!m_context.choices()->toggleVisualMaterial(id, ticked)) {
+        m_context.notify(QStringLiteral("每次最多选择 3 张图片素材。"));
     }
 }
 
-void LibraryState::toggleProductContextField(const QString& value) { m_page.choices()->toggleProductContextField(value); }
+void LibraryState::toggleProductContextField(const QString& value) {
+    m_context.choices()->toggleProductContextField(value);
+}
 
 }  // namespace kestrova

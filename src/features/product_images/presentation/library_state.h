@@ -6,11 +6,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/product_images/presentation/workbench_context.h"
 #include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
-
-class ProductImagesPageState;
 
 // What shapes a generation besides the originals: scene template or white background, creative
 // package, brand logo, text and image materials, and the product facts handed to the engine.
@@ -37,7 +36,7 @@ public:
     static constexpr int kSuggestionCost = 3;
     static constexpr int kShownTemplates = 6;
 
-    explicit LibraryState(ProductImagesPageState& page);
+    LibraryState(WorkbenchContext& context, WorkbenchServices services, QObject* parent);
 
     [[nodiscard]] KeyedListModel* templateChips() { return &m_templateChips; }
     [[nodiscard]] KeyedListModel* packageChips() { return &m_packageChips; }
@@ -68,9 +67,6 @@ public:
     Q_INVOKABLE void toggleProductContextField(const QString& value);
     Q_INVOKABLE void suggestImageTexts();
 
-    QCoro::Task<> switchTemplate(QString templateId, bool whiteBackground);
-    QCoro::Task<> suggest();
-
 Q_SIGNALS:
     void packageChanged();
     void contextChanged();
@@ -79,6 +75,10 @@ Q_SIGNALS:
     void outputChanged();
 
 private:
+    void startTemplateSwitch(const QString& templateId, bool whiteBackground);
+    QCoro::Task<> switchTemplate(QString productId, QString templateId, bool whiteBackground);
+    QCoro::Task<> suggest(QString productId);
+    void setSuggestingTexts(bool suggesting);
     [[nodiscard]] QString newTextMaterialId(QSet<QString> taken = {}) const;
     void refreshTemplates();
     void refreshPackages();
@@ -88,7 +88,8 @@ private:
     void refreshContext();
     void refreshOutput();
 
-    ProductImagesPageState& m_page;
+    WorkbenchContext& m_context;
+    WorkbenchServices m_services;
     QString m_textInput;
     bool m_suggestingTexts = false;
     KeyedListModel m_templateChips{{"templateId", "label", "selected"}, "templateId"};

@@ -9,18 +9,20 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/domain/product_image_settings.h"
-#include "features/product_images/presentation/product_images_page_state.h"
+#include "features/product_images/presentation/workbench_choices.h"
 #include "data/repository/studio_repository.h"
 #include "features/product_images/domain/asset_types.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
-OriginalsState::OriginalsState(ProductImagesPageState& page) : QObject(&page), m_page(page) {
-    connect(&page, &ProductImagesPageState::imageProjectChanged, this, &OriginalsState::refreshTiles);
+OriginalsState::OriginalsState(WorkbenchContext& context, WorkbenchServices services, QObject* parent)
+    : QObject(parent), m_context(context), m_services(std::move(services)) {
+    connect(context.events(), &WorkbenchEvents::imageProjectChanged, this, &OriginalsState::refreshTiles);
 }
 
 int OriginalsState::originalCount() const {
-    const auto& project = m_page.imageProject();
+    const auto& project = m_context.imageProject();
     return project ? int(project->original_assets.size()) : 0;
 }
 
@@ -30,14 +32,14 @@ QString OriginalsState::uploadButtonText() const {
 
 void OriginalsState::refreshTiles() {
     QVariantList rows;
-    if (const auto& project = m_page.imageProject()) {
+    if (const auto& project = m_context.imageProject()) {
         for (const auto& tile : kestrova::referenceTiles(*project)) {
             const auto& asset = tile.asset;
             rows.append(QVariantMap{
                 {QStringLiteral("assetId"), asset.id},
                 {QStringLiteral("label"), tile.label},
                 {QStringLiteral("thumbnailUrl"),
-                 m_page.repository().resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
+                 m_services.repository->resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
                 {QStringLiteral("original"), tile.original},
                 {QStringLiteral("canSetPrimary"), tile.canSetPrimary},
                 {QStringLiteral("canDelete"), tile.canDelete},
@@ -55,130 +57,121 @@ void OriginalsState::markBusy(const QString& id, bool busy) {
     Q_EMIT busyAssetIdsChanged();
 }
 
+WorkbenchContext::BusySetter OriginalsState::assetBusy(const QString& assetId) {
+    return [this, assetId](bool busy) { markBusy(assetId, busy); };
+}
+
+std::optional<QString> OriginalsState::productForUpload() const {
+    const auto& productId = m_context.selectedProductId();
+    if (!productId) m_context.notify(QStringLiteral("请先创建并选择一个商品。"));
+    return productId;
+}
+
+// ---- originals ----
+
 void OriginalsState::uploadOriginals() {
-    if (m_page.busy()) return;
-    m_page.runAction([this] { return uploadOriginalFiles(); });
+    if (m_context.busy()) return;
+    const auto productId = productForUpload();
+    if (!productId) return;
+    m_context.runBusyAction([this, id = *productId] { return uploadOriginalFiles(id, std::nullopt); });
 }
 
 void OriginalsState::uploadDroppedFiles(const QList<QUrl>& urls) {
-    if (m_page.busy() || urls.isEmpty()) return;
+    if (m_context.busy() || urls.isEmpty()) return;
     QStringList files;
     for (const auto& url : urls) {
         if (!url.isLocalFile()) {
-            m_page.notify(QStringLiteral("只能拖入本机的图片文件（PNG、JPEG 或 WebP）。"));
+            m_context.notify(QStringLiteral("只能拖入本机的图片文件（PNG、JPEG 或 WebP）。"));
             return;
         }
         files << url.toLocalFile();
     }
-    m_page.runAction([this, files] { return uploadOriginalFiles(files); });
+    const auto productId = productForUpload();
+    if (!productId) return;
+    m_context.runBusyAction([this, id = *productId, files] { return uploadOriginalFiles(id, files); });
 }
 
-QCoro::Task<> OriginalsState::uploadOriginalFiles(std::optional<QStringList> dropped) {
+QCoro::Task<> OriginalsState::uploadOriginalFiles(QString productId, std::optional<QStringList> dropped) {
     QPointer self = this;
-    const auto productId = m_page.selectedProductId();
-    if (!productId) {
-        m_page.notify(QStringLiteral("请先创建并选择一个商品。"));
+    co_await m_context.ensureImageProject();
+    if (!self) co_return;
+    const int remaining = image_limits::kMaxOriginals - originalCount();
+    if (remaining <= 0) {
+        m_context.notify(QStringLiteral("最多上传 4 张商品原图，请先删除不需要的图片。"));
         co_return;
     }
-    std::exception_ptr failure;
-    m_page.setBusy(true);
-    try {
-        co_await m_page.ensureImageProject();
+    QStringList chosen;
+    if (dropped) {
+        chosen = *dropped;
+    } else {
+        chosen = co_await m_services.fileDialogs->openImages(
+            QStringLiteral("选择商品原图（最多 %1 张）").arg(remaining), true);
         if (!self) co_return;
-        const int remaining = image_limits::kMaxOriginals - originalCount();
-        if (remaining <= 0) {
-            m_page.notify(QStringLiteral("最多上传 4 张商品原图，请先删除不需要的图片。"));
-        } else {
-            QStringList chosen;
-            if (dropped) {
-                chosen = *dropped;
-            } else {
-                chosen = co_await m_page.fileDialogs().openImages(
-                    QStringLiteral("选择商品原图（最多 %1 张）").arg(remaining), true);
-                if (!self) co_return;
-            }
-            QStringList files;
-            for (const auto& file : chosen) {
-                if (!file.trimmed().isEmpty()) files << file;
-            }
-            if (chosen.isEmpty()) {
-                m_page.notify(QStringLiteral("未选择图片。"));
-            } else if (files.isEmpty()) {
-                m_page.notify(QStringLiteral("未读取到图片路径，请重试。"));
-            } else if (files.size() > remaining) {
-                m_page.notify(QStringLiteral("当前还可上传 %1 张，请重新选择。").arg(remaining));
-            } else {
-                // Every file is checked before the first goes out, so a wrong pick uploads nothing.
-                for (const auto& file : files) {
-                    if (const auto problem = imageFileProblem(file)) throw AppError(*problem);
-                }
-                for (const auto& file : files) {
-                    StudioImageProject project = co_await m_page.repository().uploadOriginal(file, *productId);
-                    if (!self) co_return;
-                    // The batch belongs to the product it started on.
-                    if (m_page.selectedProductId() == productId) m_page.storeImageProject(std::move(project));
-                }
-                m_page.notify(QStringLiteral("已上传 %1 张商品原图。").arg(files.size()));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (!self) co_return;
-    m_page.setBusy(false);
-    if (failure) std::rethrow_exception(failure);
+    QStringList files;
+    for (const auto& file : chosen) {
+        if (!file.trimmed().isEmpty()) files << file;
+    }
+    if (chosen.isEmpty()) {
+        m_context.notify(QStringLiteral("未选择图片。"));
+        co_return;
+    }
+    if (files.isEmpty()) {
+        m_context.notify(QStringLiteral("未读取到图片路径，请重试。"));
+        co_return;
+    }
+    if (files.size() > remaining) {
+        m_context.notify(QStringLiteral("当前还可上传 %1 张，请重新选择。").arg(remaining));
+        co_return;
+    }
+    // Every file is checked before the first goes out, so a wrong pick uploads nothing.
+    for (const auto& file : files) {
+        if (const auto problem = imageFileProblem(file)) throw AppError(*problem);
+    }
+    for (const auto& file : files) {
+        StudioImageProject project = co_await m_services.repository->uploadOriginal(file, productId);
+        if (!self) co_return;
+        // The batch belongs to the product it started on.
+        if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(project));
+    }
+    m_context.notify(QStringLiteral("已上传 %1 张商品原图。").arg(files.size()));
 }
 
 void OriginalsState::selectFrontReference(const QString& assetId) {
-    m_page.runAction([this, assetId] { return makeFrontReference(assetId); });
-}
-
-QCoro::Task<> OriginalsState::makeFrontReference(QString assetId) {
-    QPointer self = this;
-    const auto productId = m_page.selectedProductId();
-    const auto& project = m_page.imageProject();
-    if (!productId || !project) co_return;
+    const auto& productId = m_context.selectedProductId();
+    const auto& project = m_context.imageProject();
+    if (!productId || !project) return;
     const bool alreadyFront = (project->original_asset && project->original_asset->id == assetId) ||
                               (!project->original_asset && !project->original_assets.isEmpty() &&
                                project->original_assets.first().id == assetId);
-    if (alreadyFront) co_return;
-    markBusy(assetId, true);
-    std::exception_ptr failure;
-    try {
-        StudioImageProject updated = co_await m_page.repository().selectFrontReference(*productId, assetId);
-        if (!self) co_return;
-        if (m_page.selectedProductId() == productId) m_page.storeImageProject(std::move(updated));
-        m_page.notify(QStringLiteral("已设为商品主参考图。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    if (alreadyFront) return;
+    m_context.runAction([this, id = *productId, assetId] { return makeFrontReference(id, assetId); },
+                        assetBusy(assetId));
+}
+
+QCoro::Task<> OriginalsState::makeFrontReference(QString productId, QString assetId) {
+    QPointer self = this;
+    StudioImageProject updated = co_await m_services.repository->selectFrontReference(productId, assetId);
     if (!self) co_return;
-    markBusy(assetId, false);
-    if (failure) std::rethrow_exception(failure);
+    if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(updated));
+    m_context.notify(QStringLiteral("已设为商品主参考图。"));
 }
 
 void OriginalsState::deleteOriginal(const QString& assetId) {
-    m_page.runAction([this, assetId] { return removeOriginal(assetId); });
+    const auto& productId = m_context.selectedProductId();
+    if (!productId) return;
+    m_context.runAction([this, id = *productId, assetId] { return removeOriginal(id, assetId); }, assetBusy(assetId));
 }
 
-QCoro::Task<> OriginalsState::removeOriginal(QString assetId) {
+QCoro::Task<> OriginalsState::removeOriginal(QString productId, QString assetId) {
     QPointer self = this;
-    const auto productId = m_page.selectedProductId();
-    if (!productId) co_return;
-    markBusy(assetId, true);
-    std::exception_ptr failure;
-    try {
-        StudioImageProject updated = co_await m_page.repository().deleteOriginal(*productId, assetId);
-        if (!self) co_return;
-        if (m_page.selectedProductId() == productId) m_page.storeImageProject(std::move(updated));
-        m_page.notify(QStringLiteral("商品原图已删除。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    StudioImageProject updated = co_await m_services.repository->deleteOriginal(productId, assetId);
     if (!self) co_return;
-    markBusy(assetId, false);
-    if (failure) std::rethrow_exception(failure);
+    if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(updated));
+    m_context.notify(QStringLiteral("商品原图已删除。"));
 }
+
+// ---- generated pictures and the cutout ----
 
 void OriginalsState::requestDeleteGenerated(const QString& assetId, const QString& fileName) {
     if (assetId.isEmpty() || m_busyAssetIds.contains(assetId)) return;
@@ -188,99 +181,75 @@ void OriginalsState::requestDeleteGenerated(const QString& assetId, const QStrin
 
 void OriginalsState::deleteGeneratedAsset(const QString& assetId) {
     if (assetId.isEmpty() || m_busyAssetIds.contains(assetId)) return;
-    m_page.runAction([this, assetId] { return removeGenerated(assetId); });
+    m_context.runAction([this, assetId] { return removeGenerated(assetId); }, assetBusy(assetId));
 }
 
 QCoro::Task<> OriginalsState::removeGenerated(QString assetId) {
     QPointer self = this;
-    markBusy(assetId, true);
-    std::exception_ptr failure;
-    try {
-        co_await m_page.repository().deleteMaterial(assetId);
-        if (!self) co_return;
-        co_await m_page.refreshCurrentProject(false);
-        if (!self) co_return;
-        m_page.notify(QStringLiteral("已删除生成图片。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    co_await m_services.repository->deleteMaterial(assetId);
     if (!self) co_return;
-    markBusy(assetId, false);
-    if (failure) std::rethrow_exception(failure);
+    co_await m_context.refreshCurrentProject(false);
+    if (!self) co_return;
+    m_context.notify(QStringLiteral("已删除生成图片。"));
 }
 
 void OriginalsState::removeBackground() {
-    if (m_page.busy()) return;
-    m_page.runAction([this] { return cutOutBackground(); });
+    const auto& productId = m_context.selectedProductId();
+    if (m_context.busy() || !productId) return;
+    m_context.runBusyAction([this, id = *productId] { return cutOutBackground(id); });
 }
 
-QCoro::Task<> OriginalsState::cutOutBackground() {
+QCoro::Task<> OriginalsState::cutOutBackground(QString productId) {
     QPointer self = this;
-    const auto productId = m_page.selectedProductId();
-    if (!productId) co_return;
-    m_page.setBusy(true);
-    std::exception_ptr failure;
-    try {
-        StudioImageProject updated = co_await m_page.repository().removeBackground(*productId);
-        if (!self) co_return;
-        co_await m_page.account().refreshQuotaState();
-        if (!self) co_return;
-        if (m_page.selectedProductId() == productId) m_page.storeImageProject(std::move(updated));
-        m_page.notify(QStringLiteral("去底完成。"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    StudioImageProject updated = co_await m_services.repository->removeBackground(productId);
     if (!self) co_return;
-    m_page.setBusy(false);
-    if (failure) std::rethrow_exception(failure);
+    co_await m_services.account->refreshQuotaState();
+    if (!self) co_return;
+    if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(updated));
+    m_context.notify(QStringLiteral("去底完成。"));
 }
 
-void OriginalsState::uploadCreativeMaterial() {
-    if (m_uploadingCreativeMaterial) return;
-    m_page.runAction([this] { return uploadMaterial(asset_types::creativeMaterial()); });
+// ---- image materials and logos ----
+
+void OriginalsState::uploadCreativeMaterial() { uploadMaterial(asset_types::creativeMaterial()); }
+
+void OriginalsState::uploadBrandLogo() { uploadMaterial(asset_types::brandLogo()); }
+
+void OriginalsState::setUploading(bool logo, bool uploading) {
+    (logo ? m_uploadingBrandLogo : m_uploadingCreativeMaterial) = uploading;
+    Q_EMIT uploadingChanged();
 }
 
-void OriginalsState::uploadBrandLogo() {
-    if (m_uploadingBrandLogo) return;
-    m_page.runAction([this] { return uploadMaterial(asset_types::brandLogo()); });
+void OriginalsState::uploadMaterial(const QString& assetType) {
+    const bool logo = assetType == asset_types::brandLogo();
+    const auto& productId = m_context.selectedProductId();
+    if (!productId || (logo ? m_uploadingBrandLogo : m_uploadingCreativeMaterial)) return;
+    m_context.runAction([this, id = *productId, assetType] { return chooseAndUploadMaterial(id, assetType); });
 }
 
-QCoro::Task<> OriginalsState::uploadMaterial(QString assetType) {
+QCoro::Task<> OriginalsState::chooseAndUploadMaterial(QString productId, QString assetType) {
     QPointer self = this;
     const bool logo = assetType == asset_types::brandLogo();
-    bool& flag = logo ? m_uploadingBrandLogo : m_uploadingCreativeMaterial;
-    const auto productId = m_page.selectedProductId();
-    if (!productId || flag) co_return;
-    const QStringList chosen = co_await m_page.fileDialogs().openImages(
+    const QStringList chosen = co_await m_services.fileDialogs->openImages(
         logo ? QStringLiteral("选择商品 Logo") : QStringLiteral("选择创作图片素材"), false);
     if (!self || chosen.isEmpty() || chosen.first().trimmed().isEmpty()) co_return;
     const QString file = chosen.first();
     if (const auto problem = imageFileProblem(file)) throw AppError(*problem);
 
-    flag = true;
-    Q_EMIT uploadingChanged();
-    std::exception_ptr failure;
-    try {
-        const StudioAsset added = co_await m_page.repository().uploadMaterial(file, assetType, productId);
-        if (!self) co_return;
-        const QList<StudioAsset> listed = co_await m_page.repository().listMaterials(productId);
-        if (!self) co_return;
-        if (m_page.selectedProductId() == productId) {
-            m_page.setMaterials(listed);
-            if (logo) {
-                m_page.choices()->chooseBrandLogo(added.id);
-                m_page.notify(QStringLiteral("商品 Logo 已加入当前商品素材库。"));
-            } else {
-                m_page.notify(QStringLiteral("图片素材已加入当前商品素材库。"));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The button reads "上传中" from the end of the dialog until the library is listed again.
+    const BusyHold uploading(this, [this, logo](bool on) { setUploading(logo, on); });
+    const StudioAsset added = co_await m_services.repository->uploadMaterial(file, assetType, productId);
     if (!self) co_return;
-    flag = false;
-    Q_EMIT uploadingChanged();
-    if (failure) std::rethrow_exception(failure);
+    const QList<StudioAsset> listed = co_await m_services.repository->listMaterials(productId);
+    if (!self) co_return;
+    if (m_context.selectedProductId() != productId) co_return;
+    m_context.setMaterials(listed);
+    if (logo) {
+        m_context.choices()->chooseBrandLogo(added.id);
+        m_context.notify(QStringLiteral("商品 Logo 已加入当前商品素材库。"));
+    } else {
+        m_context.notify(QStringLiteral("图片素材已加入当前商品素材库。"));
+    }
 }
 
 }  // namespace kestrova

@@ -11,11 +11,10 @@
 #include <optional>
 
 #include "data/domain/studio_models.h"
+#include "features/product_images/presentation/workbench_context.h"
 #include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
-
-class ProductImagesPageState;
 
 // The product's originals and materials: uploads through the open-file dialog, the reference
 // strip, the front reference, deletes and background removal.
@@ -31,7 +30,7 @@ class OriginalsState : public QObject {
     Q_PROPERTY(QStringList busyAssetIds READ busyAssetIds NOTIFY busyAssetIdsChanged)
 
 public:
-    explicit OriginalsState(ProductImagesPageState& page);
+    OriginalsState(WorkbenchContext& context, WorkbenchServices services, QObject* parent);
 
     [[nodiscard]] KeyedListModel* referenceTiles() { return &m_tiles; }
     [[nodiscard]] int originalCount() const;
@@ -53,14 +52,6 @@ public:
     Q_INVOKABLE void uploadCreativeMaterial();
     Q_INVOKABLE void uploadBrandLogo();
 
-    // `dropped`: files dropped on the page instead of chosen in the dialog.
-    QCoro::Task<> uploadOriginalFiles(std::optional<QStringList> dropped = std::nullopt);
-    QCoro::Task<> makeFrontReference(QString assetId);
-    QCoro::Task<> removeOriginal(QString assetId);
-    QCoro::Task<> removeGenerated(QString assetId);
-    QCoro::Task<> cutOutBackground();
-    QCoro::Task<> uploadMaterial(QString assetType);
-
     // An action on this asset is running (delete, front reference, single download).
     void markBusy(const QString& id, bool busy);
 
@@ -71,9 +62,23 @@ Q_SIGNALS:
     void confirmDeleteRequested(const QString& assetId, const QString& title, const QString& text);
 
 private:
+    // `dropped`: files dropped on the page instead of chosen in the dialog.
+    QCoro::Task<> uploadOriginalFiles(QString productId, std::optional<QStringList> dropped);
+    QCoro::Task<> makeFrontReference(QString productId, QString assetId);
+    QCoro::Task<> removeOriginal(QString productId, QString assetId);
+    QCoro::Task<> removeGenerated(QString assetId);
+    QCoro::Task<> cutOutBackground(QString productId);
+    void uploadMaterial(const QString& assetType);
+    QCoro::Task<> chooseAndUploadMaterial(QString productId, QString assetType);
+    void setUploading(bool logo, bool uploading);
+    // The product originals go to; without one, says so and gives nothing.
+    [[nodiscard]] std::optional<QString> productForUpload() const;
+    // The busy setter of an action on one asset.
+    [[nodiscard]] WorkbenchContext::BusySetter assetBusy(const QString& assetId);
     void refreshTiles();
 
-    ProductImagesPageState& m_page;
+    WorkbenchContext& m_context;
+    WorkbenchServices m_services;
     KeyedListModel m_tiles{{"assetId", "label", "thumbnailUrl", "original", "canSetPrimary", "canDelete", "busy"},
                            "assetId"};
     QSet<QString> m_busyAssetIds;

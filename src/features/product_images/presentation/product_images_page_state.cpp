@@ -4,7 +4,7 @@
 
 #include "core/async/poller.h"
 #include "core/errors/app_error.h"
-#include "core/errors/user_message.h"
+#include "core/errors/attempt.h"
 #include "core/network/wire_contract.h"
 #include "core/storage/app_preferences.h"
 #include "features/auth/application/auth_controller.h"
@@ -28,6 +28,12 @@ QList<StudioAsset> ofType(const QList<StudioAsset>& assets, const QString& type)
     }
     return kept;
 }
+
+// The service's answer for a product that has no image workspace yet.
+bool isMissingWorkspace(const ApiException& e) {
+    return e.httpStatus() == 404 || e.code() == QLatin1String(wire::kImageWorkspaceNotFoundCode) ||
+           e.message().contains(QString::fromUtf8(wire::kImageWorkspaceNotFoundText));
+}
 }  // namespace
 
 ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* parent)
@@ -48,12 +54,20 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
     connect(m_chooser, &ProductChooser::picked, this, [this](const QString& productId, const QString& previous) {
         run([this, productId, previous] { return switchProduct(productId, previous); });
     });
+    // The parts follow the page through its events.
+    connect(this, &ProductImagesPageState::selectedProductChanged, &m_events, &WorkbenchEvents::selectedProductChanged);
+    connect(this, &ProductImagesPageState::productsChanged, &m_events, &WorkbenchEvents::productsChanged);
+    connect(this, &ProductImagesPageState::imageProjectChanged, &m_events, &WorkbenchEvents::imageProjectChanged);
+    connect(this, &ProductImagesPageState::sceneTemplatesChanged, &m_events, &WorkbenchEvents::sceneTemplatesChanged);
+    connect(this, &ProductImagesPageState::materialsChanged, &m_events, &WorkbenchEvents::materialsChanged);
     // The parts read the page's lists as they start, so they come after every member exists.
+    const WorkbenchServices services{m_repository, m_account, m_fileDialogs, m_clock};
+    WorkbenchContext& context = *this;
     m_choices = new WorkbenchChoices(this);
-    m_originals = new OriginalsState(*this);
-    m_downloads = new DownloadsState(*this);
-    m_generation = new GenerationState(*this);
-    m_library = new LibraryState(*this);
+    m_originals = new OriginalsState(context, services, this);
+    m_downloads = new DownloadsState(context, services, m_originals, this);
+    m_generation = new GenerationState(context, services, m_originals, m_downloads, this);
+    m_library = new LibraryState(context, services, this);
     connect(m_choices, &WorkbenchChoices::edited, this, &ProductImagesPageState::persistCurrentSettings);
     setLoading(true);
     run([this] { return load(); });
@@ -101,21 +115,18 @@ void ProductImagesPageState::setBusy(bool busy) {
     Q_EMIT busyChanged();
 }
 
+void ProductImagesPageState::runAction(Work work, BusySetter busy, FailureSink onFailure) {
+    run(std::move(work), std::move(busy), std::move(onFailure));
+}
+
+void ProductImagesPageState::runBusyAction(Work work) {
+    run(std::move(work), [this](bool busy) { setBusy(busy); });
+}
+
 void ProductImagesPageState::setMaterials(const QList<StudioAsset>& listed) {
     m_creativeMaterials = ofType(listed, asset_types::creativeMaterial());
     m_brandLogos = ofType(listed, asset_types::brandLogo());
     Q_EMIT materialsChanged();
-}
-
-bool ProductImagesPageState::isMissingWorkspace(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        return e.httpStatus() == 404 || e.code() == QLatin1String(wire::kImageWorkspaceNotFoundCode) ||
-               e.message().contains(QString::fromUtf8(wire::kImageWorkspaceNotFoundText));
-    } catch (...) {
-        return false;
-    }
 }
 
 void ProductImagesPageState::persistSettingsOf(const std::optional<QString>& productId) {
@@ -126,14 +137,13 @@ void ProductImagesPageState::persistSettingsOf(const std::optional<QString>& pro
 QCoro::Task<std::optional<StudioImageProject>> ProductImagesPageState::loadImageProject(
     bool create, std::optional<QString> productId) {
     if (!productId) co_return std::nullopt;
-    std::exception_ptr failure;
+    // A product without a workspace is no failure: it has no project yet.
     try {
         StudioImageProject project = co_await m_repository->getImageProject(*productId);
         co_return project;
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiException& e) {
+        if (!isMissingWorkspace(e)) throw;
     }
-    if (!isMissingWorkspace(failure)) std::rethrow_exception(failure);
     if (!create) co_return std::nullopt;
     ImageProjectInput input;
     input.aspectRatio = m_choices->aspectRatio();
@@ -158,14 +168,15 @@ QCoro::Task<> ProductImagesPageState::refreshCurrentProject(bool silent) {
     QPointer self = this;
     const auto productId = selectedProductId();
     if (!productId) co_return;
-    try {
-        auto project = co_await loadImageProject(false, productId);
-        if (!self || selectedProductId() != productId) co_return;
-        storeImageProject(std::move(project));
-        m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
-    } catch (...) {
-        if (self && !silent) notify(userMessage(std::current_exception()));
+    auto loaded = co_await attempt(loadImageProject(false, productId));
+    if (!self) co_return;
+    if (!loaded) {
+        if (!silent) notify(loaded.error);
+        co_return;
     }
+    if (selectedProductId() != productId) co_return;
+    storeImageProject(std::move(*loaded));
+    m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
 }
 
 QCoro::Task<ProductImagesPageState::Polled> ProductImagesPageState::poll(std::optional<QString> productId) {

@@ -14,6 +14,7 @@
 #include "shared/pages/page_state.h"
 #include "features/projects/presentation/product_chooser.h"
 #include "features/product_images/presentation/workbench_choices.h"
+#include "features/product_images/presentation/workbench_context.h"
 
 namespace kestrova {
 
@@ -30,8 +31,8 @@ class StudioRepository;
 
 // The product images workbench: loads the products and the chosen product's image workspace,
 // switches products, keeps the workspace fresh and remembers the choices per product. The work
-// on originals and generations lives in the parts it owns.
-class ProductImagesPageState : public kestrova::PageState {
+// on originals and generations lives in the parts it owns, which see it as a WorkbenchContext.
+class ProductImagesPageState : public kestrova::PageState, public WorkbenchContext {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
@@ -59,26 +60,27 @@ public:
     // Remembers the product's choices once more as the page closes.
     ~ProductImagesPageState() override;
 
-    [[nodiscard]] WorkbenchChoices* choices() { return m_choices; }
+    [[nodiscard]] WorkbenchChoices* choices() override { return m_choices; }
     [[nodiscard]] OriginalsState* originals() { return m_originals; }
     [[nodiscard]] GenerationState* generation() { return m_generation; }
     [[nodiscard]] LibraryState* library() { return m_library; }
     [[nodiscard]] DownloadsState* downloads() { return m_downloads; }
     [[nodiscard]] ProductChooser* chooser() { return m_chooser; }
     [[nodiscard]] bool hasImageProject() const { return m_imageProject.has_value(); }
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const override { return m_busy; }
 
-    [[nodiscard]] const std::optional<QString>& selectedProductId() const { return m_chooser->chosenId(); }
-    [[nodiscard]] const StudioProject* selectedProduct() const { return m_chooser->chosen(); }
-    [[nodiscard]] const QList<StudioSceneTemplate>& sceneTemplates() const { return m_sceneTemplates; }
-    [[nodiscard]] const QList<StudioAsset>& creativeMaterials() const { return m_creativeMaterials; }
-    [[nodiscard]] const QList<StudioAsset>& brandLogos() const { return m_brandLogos; }
-    [[nodiscard]] const std::optional<StudioImageProject>& imageProject() const { return m_imageProject; }
-    [[nodiscard]] QString selectedTemplateName() const;
-    [[nodiscard]] StudioRepository& repository() { return *m_repository; }
-    [[nodiscard]] AccountController& account() { return *m_account; }
-    [[nodiscard]] FileDialogs& fileDialogs() { return *m_fileDialogs; }
-    [[nodiscard]] const Clock& clock() const { return *m_clock; }
+    [[nodiscard]] const std::optional<QString>& selectedProductId() const override { return m_chooser->chosenId(); }
+    [[nodiscard]] const StudioProject* selectedProduct() const override { return m_chooser->chosen(); }
+    [[nodiscard]] const QList<StudioSceneTemplate>& sceneTemplates() const override { return m_sceneTemplates; }
+    [[nodiscard]] const QList<StudioAsset>& creativeMaterials() const override { return m_creativeMaterials; }
+    [[nodiscard]] const QList<StudioAsset>& brandLogos() const override { return m_brandLogos; }
+    [[nodiscard]] const std::optional<StudioImageProject>& imageProject() const override { return m_imageProject; }
+    [[nodiscard]] QString selectedTemplateName() const override;
+
+    void notify(const QString& text) override { PageState::notify(text); }
+    void notifyWithFolder(const QString& text, const QString& folder) override {
+        PageState::notifyWithFolder(text, folder);
+    }
 
     // The image project's picture address, absolute.
     Q_INVOKABLE QString assetUrl(const QString& address) const;
@@ -88,18 +90,6 @@ public:
     QCoro::Task<> switchProduct(QString productId, QString previous);
     // The product's image workspace; nothing when it has none and `create` is off.
     QCoro::Task<std::optional<StudioImageProject>> loadImageProject(bool create, std::optional<QString> productId);
-    QCoro::Task<> ensureImageProject();
-    QCoro::Task<> refreshCurrentProject(bool silent);
-
-    // Writes the last product and the selected product's choices.
-    void persistCurrentSettings() { persistSettingsOf(selectedProductId()); }
-    void storeImageProject(std::optional<StudioImageProject> project);
-    void setBusy(bool busy);
-    void setMaterials(const QList<StudioAsset>& listed);
-    // The shell's runner, for the parts.
-    void runAction(Work work, BusySetter busy = {}) { run(std::move(work), std::move(busy)); }
-    // When the service says the product has no image workspace yet.
-    [[nodiscard]] static bool isMissingWorkspace(const std::exception_ptr& failure);
 
 Q_SIGNALS:
     void selectedProductChanged();
@@ -110,12 +100,29 @@ Q_SIGNALS:
     void materialsChanged();
 
 private:
+    // Both bases name the runner's types alike.
+    using Work = PageState::Work;
+    using BusySetter = PageState::BusySetter;
+    using FailureSink = PageState::FailureSink;
+
+    // What only the parts reach, through their WorkbenchContext.
+    WorkbenchEvents* events() override { return &m_events; }
+    void runAction(Work work, BusySetter busy, FailureSink onFailure) override;
+    void runBusyAction(Work work) override;
+    QCoro::Task<> ensureImageProject() override;
+    QCoro::Task<> refreshCurrentProject(bool silent) override;
+    void storeImageProject(std::optional<StudioImageProject> project) override;
+    void setMaterials(const QList<StudioAsset>& listed) override;
+    // Writes the last product and the selected product's choices.
+    void persistCurrentSettings() override { persistSettingsOf(selectedProductId()); }
+
     struct Polled {
         std::optional<QString> productId;
         std::optional<StudioImageProject> project;
     };
     QCoro::Task<Polled> poll(std::optional<QString> productId);
     void persistSettingsOf(const std::optional<QString>& productId);
+    void setBusy(bool busy);
     [[nodiscard]] QStringList availableContextFields() const;
 
     std::shared_ptr<StudioRepository> m_repository;
@@ -125,6 +132,7 @@ private:
     std::shared_ptr<Clock> m_clock;
 
     ProductChooser* m_chooser = nullptr;
+    WorkbenchEvents m_events;
     WorkbenchChoices* m_choices = nullptr;
     OriginalsState* m_originals = nullptr;
     DownloadsState* m_downloads = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "core/async/guarded.h"
 #include "core/config/app_config.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/update/application/client_update_controller.h"
@@ -53,7 +52,8 @@ SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
                               &U::releaseNotesChanged, &U::messageChanged, &U::requiresUpdateChanged}) {
         connect(m_update.get(), signal, this, &SettingsPageState::refresh);
     }
-    if (m_devices) runDetached(loadDevice());
+    // Without a profile the device lines read as not connected: a failure says nothing.
+    if (m_devices) run([this] { return loadDevice(); }, {}, [](const QString&) {});
 }
 
 SettingsPageState::~SettingsPageState() = default;
@@ -61,13 +61,8 @@ SettingsPageState::~SettingsPageState() = default;
 QCoro::Task<> SettingsPageState::loadDevice() {
     QPointer self = this;
     auto devices = m_devices;
-    std::optional<DeviceProfile> profile;
-    try {
-        profile = co_await devices->getCurrentProfile();
-    } catch (...) {
-        // Without a profile the device lines read as not connected.
-    }
-    if (!self || !profile) co_return;
+    DeviceProfile profile = co_await devices->getCurrentProfile();
+    if (!self) co_return;
     m_device = std::move(profile);
     refresh();
 }

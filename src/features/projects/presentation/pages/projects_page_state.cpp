@@ -3,11 +3,12 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "core/errors/user_message.h"
+#include "core/errors/attempt.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
+#include "shared/pages/busy_hold.h"
 
 namespace kestrova {
 
@@ -192,17 +193,11 @@ QCoro::Task<> ProjectsPageState::load() {
     setLoading(true);
     m_listError.clear();
     Q_EMIT listErrorChanged();
-    QList<StudioProject> products;
-    QString error;
-    try {
-        products = co_await m_repository->listProjects();
-    } catch (...) {
-        error = userMessage(std::current_exception());
-    }
-    if (!self) co_return;
     // A failed load shows its error with a retry, instead of spinning for ever.
-    if (error.isEmpty()) {
-        m_products = products;
+    const auto listed = co_await attempt(m_repository->listProjects());
+    if (!self) co_return;
+    if (listed) {
+        m_products = *listed;
         QVariantList rows;
         for (const auto& product : m_products) {
             const QString category = product.category.value_or(QString());
@@ -213,7 +208,7 @@ QCoro::Task<> ProjectsPageState::load() {
         m_productList.setItems(rows);
         Q_EMIT productCountChanged();
     }
-    m_listError = error;
+    m_listError = listed.error;
     Q_EMIT listErrorChanged();
     setLoading(false);
 }
@@ -291,7 +286,7 @@ QCoro::Task<> ProjectsPageState::suggest() {
         co_return;
     }
     setErrorText(QString());
-    setSuggesting(true);
+    const BusyHold suggesting(this, [this](bool on) { setSuggesting(on); });
 
     DraftSellingPointsInput input;
     input.brand = m_brand;
@@ -302,22 +297,14 @@ QCoro::Task<> ProjectsPageState::suggest() {
     input.category = categoryText();
     input.name = name;
     input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::suggestDraftSellingPoints);
-    std::exception_ptr failure;
-    try {
-        const QStringList suggestions = co_await m_repository->suggestDraftSellingPoints(input);
-        if (!self) co_return;
-        QStringList merged = m_sellingPoints;
-        for (const auto& suggestion : suggestions) {
-            if (!m_sellingPoints.contains(suggestion)) merged << suggestion;
-        }
-        setSellingPoints(merged.mid(0, kMaxEntries));
-        co_await m_account->refreshQuotaState();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const QStringList suggestions = co_await m_repository->suggestDraftSellingPoints(input);
     if (!self) co_return;
-    setSuggesting(false);
-    if (failure) std::rethrow_exception(failure);
+    QStringList merged = m_sellingPoints;
+    for (const auto& suggestion : suggestions) {
+        if (!m_sellingPoints.contains(suggestion)) merged << suggestion;
+    }
+    setSellingPoints(merged.mid(0, kMaxEntries));
+    co_await m_account->refreshQuotaState();
 }
 
 void ProjectsPageState::addSellingPoint() {
