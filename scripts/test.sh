@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test: the whole suite under
-# AddressSanitizer and UBSan (the benches are built too), then a short fuzz run. Non-zero on any
+# Installs what the build needs, builds everything and runs every test: the QML linter over every
+# view, the whole suite under AddressSanitizer and UBSan (the benches are built too), then a short
+# fuzz run. Non-zero on any
 # failure. With --plain, the suite also runs in the plain debug build (preset dev) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ fi
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "sanitizer build done after $((SECONDS - started)) s"
+# Every view passes Qt's QML linter: any warning fails the run.
+cmake --build --preset asan -j "$jobs" --target all_qmllint
+echo "QML lint clean after $((SECONDS - started)) s"
 ctest --preset asan -j "$jobs" --timeout 900
 echo "sanitizer suite done after $((SECONDS - started)) s"
 

@@ -3,11 +3,13 @@ import QtQuick.Controls.Basic
 import Kestrova.Shared
 
 // A small square button showing only an icon; `tip` is its tool tip and what a screen reader says.
+// `filled` is the primary form (the add button beside a field).
 ToolButton {
     id: button
     property string iconName
     property string tip
     property bool danger: false
+    property bool filled: false
     property int iconSize: AppTheme.control.icon
     implicitWidth: AppTheme.control.iconButton
     implicitHeight: AppTheme.control.iconButton
@@ -17,11 +19,14 @@ ToolButton {
     contentItem: Icon {
         name: button.iconName
         size: button.iconSize
-        color: !button.enabled ? AppTheme.mutedText : button.danger ? AppTheme.dangerText : AppTheme.labelText
+        color: !button.enabled ? AppTheme.mutedText
+             : button.filled ? AppTheme.white
+             : button.danger ? AppTheme.dangerText : AppTheme.labelText
     }
     background: Rectangle {
-        radius: AppTheme.corner.medium
-        color: button.hovered ? AppTheme.glass(0.08) : "transparent"
+        radius: button.filled ? AppTheme.panelRadius : AppTheme.corner.medium
+        color: button.filled ? (button.down ? Qt.darker(AppTheme.primary, 1.15) : AppTheme.primary)
+                             : button.hovered ? AppTheme.glass(0.08) : "transparent"
         border.color: button.visualFocus ? AppTheme.primarySoft : "transparent"
     }
 }

@@ -56,12 +56,10 @@ Popup {
             Layout.margins: AppTheme.space.cozy
             Heading { text: preview.title; elide: Text.ElideRight; Layout.fillWidth: true }
             Caption { text: Math.round(preview.zoom * preview.fitScale * 100) + "%"; Accessible.name: "缩放 " + text }
-            ToolButton {
+            IconButton {
                 objectName: "previewClose"
-                Accessible.name: "关闭"
-                ToolTip.visible: hovered
-                ToolTip.text: "关闭"
-                contentItem: Text { text: "✕"; color: AppTheme.surfaceText; font.pixelSize: AppTheme.textSize.title; horizontalAlignment: Text.AlignHCenter }
+                iconName: "close"
+                tip: "关闭"
                 onClicked: preview.close()
             }
         }

@@ -141,16 +141,14 @@ ColumnLayout {
             Keys.onReturnPressed: (event) => { library.state.addImageText(); event.accepted = true }
             Keys.onEnterPressed: (event) => { library.state.addImageText(); event.accepted = true }
         }
-        Button {
-            id: addText
+        IconButton {
             objectName: "addTextMaterial"
-            implicitWidth: 44; implicitHeight: 44
-            Accessible.name: "添加文字素材"
-            ToolTip.visible: hovered
-            ToolTip.text: "添加文字素材"
+            implicitWidth: AppTheme.control.field; implicitHeight: AppTheme.control.field
+            filled: true
+            iconName: "plus"
+            iconSize: AppTheme.control.iconLarge
+            tip: "添加文字素材"
             onClicked: library.state.addImageText()
-            contentItem: Text { text: "+"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-            background: Rectangle { radius: AppTheme.panelRadius; color: addText.down ? Qt.darker(AppTheme.primary, 1.15) : AppTheme.primary; border.color: addText.activeFocus ? AppTheme.primarySoft : "transparent" }
         }
     }
     Caption {

@@ -48,9 +48,9 @@ ColumnLayout {
                     BodyText { text: tile.label; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold }
                     Caption { text: tile.description; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                     RowLayout {
-                        Button { text: "−"; enabled: tile.count > 0; Accessible.name: "减少" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, -1) }
+                        IconButton { iconName: "minus"; enabled: tile.count > 0; tip: "减少" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, -1) }
                         BodyText { text: tile.count; color: AppTheme.titleText }
-                        Button { text: "+"; Accessible.name: "增加" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, 1) }
+                        IconButton { iconName: "plus"; tip: "增加" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, 1) }
                     }
                 }
             }
