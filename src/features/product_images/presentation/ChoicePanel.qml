@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.ProductImages
 
-// Target platform and aspect ratio.
+// Target platform and aspect ratio. Wrapping rows take the panel's width directly: with only
+// fillWidth the layout kept their first, narrow height and the rows ran into the next section.
 ColumnLayout {
     id: choices
     required property ProductImagesPageState pageState
@@ -13,7 +14,7 @@ ColumnLayout {
 
     SectionLabel { text: "目标电商平台" }
     Flow {
-        Layout.fillWidth: true
+        Layout.preferredWidth: choices.width
         spacing: AppTheme.space.small
         Repeater {
             model: choices.record.platformChips
@@ -26,12 +27,12 @@ ColumnLayout {
     Caption {
         visible: text.length > 0
         text: choices.record.platformDescription
-        Layout.fillWidth: true
+        Layout.preferredWidth: choices.width
     }
 
     SectionLabel { text: "尺寸比例" }
     Flow {
-        Layout.fillWidth: true
+        Layout.preferredWidth: choices.width
         spacing: AppTheme.space.small
         Repeater {
             model: choices.record.aspectRatioChips
@@ -46,7 +47,7 @@ ColumnLayout {
     Caption {
         visible: text.length > 0
         text: choices.record.aspectRatioNote
-        Layout.fillWidth: true
+        Layout.preferredWidth: choices.width
     }
 
     // A chip that only selects: a tap on the chosen one changes nothing.

@@ -24,7 +24,7 @@ ColumnLayout {
     // ---- brand logos ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         ActionButton {
             objectName: "uploadLogo"
             small: true
@@ -117,7 +117,7 @@ ColumnLayout {
     // ---- text materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         CostButton {
             objectName: "suggestTexts"
             label: "算法生成文字素材"
@@ -200,7 +200,7 @@ ColumnLayout {
     // ---- image materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         ActionButton {
             objectName: "uploadImageMaterial"
             small: true
