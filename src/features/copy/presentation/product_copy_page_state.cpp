@@ -5,6 +5,7 @@
 
 #include "core/errors/user_message.h"
 #include "core/platform/clock.h"
+#include "shared/pages/busy_hold.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
@@ -228,23 +229,15 @@ void ProductCopyPageState::reload() { run([this] { return load(); }); }
 
 QCoro::Task<> ProductCopyPageState::load() {
     QPointer self = this;
-    setLoading(true);
-    std::exception_ptr failure;
-    try {
-        ProductListing listing = co_await m_chooser->fetch();
-        if (!self) co_return;
-        QList<StudioContent> contents = co_await m_repository->listContents(listing.chosen);
-        if (!self) co_return;
-
-        m_chooser->adopt(std::move(listing));
-        takeProductPlatform();
-        setContents(std::move(contents), std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const BusyHold loading(this, [this](bool on) { setLoading(on); });
+    ProductListing listing = co_await m_chooser->fetch();
     if (!self) co_return;
-    setLoading(false);
-    if (failure) std::rethrow_exception(failure);
+    QList<StudioContent> contents = co_await m_repository->listContents(listing.chosen);
+    if (!self) co_return;
+
+    m_chooser->adopt(std::move(listing));
+    takeProductPlatform();
+    setContents(std::move(contents), std::nullopt);
 }
 
 QCoro::Task<> ProductCopyPageState::switchProduct(QString productId) {
@@ -271,33 +264,25 @@ QCoro::Task<> ProductCopyPageState::generateCopy() {
         notify(QStringLiteral("服务额度不足，生成一套商品文案需要 5 点。"));
         co_return;
     }
-    setGenerating(true);
+    const BusyHold generating(this, [this](bool on) { setGenerating(on); });
     const QString productId = *selectedProductId();
-    std::exception_ptr failure;
-    try {
-        CopyGenerationInput input;
-        input.customDirection = m_direction.trimmed();
-        input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generateCopy);
-        input.keywords = m_keywords.trimmed();
-        input.platform = m_platform;
-        input.productId = productId;
-        input.style = m_style;
-        const StudioCopyJob job = co_await m_repository->generateCopy(input);
-        if (!self) co_return;
-        co_await m_account->refreshQuotaState();
-        if (!self) co_return;
-        QList<StudioContent> contents = co_await m_repository->listContents(productId);
-        if (!self) co_return;
-        if (selectedProductId() == productId) {
-            setContents(std::move(contents), job.content ? std::optional<QString>(job.content->id) : std::nullopt);
-            notify(QStringLiteral("文案方案已生成。"));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    CopyGenerationInput input;
+    input.customDirection = m_direction.trimmed();
+    input.idempotencyKey = idempotencyKey(*m_clock, PaidOperation::generateCopy);
+    input.keywords = m_keywords.trimmed();
+    input.platform = m_platform;
+    input.productId = productId;
+    input.style = m_style;
+    const StudioCopyJob job = co_await m_repository->generateCopy(input);
     if (!self) co_return;
-    setGenerating(false);
-    if (failure) std::rethrow_exception(failure);
+    co_await m_account->refreshQuotaState();
+    if (!self) co_return;
+    QList<StudioContent> contents = co_await m_repository->listContents(productId);
+    if (!self) co_return;
+    if (selectedProductId() == productId) {
+        setContents(std::move(contents), job.content ? std::optional<QString>(job.content->id) : std::nullopt);
+        notify(QStringLiteral("文案方案已生成。"));
+    }
 }
 
 }  // namespace kestrova

@@ -358,18 +358,13 @@ QCoro::Task<> PosterEditorPageState::loadProjectResources(QString productId) {
 }
 
 QCoro::Task<> PosterEditorPageState::switchProduct(QString productId) {
-    QPointer self = this;
     m_selectedAssetId.reset();
     m_draft.reset();
     m_selectedPosterAsset.reset();
     Q_EMIT selectionChanged();
     refreshReferences();
     refreshPosters();
-    try {
-        co_await loadProjectResources(productId);
-    } catch (...) {
-        if (self) notify(failureText(std::current_exception()));
-    }
+    co_await loadProjectResources(productId);
 }
 
 // ---- poster copy ----
