@@ -28,8 +28,21 @@ fi
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "sanitizer build done after $((SECONDS - started)) s"
-# Every view passes Qt's QML linter: any warning fails the run.
-cmake --build --preset asan -j "$jobs" --target all_qmllint
+# Every view passes Qt's QML linter: any warning fails the run. Qt 6.4's linter now and then
+# crashes on a sound file (a fault of its type propagation that depends on hash order); a crash
+# is tried again, a warning never.
+lint_log="$(mktemp)"
+for attempt in 1 2 3; do
+    if cmake --build --preset asan -j "$jobs" --target all_qmllint 2>&1 | tee "$lint_log"; then
+        break
+    fi
+    if [ "$attempt" = 3 ] || ! grep -q 'Segmentation fault' "$lint_log"; then
+        rm -f "$lint_log"
+        exit 1
+    fi
+    echo "the QML linter crashed; linting again"
+done
+rm -f "$lint_log"
 echo "QML lint clean after $((SECONDS - started)) s"
 ctest --preset asan -j "$jobs" --timeout 900
 echo "sanitizer suite done after $((SECONDS - started)) s"

@@ -14,7 +14,7 @@ Item {
         anchors.fill: parent
         sourceSize.width: icon.size * 2
         sourceSize.height: icon.size * 2
-        source: icon.name.length > 0 ? "image://icon/" + icon.name + "?color=" + encodeURIComponent(icon.color.toString()) : ""
+        source: icon.name.length > 0 ? "image://icon/" + icon.name + "?color=" + encodeURIComponent(String(icon.color)) : ""
         smooth: true
         asynchronous: true
     }

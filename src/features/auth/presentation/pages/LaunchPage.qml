@@ -22,7 +22,7 @@ Rectangle {
         cache: false
         asynchronous: true
         smooth: true
-        function part(colour: color): string { return encodeURIComponent(colour.toString()) + "/" }
+        function part(colour: color): string { return encodeURIComponent(String(colour)) + "/" }
         source: "image://backdrop/" + part(AppTheme.background) + part(AppTheme.surface) + part(AppTheme.launchGradientEnd)
                 + part(AppTheme.tint(AppTheme.secondary, 0.10)) + part(AppTheme.tint(AppTheme.primary, 0.13)) + "0.25"
     }
