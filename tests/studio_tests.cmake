@@ -64,3 +64,9 @@ kestrova_add_test_binary(batch_page_tests
     integration/batch_page_test.cpp)
 target_link_libraries(batch_page_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(batch_page_tests DISCOVERY_MODE PRE_TEST)
+
+# Export presets: their rules, the processing that meets them, and where they are kept.
+kestrova_add_test_binary(export_tests
+    unit/export_preset_test.cpp
+    unit/image_export_test.cpp)
+gtest_discover_tests(export_tests DISCOVERY_MODE PRE_TEST)
