@@ -24,3 +24,9 @@ add_dependencies(update_download_bench kestrova-local-service)
 foreach(bench studio_records_bench workbench_poll_bench lists_bench update_download_bench)
     kestrova_use_pch(${bench} kestrova_core)
 endforeach()
+
+# Pictures saved with a marketplace preset: time per picture, peak memory, the GUI thread's stalls.
+add_executable(export_bench export_bench.cpp)
+target_include_directories(export_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(export_bench PRIVATE kestrova_program)
+kestrova_use_pch(export_bench kestrova_core)

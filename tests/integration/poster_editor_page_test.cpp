@@ -1,5 +1,7 @@
 // The poster workbench against the in-process stand-in.
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
@@ -109,6 +111,17 @@ TEST_F(PosterPageTest, GeneratesAPosterAndARepeatedPressIsDeduplicated) {
     QFile replaced(target.filePath(QStringLiteral("旧.PNG")));
     ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
     EXPECT_TRUE(replaced.readAll().startsWith("\x89PNG"));
+
+    // With the 亚马逊 preset: a 2000 × 2000 JPEG under 10 MB, named for its format.
+    p.exportChoice()->choose(QStringLiteral("amazon-main"));
+    dialogs->savePath = target.filePath(QStringLiteral("亚马逊"));
+    await(p.savePosterToDisk());
+    EXPECT_EQ(messages.last(), QStringLiteral("算法生成海报已保存。"));
+    EXPECT_EQ(dialogs->lastSuggestedName, QStringLiteral("冷萃咖啡-算法生成.jpg"));
+    const QString amazon = target.filePath(QStringLiteral("亚马逊.jpg"));
+    EXPECT_EQ(QImageReader(amazon).format(), QByteArray("jpeg"));
+    EXPECT_EQ(QImageReader(amazon).size(), QSize(2000, 2000));
+    EXPECT_LE(QFileInfo(amazon).size(), 10 * 1024 * 1024);
     messages.clear();
     dialogs->savePath.reset();
     await(p.savePosterToDisk());

@@ -1,11 +1,14 @@
 // The workbench's state against the in-process stand-in: loading, switching, originals and generation.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "core/storage/app_preferences.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/product_images/domain/product_image_settings.h"
 #include "data/domain/download_names.h"
 #include "features/product_images/domain/generation_rules.h"
@@ -766,6 +769,116 @@ TEST_F(WorkbenchTest, SavesOneAndSeveralWithoutOverwritingAnything) {
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("所选保存文件夹不存在。"))) << messages.last().toStdString();
     EXPECT_FALSE(q.downloads()->downloading());
 }
+
+TEST_F(WorkbenchTest, SavesWithTheMarketplacesPresetAndNamesWhatCouldNotMeetIt) {
+    const auto a = product(QStringLiteral("乙"));
+    auto& p = open(a.id);
+    uploadOriginals(p, 1);
+    page.reset();
+    store(a.id, R"({"platform":"jd","creative_package":"TOP_CAROUSEL",
+                   "output_counts":{"WHITE_BACKGROUND":1,"MAIN_VISUAL":1,"LIFESTYLE_SCENE":1}})");
+    auto& q = open(a.id);
+    ExportChoice* choice = q.downloads()->exportChoice();
+    EXPECT_EQ(choice->place(), QStringLiteral("jd"));
+    EXPECT_EQ(choice->chosenId(), kOriginalPresetId);
+    choice->choose(QStringLiteral("jd-main"));
+    q.generation()->generate();
+    waitUntil([&] { return q.generation()->pendingGenerations().isEmpty(); }, 20000);
+    const QList<StudioAsset> results = q.imageProject()->result_assets;
+    ASSERT_EQ(results.size(), 3);
+    const auto files = [](const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); };
+
+    // One picture: a JPEG of the marketplace's size under its cap, named for its format.
+    QTemporaryDir single;
+    dialogs->folder = single.path();
+    q.downloads()->downloadAsset(results.first().id);
+    finish(q);
+    ASSERT_EQ(files(single).size(), 1);
+    const QString written = single.filePath(files(single).first());
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".jpg"))) << written.toStdString();
+    EXPECT_EQ(QImageReader(written).format(), QByteArray("jpeg"));
+    EXPECT_EQ(QImageReader(written).size(), QSize(800, 800));
+    EXPECT_LE(QFileInfo(written).size(), 1024 * 1024);
+
+    // The choice belongs to 京东: another marketplace opens with its own.
+    q.choices()->choosePlatform(QStringLiteral("amazon"));
+    EXPECT_EQ(choice->chosenId(), kOriginalPresetId);
+    q.choices()->choosePlatform(QStringLiteral("jd"));
+    EXPECT_EQ(choice->chosenId(), QStringLiteral("jd-main"));
+
+    // A picture the preset cannot be met for: said, and nothing written.
+    addFault("files/" + results.first().id.toStdString() + ".png", "body:not a picture;times:1");
+    QTemporaryDir refused;
+    dialogs->folder = refused.path();
+    q.downloads()->downloadAsset(results.first().id);
+    finish(q);
+    EXPECT_EQ(messages.last(), QStringLiteral("图片无法读取，未能按导出规格保存。"));
+    EXPECT_TRUE(files(refused).isEmpty());
+
+    // A batch with one such picture: the others saved, that one named; progress shown on the way.
+    QStringList progress;
+    QObject::connect(q.downloads(), &DownloadsState::progressChanged, [&] {
+        if (!q.downloads()->progressText().isEmpty()) progress << q.downloads()->progressText();
+    });
+    addFault("files/" + results.at(1).id.toStdString() + ".png", "body:not a picture;times:1");
+    QTemporaryDir batch;
+    dialogs->folder = batch.path();
+    q.downloads()->showBatchPicker();
+    q.downloads()->confirmPicker();
+    finish(q);
+    EXPECT_EQ(messages.last(), QStringLiteral("已保存 2 张；1 张无法按“京东 主图”保存：%1。").arg(results.at(1).file_name));
+    EXPECT_EQ(files(batch).size(), 2);
+    for (const QString& name : files(batch)) EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg"))) << name.toStdString();
+    ASSERT_EQ(progress.size(), 3);
+    EXPECT_TRUE(progress.at(0).startsWith(QStringLiteral("正在保存 1/3："))) << progress.at(0).toStdString();
+    EXPECT_TRUE(progress.at(2).startsWith(QStringLiteral("正在保存 3/3："))) << progress.at(2).toStdString();
+    EXPECT_TRUE(q.downloads()->progressText().isEmpty());
+
+    // Cancelled after the first picture: what was written stays, nothing more is.
+    QTemporaryDir cancelled;
+    dialogs->folder = cancelled.path();
+    bool asked = false;
+    QObject::connect(q.downloads(), &DownloadsState::progressChanged, [&] {
+        if (!asked && q.downloads()->downloading() && !q.downloads()->progressText().isEmpty()) {
+            asked = true;
+            q.downloads()->cancelSaving();
+        }
+    });
+    q.downloads()->showBatchPicker();
+    q.downloads()->confirmPicker();
+    finish(q);
+    EXPECT_EQ(messages.last(),
+              QStringLiteral("已取消保存，已保存 1 张到“%1”。").arg(QDir::toNativeSeparators(cancelled.path())));
+    EXPECT_EQ(files(cancelled).size(), 1);
+    EXPECT_FALSE(q.downloads()->cancelling());
+}
+
+struct SummaryCase {
+    const char* name;
+    BatchSaveTally tally;
+    const char* expected;  // "%1" is the folder
+};
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchSummary : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(BatchSummary, SaysWhatWasSavedAndNamesWhatWasNot) {
+    const QString folder = QStringLiteral("/tmp/图");
+    EXPECT_EQ(batchSaveSummary(GetParam().tally, QStringLiteral("京东 主图"), folder),
+              QString::fromUtf8(GetParam().expected).arg(QDir::toNativeSeparators(folder)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workbench, BatchSummary,
+    ::testing::Values(
+        SummaryCase{"all_saved", {3, 0, {}, false}, "已保存 3 张算法生成商品图到“%1”。"},
+        SummaryCase{"download_failures", {2, 1, {}, false}, "已保存 2 张，1 张下载失败，请重试。"},
+        SummaryCase{"one_unfit", {2, 0, {QStringLiteral("甲.png")}, false}, "已保存 2 张；1 张无法按“京东 主图”保存：甲.png。"},
+        SummaryCase{"many_unfit_and_a_failure",
+                    {0, 1, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"), QStringLiteral("d.png")}, false},
+                    "已保存 0 张；4 张无法按“京东 主图”保存：a.png、b.png、c.png 等。另有 1 张下载失败，请重试。"},
+        SummaryCase{"cancelled", {1, 0, {QStringLiteral("甲.png")}, true}, "已取消保存，已保存 1 张到“%1”。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- dropped files ----
 

@@ -1,4 +1,6 @@
 // The workbench clicked through as a person does, offscreen, against the stand-in.
+#include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
@@ -84,6 +86,23 @@ TEST_F(WorkbenchScreenTest, UploadChooseAndGenerate) {
     EXPECT_FALSE(item("pickerConfirm")->isEnabled());
     click("pickerCancel");
     QTest::qWait(100);
+
+    // Saved with a preset chosen by keyboard in the picker: 原图 → 淘宝/天猫 主图 → 京东 主图.
+    QTemporaryDir saved;
+    dialogs->folder = saved.path();
+    click("batchDownload");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(QStringLiteral("pickerConfirm")); }, 3000));
+    QTest::qWait(200);
+    item("pickerPreset")->forceActiveFocus();
+    QTest::keyClick(started.window.get(), Qt::Key_Down);
+    QTest::keyClick(started.window.get(), Qt::Key_Down);
+    EXPECT_EQ(state()->downloads()->exportChoice()->chosenId(), QStringLiteral("jd-main"));
+    click("pickerConfirm");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(saved.path()).entryList(QDir::Files).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state()->downloads()->downloading(); }, 5000));
+    const QString file = QDir(saved.path()).entryList(QDir::Files).first();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".jpg"))) << file.toStdString();
+    EXPECT_EQ(QImageReader(saved.filePath(file)).size(), QSize(800, 800));
 
     // The delete button asks before anything is removed.
     click(("deleteResult:" + resultId.toStdString()).c_str());

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
+import Kestrova.Export
 import Kestrova.Products
 import Kestrova.Posters
 
@@ -75,6 +76,12 @@ Item {
                     busy: page.pageState.saving
                     enabled: !page.pageState.saving
                     onClicked: page.pageState.saveDraft()
+                }
+                ExportPresetPicker {
+                    objectName: "posterExportPreset"
+                    width: 170
+                    choice: page.pageState.exportChoice
+                    enabled: !page.pageState.generatingAi
                 }
                 ActionButton {
                     objectName: "downloadPoster"

@@ -63,7 +63,8 @@ QString posterTargetPath(const QString& chosen, const QString& extension) {
 PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> repository,
                                              std::shared_ptr<AccountController> account,
                                              std::shared_ptr<FileDialogs> fileDialogs, std::shared_ptr<Clock> clock,
-                                             std::optional<QString> productId, QObject* parent)
+                                             std::optional<QString> productId,
+                                             std::shared_ptr<ExportPresets> exportPresets, QObject* parent)
     : PageState(parent),
       m_repository(std::move(repository)),
       m_account(std::move(account)),
@@ -73,6 +74,9 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
     rule.routeId = std::move(productId);
     rule.label = productDisplayName;
     m_chooser = new ProductChooser(m_repository, std::move(rule), nullptr, this);
+    // Without the program's presets (a page made on its own) the built-in ones are offered.
+    m_exportChoice = new ExportChoice(exportPresets ? std::move(exportPresets) : std::make_shared<ExportPresets>(nullptr),
+                                      QStringLiteral("poster"), this);
     connect(m_chooser, &ProductChooser::picked, this,
             [this](const QString& id) { run([this, id] { return switchProduct(id); }); });
     // The balance is read from the held session's coin row.
@@ -485,19 +489,26 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
         co_return;
     }
     const StudioAsset poster = *m_selectedPosterAsset;
-    const QString extension = fileExtension(poster.file_name);
+    const ExportPreset preset = m_exportChoice->chosen();
+    const QString extension = preset.isOriginal() ? fileExtension(poster.file_name) : preset.extension();
     const StudioProject* product = selectedProject();
     const QString productName = product && product->product_name ? *product->product_name : QStringLiteral("商品海报");
     const QString suggested = posterSafeName(productName) + QStringLiteral("-算法生成.") + extension;
-    const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                 QStringLiteral("webp")};
+    // The dialog offers the type the preset writes; the original may be any of the service's.
+    const QStringList extensions = preset.isOriginal()
+                                       ? QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                     QStringLiteral("webp")}
+                                       : QStringList{extension};
     const auto chosen = co_await m_fileDialogs->saveFile(QStringLiteral("保存算法生成海报"), suggested, extensions);
     if (!self || !chosen || chosen->isEmpty()) co_return;
     const BusyHold saving(this, [this](bool on) { setFlag(m_generatingAi, on); });
     const QByteArray bytes = co_await m_repository->downloadMaterial(poster.id);
     if (!self) co_return;
+    const ExportedImage ready = co_await exportImageInBackground(bytes, poster.file_name, preset);
+    if (!self) co_return;
+    if (!ready.ok()) throw AppError(ready.errorText);
     // The old file stays whole until the new one is completely written.
-    const SaveResult result = replaceFile(posterTargetPath(*chosen, extension), bytes);
+    const SaveResult result = replaceFile(posterTargetPath(*chosen, extension), ready.bytes);
     if (!result.ok()) throw AppError(result.errorText);
     notify(QStringLiteral("算法生成海报已保存。"));
 }

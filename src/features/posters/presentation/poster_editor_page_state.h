@@ -14,6 +14,7 @@
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/projects/presentation/product_chooser.h"
 
 namespace kestrova {
@@ -40,6 +41,7 @@ class PosterEditorPageState : public kestrova::PageState {
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(ViewState viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(kestrova::ProductChooser* chooser READ chooser CONSTANT)
+    Q_PROPERTY(kestrova::ExportChoice* exportChoice READ exportChoice CONSTANT)
     Q_PROPERTY(bool saving READ saving NOTIFY busyChanged)
     Q_PROPERTY(bool generatingAi READ generatingAi NOTIFY busyChanged)
     Q_PROPERTY(bool generatingCopy READ generatingCopy NOTIFY busyChanged)
@@ -70,10 +72,13 @@ public:
 
     PosterEditorPageState(std::shared_ptr<StudioRepository> repository, std::shared_ptr<AccountController> account,
                           std::shared_ptr<FileDialogs> fileDialogs, std::shared_ptr<Clock> clock,
-                          std::optional<QString> productId, QObject* parent = nullptr);
+                          std::optional<QString> productId, std::shared_ptr<ExportPresets> exportPresets = {},
+                          QObject* parent = nullptr);
 
     [[nodiscard]] ViewState viewState() const;
     [[nodiscard]] ProductChooser* chooser() { return m_chooser; }
+    // The export preset a downloaded poster is written with.
+    [[nodiscard]] ExportChoice* exportChoice() const { return m_exportChoice; }
     [[nodiscard]] bool saving() const { return m_saving; }
     [[nodiscard]] bool generatingAi() const { return m_generatingAi; }
     [[nodiscard]] bool generatingCopy() const { return m_generatingCopy; }
@@ -164,6 +169,7 @@ private:
     std::shared_ptr<FileDialogs> m_fileDialogs;
     std::shared_ptr<Clock> m_clock;
     ProductChooser* m_chooser = nullptr;
+    ExportChoice* m_exportChoice = nullptr;
 
     bool m_saving = false;
     bool m_generatingAi = false;

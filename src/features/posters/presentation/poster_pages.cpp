@@ -1,5 +1,6 @@
 #include "features/posters/presentation/poster_pages.h"
 
+#include "features/export/presentation/export_presets.h"
 #include "shared/pages/page_registry.h"
 #include "shared/pages/routes.h"
 #include "core/providers/service_providers.h"
@@ -16,7 +17,8 @@ void registerPosterPages() {
             const QString productId = location.value(routes::productId);
             return new PosterEditorPageState(c.read(studioRepositoryProvider), c.read(accountControllerProvider),
                                              c.read(fileDialogsProvider), c.read(clockProvider),
-                                             productId.isEmpty() ? std::nullopt : std::optional<QString>(productId));
+                                             productId.isEmpty() ? std::nullopt : std::optional<QString>(productId),
+                                             c.read(exportPresetsProvider));
         },
         SidebarEntry{QStringLiteral("海报工作台"), QStringLiteral("palette"), 60});
 }

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
+import Kestrova.Export
 import Kestrova.ProductImages
 
 // Which results to save together; all are chosen at first.
@@ -79,6 +80,13 @@ Dialog {
     }
     footer: RowLayout {
         spacing: AppTheme.space.small
+        ExportPresetPicker {
+            objectName: "pickerPreset"
+            choice: picker.downloads.exportChoice
+            Layout.preferredWidth: 180
+            Layout.leftMargin: AppTheme.space.large
+            Layout.bottomMargin: AppTheme.space.large
+        }
         Item { Layout.fillWidth: true }
         HeroOutlinedButton { objectName: "pickerCancel"; text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: picker.close() }
         HeroFilledButton {

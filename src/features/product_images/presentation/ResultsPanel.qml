@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic
 import Kestrova.Shared
+import Kestrova.Export
 import Kestrova.ProductImages
 
 // What the engine made for the product: running generations first, then the groups of results.
@@ -28,6 +30,12 @@ Card {
         RowLayout {
             Layout.fillWidth: true
             Heading { text: "算法生成结果"; Layout.fillWidth: true }
+            ExportPresetPicker {
+                objectName: "exportPreset"
+                choice: results.pageState.downloads.exportChoice
+                enabled: !results.pageState.downloads.downloading
+                Layout.preferredWidth: 180
+            }
             ActionButton {
                 objectName: "batchDownload"
                 small: true
@@ -39,6 +47,36 @@ Card {
             }
         }
         Caption { text: "这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。"; Layout.fillWidth: true }
+
+        // A batch save: how far it is, which picture, and a way to stop it.
+        RowLayout {
+            objectName: "saveProgress"
+            visible: results.pageState.downloads.downloading && results.pageState.downloads.progressText.length > 0
+            Layout.fillWidth: true
+            spacing: AppTheme.space.cozy
+            ProgressBar {
+                objectName: "saveProgressBar"
+                from: 0
+                to: 1
+                value: results.pageState.downloads.progress
+                Accessible.name: results.pageState.downloads.progressText
+                Layout.preferredWidth: 160
+            }
+            Caption {
+                objectName: "saveProgressText"
+                text: results.pageState.downloads.cancelling ? "正在取消…" : results.pageState.downloads.progressText
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+            }
+            ActionButton {
+                objectName: "cancelSave"
+                small: true
+                iconName: "stop"
+                text: "取消"
+                enabled: !results.pageState.downloads.cancelling
+                onClicked: results.pageState.downloads.cancelSaving()
+            }
+        }
 
         Flow {
             visible: results.generation.pendingCards.count > 0

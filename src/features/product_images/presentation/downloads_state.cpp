@@ -12,7 +12,9 @@
 #include "core/platform/safe_files.h"
 #include "data/domain/download_names.h"
 #include "features/product_images/domain/generation_rules.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/product_images/presentation/originals_state.h"
+#include "features/product_images/presentation/workbench_choices.h"
 #include "data/repository/studio_repository.h"
 #include "shared/pages/busy_hold.h"
 
@@ -21,6 +23,9 @@ namespace kestrova {
 namespace {
 const QString kNothingToDownload = QStringLiteral("暂无可下载的算法生成图片。");
 
+// At most this many unfit pictures are named; the rest are counted.
+constexpr int kNamedUnfit = 3;
+
 RequestOptions imageLimit() {
     RequestOptions options;
     options.receiveTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(DownloadsState::kImageTimeLimit);
@@ -28,10 +33,36 @@ RequestOptions imageLimit() {
 }
 }  // namespace
 
+QString batchSaveSummary(const BatchSaveTally& tally, const QString& presetName, const QString& folder) {
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    if (tally.cancelled) return QStringLiteral("已取消保存，已保存 %1 张到“%2”。").arg(tally.saved).arg(shownFolder);
+    if (tally.unfit.isEmpty()) {
+        if (tally.downloadFailed > 0) {
+            return QStringLiteral("已保存 %1 张，%2 张下载失败，请重试。").arg(tally.saved).arg(tally.downloadFailed);
+        }
+        return QStringLiteral("已保存 %1 张算法生成商品图到“%2”。").arg(tally.saved).arg(shownFolder);
+    }
+    QString names = tally.unfit.mid(0, kNamedUnfit).join(QStringLiteral("、"));
+    if (tally.unfit.size() > kNamedUnfit) names += QStringLiteral(" 等");
+    QString text = QStringLiteral("已保存 %1 张；%2 张无法按“%3”保存：%4。")
+                       .arg(tally.saved)
+                       .arg(tally.unfit.size())
+                       .arg(presetName, names);
+    if (tally.downloadFailed > 0) text += QStringLiteral("另有 %1 张下载失败，请重试。").arg(tally.downloadFailed);
+    return text;
+}
+
 DownloadsState::DownloadsState(WorkbenchContext& context, WorkbenchServices services, OriginalsState* originals,
                                QObject* parent)
-    : QObject(parent), m_context(context), m_services(std::move(services)), m_originals(originals) {
+    : QObject(parent),
+      m_context(context),
+      m_services(std::move(services)),
+      m_originals(originals),
+      m_exportChoice(new ExportChoice(m_services.exportPresets, context.choices()->platform(), this)) {
     connect(context.events(), &WorkbenchEvents::imageProjectChanged, this, &DownloadsState::buttonChanged);
+    // Each marketplace opens with the preset last used for it.
+    connect(context.choices(), &WorkbenchChoices::platformChanged, this,
+            [this] { m_exportChoice->setPlace(m_context.choices()->platform()); });
 }
 
 QString DownloadsState::buttonText() const {
@@ -47,6 +78,18 @@ QString DownloadsState::pickerSummary() const {
     return QStringLiteral("已选 %1/%2 张。确认后选择本地保存位置。")
         .arg(m_pickerSelected.size())
         .arg(m_pickerRows.rowCount());
+}
+
+void DownloadsState::setProgress(int done, int total, const QString& current) {
+    m_progress = total > 0 ? double(done) / total : 0;
+    m_progressText = total > 0 ? QStringLiteral("正在保存 %1/%2：%3").arg(done + 1).arg(total).arg(current) : QString();
+    Q_EMIT progressChanged();
+}
+
+void DownloadsState::cancelSaving() {
+    if (!m_downloading || m_cancelling) return;
+    m_cancelling = true;
+    Q_EMIT progressChanged();
 }
 
 void DownloadsState::setDownloading(bool downloading) {
@@ -101,10 +144,15 @@ QCoro::Task<> DownloadsState::saveOne(StudioAsset asset) {
     if (!self || !folder) co_return;
     // The picture is busy from the end of the dialog until it is written.
     const BusyHold busy(m_originals, [this, id = asset.id](bool on) { m_originals->markBusy(id, on); });
+    const ExportPreset preset = m_exportChoice->chosen();
     const QByteArray bytes = co_await m_services.repository->downloadMaterial(asset.id, imageLimit());
     if (!self) co_return;
+    const ExportedImage ready = co_await exportImageInBackground(bytes, asset.file_name, preset);
+    if (!self) co_return;
+    if (!ready.ok()) throw AppError(ready.errorText);
     QSet<QString> used;
-    const SaveResult saved = saveDownloadedFile(*folder, uniqueDownloadFileName(asset.file_name, used), bytes);
+    const SaveResult saved =
+        saveDownloadedFile(*folder, uniqueDownloadFileName(exportFileName(asset.file_name, preset), used), ready.bytes);
     if (!saved.ok()) throw AppError(saved.errorText);
     m_context.notifyWithFolder(QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(*folder)), *folder);
 }
@@ -167,27 +215,46 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
     }
     const auto folder = co_await chooseFolder(QStringLiteral("选择批量图片保存位置"));
     if (!self || !folder) co_return;
-    setDownloading(true);
-    int saved = 0;
-    int failed = 0;
+    const ExportPreset preset = m_exportChoice->chosen();
+    m_cancelling = false;
+    BatchSaveTally tally;
     QSet<QString> used;
-    // A picture that cannot be fetched or written is counted; the others are still saved.
-    for (const auto& asset : assets) {
-        const auto bytes = co_await attempt(m_services.repository->downloadMaterial(asset.id, imageLimit()));
-        if (!self) co_return;
-        if (bytes && saveDownloadedFile(*folder, uniqueDownloadFileName(asset.file_name, used), *bytes).ok()) ++saved;
-        else ++failed;
+    {
+        const BusyHold downloading(this, [this](bool on) {
+            setDownloading(on);
+            if (!on) setProgress(0, 0, QString());
+        });
+        // A picture that cannot be fetched, made to meet the preset or written is counted; the others
+        // are still saved.
+        for (qsizetype i = 0; i < assets.size(); ++i) {
+            if (m_cancelling) {
+                tally.cancelled = true;
+                break;
+            }
+            const StudioAsset& asset = assets.at(i);
+            // The name is taken only by a picture that is written.
+            QSet<QString> taken = used;
+            const QString name = uniqueDownloadFileName(exportFileName(asset.file_name, preset), taken);
+            setProgress(int(i), int(assets.size()), name);
+            const auto bytes = co_await attempt(m_services.repository->downloadMaterial(asset.id, imageLimit()));
+            if (!self) co_return;
+            if (!bytes) {
+                ++tally.downloadFailed;
+                continue;
+            }
+            const ExportedImage ready = co_await exportImageInBackground(*bytes, asset.file_name, preset);
+            if (!self) co_return;
+            if (!ready.ok()) {
+                tally.unfit.append(asset.file_name.trimmed().isEmpty() ? name : asset.file_name.trimmed());
+                continue;
+            }
+            used = std::move(taken);
+            if (saveDownloadedFile(*folder, name, ready.bytes).ok()) ++tally.saved;
+            else ++tally.downloadFailed;
+        }
     }
-    setDownloading(false);
-    if (failed > 0) {
-        m_context.notifyWithFolder(QStringLiteral("已保存 %1 张，%2 张下载失败，请重试。").arg(saved).arg(failed),
-                                   *folder);
-    } else {
-        m_context.notifyWithFolder(QStringLiteral("已保存 %1 张算法生成商品图到“%2”。")
-                                       .arg(saved)
-                                       .arg(QDir::toNativeSeparators(*folder)),
-                                   *folder);
-    }
+    m_cancelling = false;
+    m_context.notifyWithFolder(batchSaveSummary(tally, preset.name, *folder), *folder);
 }
 
 }  // namespace kestrova

@@ -11,12 +11,23 @@
 #include <optional>
 
 #include "data/domain/studio_models.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/product_images/presentation/workbench_context.h"
 #include "shared/models/keyed_list_model.h"
 
 namespace kestrova {
 
 class OriginalsState;
+
+// What a batch save reports at its end: the usual texts when every picture met its preset; else the
+// pictures that could not be made to meet it, by name.
+struct BatchSaveTally {
+    int saved = 0;
+    int downloadFailed = 0;
+    QStringList unfit;  // file names of the pictures the preset could not be met for
+    bool cancelled = false;
+};
+[[nodiscard]] QString batchSaveSummary(const BatchSaveTally& tally, const QString& presetName, const QString& folder);
 
 // Looking at pictures large and saving them: one at a time or several into a folder.
 class DownloadsState : public QObject {
@@ -29,6 +40,10 @@ class DownloadsState : public QObject {
     Q_PROPERTY(kestrova::KeyedListModel* pickerRows READ pickerRows CONSTANT)
     Q_PROPERTY(int pickerSelectedCount READ pickerSelectedCount NOTIFY pickerChanged)
     Q_PROPERTY(QString pickerSummary READ pickerSummary NOTIFY pickerChanged)
+    Q_PROPERTY(kestrova::ExportChoice* exportChoice READ exportChoice CONSTANT)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(bool cancelling READ cancelling NOTIFY progressChanged)
 
 public:
     static constexpr std::chrono::seconds kImageTimeLimit{60};
@@ -43,6 +58,12 @@ public:
     [[nodiscard]] int pickerSelectedCount() const { return int(m_pickerSelected.size()); }
     [[nodiscard]] QString pickerSummary() const;
     [[nodiscard]] QStringList pickerSelection() const;
+    // The export preset every save of the workbench uses, remembered per marketplace.
+    [[nodiscard]] ExportChoice* exportChoice() const { return m_exportChoice; }
+    // "正在保存 2/4：主图.jpg" while a batch runs; empty otherwise.
+    [[nodiscard]] QString progressText() const { return m_progressText; }
+    [[nodiscard]] double progress() const { return m_progress; }
+    [[nodiscard]] bool cancelling() const { return m_cancelling; }
 
     // Any picture of the page (result, original, cutout, material, logo) in the large viewer.
     Q_INVOKABLE void openPreview(const QString& assetId);
@@ -51,12 +72,15 @@ public:
     Q_INVOKABLE void togglePickerRow(const QString& assetId, bool selected);
     // The picker's "选择保存位置": the chosen results, in the project's order.
     Q_INVOKABLE void confirmPicker();
+    // Stops a batch after the picture being saved; what is written stays.
+    Q_INVOKABLE void cancelSaving();
 
 Q_SIGNALS:
     void downloadingChanged();
     void buttonChanged();
     void pickerChanged();
     void pickerRequested();
+    void progressChanged();
     void previewRequested(const QString& url, const QString& title);
 
 private:
@@ -66,12 +90,17 @@ private:
     // The chosen folder; nothing when the dialog was cancelled. A folder that is gone fails.
     QCoro::Task<std::optional<QString>> chooseFolder(QString title);
     void setDownloading(bool downloading);
+    void setProgress(int done, int total, const QString& current);
     void refreshPicker();
 
     WorkbenchContext& m_context;
     WorkbenchServices m_services;
     OriginalsState* m_originals;
     bool m_downloading = false;
+    bool m_cancelling = false;
+    QString m_progressText;
+    double m_progress = 0;
+    ExportChoice* m_exportChoice;
     QStringList m_pickerSelected;
     KeyedListModel m_pickerRows{{"assetId", "title", "group", "imageUrl", "selected"}, "assetId"};
 };

@@ -10,6 +10,7 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
 #include "features/product_images/domain/product_image_settings.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/library_state.h"
@@ -61,7 +62,9 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
     connect(this, &ProductImagesPageState::sceneTemplatesChanged, &m_events, &WorkbenchEvents::sceneTemplatesChanged);
     connect(this, &ProductImagesPageState::materialsChanged, &m_events, &WorkbenchEvents::materialsChanged);
     // The parts read the page's lists as they start, so they come after every member exists.
-    const WorkbenchServices services{m_repository, m_account, m_fileDialogs, m_clock};
+    const WorkbenchServices services{m_repository, m_account, m_fileDialogs, m_clock,
+                                     deps.exportPresets ? deps.exportPresets
+                                                        : std::make_shared<ExportPresets>(m_preferences)};
     WorkbenchContext& context = *this;
     m_choices = new WorkbenchChoices(this);
     m_originals = new OriginalsState(context, services, this);

@@ -21,6 +21,7 @@ namespace kestrova {
 class AccountController;
 class AppPreferences;
 class Clock;
+class ExportPresets;
 class FileDialogs;
 class DownloadsState;
 class GenerationState;
@@ -52,6 +53,8 @@ public:
         std::shared_ptr<AppPreferences> preferences;
         std::shared_ptr<FileDialogs> fileDialogs;
         std::shared_ptr<Clock> clock;
+        // The program's presets; the page makes its own over `preferences` when none is given.
+        std::shared_ptr<ExportPresets> exportPresets;
         std::optional<QString> productId;  // the route's "productId"
         std::chrono::milliseconds pollPeriod = std::chrono::seconds(3);
     };

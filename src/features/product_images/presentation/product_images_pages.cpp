@@ -6,6 +6,7 @@
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
+#include "features/export/presentation/export_presets.h"
 
 namespace kestrova {
 
@@ -16,6 +17,7 @@ ProductImagesPageState::Dependencies workbenchDependencies(ProviderContainer& c,
     deps.preferences = c.read(appPreferencesProvider);
     deps.fileDialogs = c.read(fileDialogsProvider);
     deps.clock = c.read(clockProvider);
+    deps.exportPresets = c.read(exportPresetsProvider);
     const QString productId = location.value(routes::productId);
     if (!productId.isEmpty()) deps.productId = productId;
     return deps;

@@ -15,6 +15,7 @@ namespace kestrova {
 
 class AccountController;
 class Clock;
+class ExportPresets;
 class FileDialogs;
 class StudioRepository;
 class WorkbenchChoices;
@@ -25,6 +26,7 @@ struct WorkbenchServices {
     std::shared_ptr<AccountController> account;
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<Clock> clock;
+    std::shared_ptr<ExportPresets> exportPresets;
 };
 
 // What changes on the workbench, for the parts to follow.
