@@ -110,7 +110,8 @@ inline void startProgram(const std::string& apiBaseUrl, const QString& cacheRoot
     config.apiBaseUrl = QString::fromStdString(apiBaseUrl);
     // The feed beside the API: the same stand-in answers it.
     config.updateFeedUrl = QUrl(config.apiBaseUrl).resolved(QUrl(QString::fromLatin1(wire::kUpdateFeedPath))).toString();
-    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
+    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config,
+             QString()},
             started);
 }
 

@@ -29,9 +29,9 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     out.window = std::make_unique<QQuickWindow>();
     WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedSize());
 
-    auto database = std::make_shared<LocalDatabase>();
-    // Completes at once; nothing to wait for on the event loop.
-    [[maybe_unused]] auto opened = database->open();
+    auto database = std::make_shared<LocalDatabase>(platform.databasePath.value_or(LocalDatabase::defaultPath()));
+    // Opens on its own thread: queries wait for it there, start-up does not.
+    runDetached(database->open());
 
     windowService->initialize(out.window.get());
 

@@ -17,6 +17,8 @@ struct BootstrapPlatform {
     std::shared_ptr<KeyValueStore> preferencesStore;
     std::shared_ptr<SecureStore> secureStore;
     std::optional<AppConfig> config;
+    // The local database file; empty keeps it in memory. Unset: the program's data folder.
+    std::optional<QString> databasePath;
 };
 
 // What start-up built, torn down in reverse: the UI, the providers, the window.

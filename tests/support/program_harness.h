@@ -33,7 +33,8 @@ protected:
         AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
         config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
-        startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config}, started);
+        startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config, QString()},
+                started);
         ASSERT_NE(started.app->rootItem(), nullptr);
     }
     void TearDown() override {

@@ -28,7 +28,8 @@ TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     // Nothing listens there: the start-up check fails fast and nothing leaves this machine.
     config.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/api");
     config.updateFeedUrl = QStringLiteral("http://127.0.0.1:9/update.json");
-    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config},
+    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config,
+             QString()},
             started);
 
     ASSERT_TRUE(started.window && started.container && started.app);
@@ -72,7 +73,7 @@ TEST(Bootstrap, ClosingAtOnceEndsTheStartUpChecksStillWaiting) {
         config.apiBaseUrl = server.url("/api");
         config.updateFeedUrl = server.url("/update.json");
         startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(),
-                 config},
+                 config, QString()},
                 started);
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() >= 1 && exchangesInFlight() >= 1; }, 10000));
         started.app.reset();

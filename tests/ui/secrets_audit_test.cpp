@@ -48,7 +48,9 @@ protected:
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
         config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
         prefsFile = home.filePath(QStringLiteral("XDG_CONFIG_HOME/kestrova-prefs.ini"));
-        startUp({std::make_shared<SettingsKeyValueStore>(prefsFile), secureStore, config}, started);
+        startUp({std::make_shared<SettingsKeyValueStore>(prefsFile), secureStore, config,
+                 home.filePath(QStringLiteral("XDG_DATA_HOME/kestrova.sqlite"))},
+                started);
     }
     void TearDown() override {
         started.app.reset();
