@@ -1,5 +1,8 @@
 #include "features/export/data/saved_files.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageReader>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +11,7 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/root_providers.h"
 #include "core/storage/local_database.h"
+#include "features/export/domain/export_preset.h"
 
 namespace kestrova {
 
@@ -180,6 +184,35 @@ QCoro::Task<> SavedFilesRepository::clear() {
         QSqlQuery query = prepared(db, QStringLiteral("DELETE FROM saved_files"), {});
         execPrepared(query);
     });
+}
+
+SavedFileRecord describeSavedFile(const QString& path, const QByteArray& bytes, QSize pixelSize,
+                                  const ExportPreset& preset) {
+    SavedFileRecord record;
+    record.savedAt = QDateTime::currentDateTime();
+    record.path = path;
+    record.bytes = bytes.size();
+    if (!pixelSize.isValid()) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        pixelSize = QImageReader(&buffer).size();  // the header only
+    }
+    record.pixelSize = pixelSize.isValid() ? pixelSize : QSize();
+    record.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    record.presetId = preset.id;
+    record.presetName = preset.name;
+    record.presetSummary = preset.summary();
+    return record;
+}
+
+QCoro::Task<> recordSavedFile(std::shared_ptr<SavedFilesRepository> repository, SavedFileRecord record) {
+    if (!repository) co_return;
+    try {
+        co_await repository->add(std::move(record));
+    } catch (const std::exception&) {
+        AppLogger::instance().error(QStringLiteral("saved files: a save could not be recorded"));
+    }
 }
 
 const Provider<SavedFilesRepository> savedFilesRepositoryProvider("savedFilesRepository", [](ProviderContainer& c) {

@@ -16,6 +16,7 @@
 namespace kestrova {
 
 class LocalDatabase;
+struct ExportPreset;
 
 // One file the program saved, as it was when saved.
 struct SavedFileRecord {
@@ -71,5 +72,14 @@ private:
 };
 
 extern const Provider<SavedFilesRepository> savedFilesRepositoryProvider;
+
+// What a save knows of the file it wrote: its path, size, pixels (read from `bytes` when
+// `pixelSize` is not given), SHA-256, the preset and the time; the caller adds what it was of.
+[[nodiscard]] SavedFileRecord describeSavedFile(const QString& path, const QByteArray& bytes, QSize pixelSize,
+                                                const ExportPreset& preset);
+
+// Adds the record of a save that is done; a database failure is logged and passes no further (the file
+// is saved all the same). Nothing without a repository.
+QCoro::Task<> recordSavedFile(std::shared_ptr<SavedFilesRepository> repository, SavedFileRecord record);
 
 }  // namespace kestrova

@@ -64,12 +64,14 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
                                              std::shared_ptr<AccountController> account,
                                              std::shared_ptr<FileDialogs> fileDialogs, std::shared_ptr<Clock> clock,
                                              std::optional<QString> productId,
-                                             std::shared_ptr<ExportPresets> exportPresets, QObject* parent)
+                                             std::shared_ptr<ExportPresets> exportPresets,
+                                             std::shared_ptr<SavedFilesRepository> savedFiles, QObject* parent)
     : PageState(parent),
       m_repository(std::move(repository)),
       m_account(std::move(account)),
       m_fileDialogs(std::move(fileDialogs)),
-      m_clock(std::move(clock)) {
+      m_clock(std::move(clock)),
+      m_savedFiles(std::move(savedFiles)) {
     ProductChoiceRule rule;
     rule.routeId = std::move(productId);
     rule.label = productDisplayName;
@@ -493,6 +495,11 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
     const QString extension = preset.isOriginal() ? fileExtension(poster.file_name) : preset.extension();
     const StudioProject* product = selectedProject();
     const QString productName = product && product->product_name ? *product->product_name : QStringLiteral("商品海报");
+    // Kept as values: the product list may be reloaded while the file is written.
+    const QString productId = product ? product->id : QString();
+    const QString recordedName = product && product->product_name ? *product->product_name : QString();
+    const StudioPosterTemplate* chosenTemplate = selectedTemplate();
+    const QString templateName = chosenTemplate ? chosenTemplate->name : QString();
     const QString suggested = posterSafeName(productName) + QStringLiteral("-算法生成.") + extension;
     // The dialog offers the type the preset writes; the original may be any of the service's.
     const QStringList extensions = preset.isOriginal()
@@ -510,6 +517,14 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
     // The old file stays whole until the new one is completely written.
     const SaveResult result = replaceFile(posterTargetPath(*chosen, extension), ready.bytes);
     if (!result.ok()) throw AppError(result.errorText);
+    SavedFileRecord record = describeSavedFile(result.path, ready.bytes, ready.size, preset);
+    record.productId = productId;
+    record.productName = recordedName;
+    record.kind = QStringLiteral("海报");
+    record.templateName = templateName;
+    record.assetId = poster.id;
+    co_await recordSavedFile(m_savedFiles, std::move(record));
+    if (!self) co_return;
     notify(QStringLiteral("算法生成海报已保存。"));
 }
 

@@ -14,6 +14,7 @@
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
+#include "features/export/data/saved_files.h"
 #include "features/export/presentation/export_presets.h"
 #include "features/projects/presentation/product_chooser.h"
 
@@ -73,7 +74,7 @@ public:
     PosterEditorPageState(std::shared_ptr<StudioRepository> repository, std::shared_ptr<AccountController> account,
                           std::shared_ptr<FileDialogs> fileDialogs, std::shared_ptr<Clock> clock,
                           std::optional<QString> productId, std::shared_ptr<ExportPresets> exportPresets = {},
-                          QObject* parent = nullptr);
+                          std::shared_ptr<SavedFilesRepository> savedFiles = {}, QObject* parent = nullptr);
 
     [[nodiscard]] ViewState viewState() const;
     [[nodiscard]] ProductChooser* chooser() { return m_chooser; }
@@ -170,6 +171,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     ProductChooser* m_chooser = nullptr;
     ExportChoice* m_exportChoice = nullptr;
+    std::shared_ptr<SavedFilesRepository> m_savedFiles;  // none: saves are not recorded
 
     bool m_saving = false;
     bool m_generatingAi = false;

@@ -1,5 +1,6 @@
 #include "features/posters/presentation/poster_pages.h"
 
+#include "features/export/data/saved_files.h"
 #include "features/export/presentation/export_presets.h"
 #include "shared/pages/page_registry.h"
 #include "shared/pages/routes.h"
@@ -18,7 +19,7 @@ void registerPosterPages() {
             return new PosterEditorPageState(c.read(studioRepositoryProvider), c.read(accountControllerProvider),
                                              c.read(fileDialogsProvider), c.read(clockProvider),
                                              productId.isEmpty() ? std::nullopt : std::optional<QString>(productId),
-                                             c.read(exportPresetsProvider));
+                                             c.read(exportPresetsProvider), c.read(savedFilesRepositoryProvider));
         },
         SidebarEntry{QStringLiteral("海报工作台"), QStringLiteral("palette"), 60});
 }

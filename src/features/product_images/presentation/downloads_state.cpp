@@ -12,6 +12,7 @@
 #include "core/platform/safe_files.h"
 #include "data/domain/download_names.h"
 #include "features/product_images/domain/generation_rules.h"
+#include "features/export/data/saved_files.h"
 #include "features/export/presentation/export_presets.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/workbench_choices.h"
@@ -80,6 +81,29 @@ QString DownloadsState::pickerSummary() const {
         .arg(m_pickerRows.rowCount());
 }
 
+SavedFileRecord DownloadsState::originNow() const {
+    SavedFileRecord origin;
+    origin.productId = m_context.selectedProductId().value_or(QString());
+    const StudioProject* product = m_context.selectedProduct();
+    origin.productName = product && product->product_name ? *product->product_name : QString();
+    origin.platform = m_context.choices()->platform();
+    origin.templateName = m_context.selectedTemplateName();
+    return origin;
+}
+
+SavedFileRecord DownloadsState::recordOf(const SavedFileRecord& origin, const StudioAsset& asset, const QString& path,
+                                         const ExportedImage& ready, const ExportPreset& preset) {
+    SavedFileRecord record = describeSavedFile(path, ready.bytes, ready.size, preset);
+    record.productId = origin.productId;
+    record.productName = origin.productName;
+    record.platform = origin.platform;
+    record.templateName = origin.templateName;
+    const QString role = asset.creative_role.value_or(QString()).trimmed();
+    record.kind = role.isEmpty() ? QStringLiteral("商品图") : role;
+    record.assetId = asset.id;
+    return record;
+}
+
 void DownloadsState::setProgress(int done, int total, const QString& current) {
     m_progress = total > 0 ? double(done) / total : 0;
     m_progressText = total > 0 ? QStringLiteral("正在保存 %1/%2：%3").arg(done + 1).arg(total).arg(current) : QString();
@@ -145,6 +169,7 @@ QCoro::Task<> DownloadsState::saveOne(StudioAsset asset) {
     // The picture is busy from the end of the dialog until it is written.
     const BusyHold busy(m_originals, [this, id = asset.id](bool on) { m_originals->markBusy(id, on); });
     const ExportPreset preset = m_exportChoice->chosen();
+    const SavedFileRecord origin = originNow();
     const QByteArray bytes = co_await m_services.repository->downloadMaterial(asset.id, imageLimit());
     if (!self) co_return;
     const ExportedImage ready = co_await exportImageInBackground(bytes, asset.file_name, preset);
@@ -154,6 +179,8 @@ QCoro::Task<> DownloadsState::saveOne(StudioAsset asset) {
     const SaveResult saved =
         saveDownloadedFile(*folder, uniqueDownloadFileName(exportFileName(asset.file_name, preset), used), ready.bytes);
     if (!saved.ok()) throw AppError(saved.errorText);
+    co_await recordSavedFile(m_services.savedFiles, recordOf(origin, asset, saved.path, ready, preset));
+    if (!self) co_return;
     m_context.notifyWithFolder(QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(*folder)), *folder);
 }
 
@@ -216,6 +243,7 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
     const auto folder = co_await chooseFolder(QStringLiteral("选择批量图片保存位置"));
     if (!self || !folder) co_return;
     const ExportPreset preset = m_exportChoice->chosen();
+    const SavedFileRecord origin = originNow();
     m_cancelling = false;
     BatchSaveTally tally;
     QSet<QString> used;
@@ -249,8 +277,14 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
                 continue;
             }
             used = std::move(taken);
-            if (saveDownloadedFile(*folder, name, ready.bytes).ok()) ++tally.saved;
-            else ++tally.downloadFailed;
+            const SaveResult saved = saveDownloadedFile(*folder, name, ready.bytes);
+            if (!saved.ok()) {
+                ++tally.downloadFailed;
+                continue;
+            }
+            ++tally.saved;
+            co_await recordSavedFile(m_services.savedFiles, recordOf(origin, asset, saved.path, ready, preset));
+            if (!self) co_return;
         }
     }
     m_cancelling = false;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "data/domain/studio_models.h"
+#include "features/export/data/saved_files.h"
 #include "features/export/presentation/export_presets.h"
 #include "features/product_images/presentation/workbench_context.h"
 #include "shared/models/keyed_list_model.h"
@@ -91,6 +92,12 @@ private:
     QCoro::Task<std::optional<QString>> chooseFolder(QString title);
     void setDownloading(bool downloading);
     void setProgress(int done, int total, const QString& current);
+    // The product, marketplace and scene a save starts from, kept while it runs.
+    [[nodiscard]] SavedFileRecord originNow() const;
+    // The record of `asset` saved at `path`.
+    [[nodiscard]] static SavedFileRecord recordOf(const SavedFileRecord& origin, const StudioAsset& asset,
+                                                  const QString& path, const ExportedImage& ready,
+                                                  const ExportPreset& preset);
     void refreshPicker();
 
     WorkbenchContext& m_context;

@@ -64,7 +64,8 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
     // The parts read the page's lists as they start, so they come after every member exists.
     const WorkbenchServices services{m_repository, m_account, m_fileDialogs, m_clock,
                                      deps.exportPresets ? deps.exportPresets
-                                                        : std::make_shared<ExportPresets>(m_preferences)};
+                                                        : std::make_shared<ExportPresets>(m_preferences),
+                                     deps.savedFiles};
     WorkbenchContext& context = *this;
     m_choices = new WorkbenchChoices(this);
     m_originals = new OriginalsState(context, services, this);

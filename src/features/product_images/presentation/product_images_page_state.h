@@ -22,6 +22,7 @@ class AccountController;
 class AppPreferences;
 class Clock;
 class ExportPresets;
+class SavedFilesRepository;
 class FileDialogs;
 class DownloadsState;
 class GenerationState;
@@ -55,6 +56,8 @@ public:
         std::shared_ptr<Clock> clock;
         // The program's presets; the page makes its own over `preferences` when none is given.
         std::shared_ptr<ExportPresets> exportPresets;
+        // Where saves are recorded; none records nothing.
+        std::shared_ptr<SavedFilesRepository> savedFiles;
         std::optional<QString> productId;  // the route's "productId"
         std::chrono::milliseconds pollPeriod = std::chrono::seconds(3);
     };

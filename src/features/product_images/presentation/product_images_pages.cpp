@@ -6,6 +6,7 @@
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
+#include "features/export/data/saved_files.h"
 #include "features/export/presentation/export_presets.h"
 
 namespace kestrova {
@@ -18,6 +19,7 @@ ProductImagesPageState::Dependencies workbenchDependencies(ProviderContainer& c,
     deps.fileDialogs = c.read(fileDialogsProvider);
     deps.clock = c.read(clockProvider);
     deps.exportPresets = c.read(exportPresetsProvider);
+    deps.savedFiles = c.read(savedFilesRepositoryProvider);
     const QString productId = location.value(routes::productId);
     if (!productId.isEmpty()) deps.productId = productId;
     return deps;

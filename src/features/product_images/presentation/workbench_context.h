@@ -16,6 +16,7 @@ namespace kestrova {
 class AccountController;
 class Clock;
 class ExportPresets;
+class SavedFilesRepository;
 class FileDialogs;
 class StudioRepository;
 class WorkbenchChoices;
@@ -27,6 +28,7 @@ struct WorkbenchServices {
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<Clock> clock;
     std::shared_ptr<ExportPresets> exportPresets;
+    std::shared_ptr<SavedFilesRepository> savedFiles;  // none: saves are not recorded
 };
 
 // What changes on the workbench, for the parts to follow.
