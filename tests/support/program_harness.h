@@ -55,7 +55,8 @@ protected:
         }
         return nullptr;
     }
-    QQuickItem* item(const char* name) const { return find(started.window->contentItem(), QString::fromLatin1(name)); }
+    // Names may hold Chinese (a row named after its record): the literal is UTF-8.
+    QQuickItem* item(const char* name) const { return find(started.window->contentItem(), QString::fromUtf8(name)); }
     // Waits for a visible, enabled item and clicks its centre.
     void click(const char* name) {
         // Frames load asynchronously: wait until the current one is complete (Loader.Ready).

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.Settings
 
-// This installation, the account, the client update, the balance, the engines, the price list
-// and the connection.
+// This installation, the account, the client update, the balance, the engines, the price list,
+// the connection, and below them the export presets.
 Item {
     id: page
     objectName: "settingsPage"
@@ -198,6 +198,11 @@ Item {
                     }
                 }
             }
+        }
+
+        ExportPresetsCard {
+            Layout.fillWidth: true
+            pageState: page.s
         }
     }
 }

@@ -1,9 +1,11 @@
 #include "features/settings/presentation/settings_page_state.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "core/config/app_config.h"
 #include "features/auth/application/auth_controller.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/update/application/client_update_controller.h"
 
 namespace kestrova {
@@ -15,8 +17,13 @@ const QString kNone = QStringLiteral("--");
 
 SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
                                      std::shared_ptr<ClientUpdateController> update,
-                                     std::shared_ptr<DeviceProfileService> devices, QObject* parent)
-    : PageState(parent), m_account(std::move(account)), m_update(std::move(update)), m_devices(std::move(devices)) {
+                                     std::shared_ptr<DeviceProfileService> devices,
+                                     std::shared_ptr<ExportPresets> presets, QObject* parent)
+    : PageState(parent),
+      m_account(std::move(account)),
+      m_update(std::move(update)),
+      m_devices(std::move(devices)),
+      m_presets(presets ? std::move(presets) : std::make_shared<ExportPresets>(nullptr)) {
     using S = SettingsPageState;
     m_changes.track(this, &S::deviceNameChanged, &S::deviceName);
     m_changes.track(this, &S::deviceIdChanged, &S::deviceId);
@@ -151,5 +158,73 @@ void SettingsPageState::downloadAndInstall() {
     if (installVisible()) m_update->requestDownloadAndInstall();
 }
 void SettingsPageState::recheckConnection() { m_account->requestRetryInitialization(); }
+
+// ---- export presets ----
+
+namespace {
+QVariantMap choice(const QString& value, const QString& label) {
+    return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
+}
+}  // namespace
+
+QVariantList SettingsPageState::presetSizingChoices() {
+    return {choice(QStringLiteral("box"), QStringLiteral("固定宽高")),
+            choice(QStringLiteral("width"), QStringLiteral("固定宽度，高度随图")),
+            choice(QStringLiteral("longest_side"), QStringLiteral("最长边"))};
+}
+
+QVariantList SettingsPageState::presetFitChoices() {
+    return {choice(QStringLiteral("pad"), QStringLiteral("留白补齐，不裁切商品")),
+            choice(QStringLiteral("crop"), QStringLiteral("裁剪填满"))};
+}
+
+QVariantList SettingsPageState::presetFormatChoices() {
+    return {choice(QStringLiteral("jpeg"), QStringLiteral("JPEG")), choice(QStringLiteral("png"), QStringLiteral("PNG"))};
+}
+
+QVariantList SettingsPageState::presetBackgroundChoices() {
+    return {choice(QStringLiteral("#ffffff"), QStringLiteral("白色")),
+            choice(QStringLiteral("#f5f5f5"), QStringLiteral("浅灰")),
+            choice(QStringLiteral("#000000"), QStringLiteral("黑色"))};
+}
+
+QString SettingsPageState::savePreset(const QVariantMap& draft) {
+    // The presets would read a colour name or a short form too, and any unreadable text as white;
+    // the field asks for "#rrggbb", so nothing else is kept.
+    static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    if (!rgb.match(draft.value(QStringLiteral("background")).toString().trimmed()).hasMatch()) {
+        return QStringLiteral("背景色请填写 #rrggbb 形式的颜色值。");
+    }
+    QVariantMap kept = draft;
+    kept.insert(QStringLiteral("background"), draft.value(QStringLiteral("background")).toString().trimmed());
+    const QString refusal = m_presets->saveDraft(kept);
+    if (refusal.isEmpty()) notify(QStringLiteral("导出规格已保存。"));
+    return refusal;
+}
+
+QString SettingsPageState::removePreset(const QString& id) {
+    const QString refusal = m_presets->remove(id);
+    notify(refusal.isEmpty() ? QStringLiteral("导出规格已删除。") : refusal);
+    return refusal;
+}
+
+bool SettingsPageState::presetCopyable(const QString& id) const {
+    const auto preset = m_presets->find(id);
+    return preset && preset->builtIn && !preset->isOriginal();
+}
+
+QString SettingsPageState::removePresetQuestion(const QString& name) const {
+    return QStringLiteral("删除导出规格“%1”？").arg(name);
+}
+
+QString SettingsPageState::megabytesText(const QString& kilobytes) const {
+    bool ok = false;
+    const qint64 value = kilobytes.trimmed().toLongLong(&ok);
+    if (!ok || value < 0) return {};
+    QString text = QString::number(double(value) / 1024, 'f', 2);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text + QStringLiteral(" MB");
+}
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -14,14 +16,18 @@ namespace kestrova {
 
 class AccountController;
 class ClientUpdateController;
+class ExportPresets;
 
 // What the settings page shows: this installation, the account, the client update, the balance,
-// the engines, the price list and the connection. It holds nothing of its own but the device
-// profile; everything else follows the account and update controllers.
+// the engines, the price list, the connection and the export presets. It holds nothing of its own
+// but the device profile; everything else follows the account and update controllers and the
+// program's export presets.
 class SettingsPageState : public kestrova::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the router")
+    // The property's type must be whole where the meta-object is made, not in every includer.
+    Q_MOC_INCLUDE("features/export/presentation/export_presets.h")
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(QString deviceId READ deviceId NOTIFY deviceIdChanged)
     Q_PROPERTY(QString systemVersion READ systemVersion NOTIFY systemVersionChanged)
@@ -44,10 +50,19 @@ class SettingsPageState : public kestrova::PageState {
     Q_PROPERTY(QString engineStatus READ engineStatus NOTIFY engineStatusChanged)
     Q_PROPERTY(QString serviceHealth READ serviceHealth NOTIFY serviceHealthChanged)
     Q_PROPERTY(QString serviceError READ serviceError NOTIFY serviceErrorChanged)
+    Q_PROPERTY(kestrova::ExportPresets* exportPresets READ exportPresets CONSTANT)
+    // The editor's fixed choices: value and label.
+    Q_PROPERTY(QVariantList presetSizingChoices READ presetSizingChoices CONSTANT)
+    Q_PROPERTY(QVariantList presetFitChoices READ presetFitChoices CONSTANT)
+    Q_PROPERTY(QVariantList presetFormatChoices READ presetFormatChoices CONSTANT)
+    Q_PROPERTY(QVariantList presetBackgroundChoices READ presetBackgroundChoices CONSTANT)
 
 public:
+    // Without `presets` the page keeps its own, over no preferences: it lists the built-in ones
+    // and refuses to save.
     SettingsPageState(std::shared_ptr<AccountController> account, std::shared_ptr<ClientUpdateController> update,
-                      std::shared_ptr<DeviceProfileService> devices, QObject* parent = nullptr);
+                      std::shared_ptr<DeviceProfileService> devices, std::shared_ptr<ExportPresets> presets = {},
+                      QObject* parent = nullptr);
     ~SettingsPageState() override;
 
     [[nodiscard]] QString deviceName() const;
@@ -73,6 +88,11 @@ public:
     [[nodiscard]] QString engineStatus() const;
     [[nodiscard]] QString serviceHealth() const;
     [[nodiscard]] QString serviceError() const;
+    [[nodiscard]] ExportPresets* exportPresets() const { return m_presets.get(); }
+    [[nodiscard]] static QVariantList presetSizingChoices();
+    [[nodiscard]] static QVariantList presetFitChoices();
+    [[nodiscard]] static QVariantList presetFormatChoices();
+    [[nodiscard]] static QVariantList presetBackgroundChoices();
 
     // The client card and the column stand side by side from 1120 px.
     Q_INVOKABLE bool sideBySide(double width) const { return width >= 1120; }
@@ -80,6 +100,17 @@ public:
     Q_INVOKABLE void checkForUpdate();
     Q_INVOKABLE void downloadAndInstall();
     Q_INVOKABLE void recheckConnection();
+
+    // Keeps an edited or new preset and says so; the reason it was refused otherwise, when
+    // nothing is kept.
+    Q_INVOKABLE QString savePreset(const QVariantMap& draft);
+    // Removes one of the user's presets (saved pictures stay as they are); the reason it was not.
+    Q_INVOKABLE QString removePreset(const QString& id);
+    // Built-in presets other than the original can be copied into one of the user's own.
+    Q_INVOKABLE bool presetCopyable(const QString& id) const;
+    Q_INVOKABLE QString removePresetQuestion(const QString& name) const;
+    // "3 MB", "0.98 MB": the cap in kilobytes as megabytes; empty when it is not a number.
+    Q_INVOKABLE QString megabytesText(const QString& kilobytes) const;
 
 Q_SIGNALS:
     void deviceNameChanged();
@@ -113,6 +144,7 @@ private:
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<ClientUpdateController> m_update;
     std::shared_ptr<DeviceProfileService> m_devices;
+    std::shared_ptr<ExportPresets> m_presets;
     std::optional<DeviceProfile> m_device;
     PropertyChanges m_changes;
 };

@@ -4,6 +4,7 @@
 #include "shared/pages/routes.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
+#include "features/export/presentation/export_presets.h"
 #include "features/settings/presentation/settings_page_state.h"
 #include "features/update/application/client_update_controller.h"
 
@@ -14,7 +15,7 @@ void registerSettingsPages() {
         routes::settings, QStringLiteral("qrc:/Kestrova/Settings/SettingsPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new SettingsPageState(c.read(accountControllerProvider), c.read(updateControllerProvider),
-                                         c.read(deviceProfileServiceProvider));
+                                         c.read(deviceProfileServiceProvider), c.read(exportPresetsProvider));
         },
         SidebarEntry{QStringLiteral("设置"), QStringLiteral("gear"), 100});
 }
