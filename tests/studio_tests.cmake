@@ -65,8 +65,10 @@ kestrova_add_test_binary(batch_page_tests
 target_link_libraries(batch_page_tests PRIVATE kestrova_local_service)
 gtest_discover_tests(batch_page_tests DISCOVERY_MODE PRE_TEST)
 
-# Export presets: their rules, the processing that meets them, and where they are kept.
+# Export presets: their rules, the processing that meets them, and where they are kept; the local
+# database and the records of saved files.
 kestrova_add_test_binary(export_tests
     unit/export_preset_test.cpp
-    unit/image_export_test.cpp)
+    unit/image_export_test.cpp
+    integration/local_database_test.cpp)
 gtest_discover_tests(export_tests DISCOVERY_MODE PRE_TEST)

@@ -13,7 +13,9 @@
 #include "core/logging/app_logger.h"
 #include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
+#include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
+#include "core/storage/local_database.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/update/application/client_update_controller.h"
 #include "core/security/public_text_sanitizer.h"
@@ -48,6 +50,9 @@ bool KestrovaApp::start() {
     auto account = m_container.read(accountControllerProvider);
     // Creating the update controller starts its silent check.
     auto update = m_container.read(updateControllerProvider);
+    // A damaged local database was put aside at start-up: said once, in the workspace.
+    connect(m_container.read(localDatabaseProvider).get(), &LocalDatabase::recovered, router.get(),
+            &AppRouter::announce);
     m_context = std::make_unique<AppContext>(router.get(), account.get(), update.get(),
                                              m_container.read(hostInfoProvider)->hostName());
     AppContext::setInstance(m_context.get());

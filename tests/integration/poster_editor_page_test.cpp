@@ -1,10 +1,13 @@
 // The poster workbench against the in-process stand-in.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
 #include "core/providers/service_providers.h"
+#include "core/storage/local_database.h"
+#include "features/export/data/saved_files.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
 #include "data/repository/studio_repository.h"
 #include "support/page_harness.h"
@@ -19,6 +22,9 @@ protected:
     void SetUp() override {
         PageHarness::SetUp();
         ASSERT_TRUE(folder.isValid());
+        database = std::make_shared<LocalDatabase>(folder.filePath(QStringLiteral("records.sqlite")));
+        await(database->open());
+        savedFiles = std::make_shared<SavedFilesRepository>(database);
     }
     StudioAsset reference(const QString& productId, const QString& type = QStringLiteral("original")) {
         const QString path =
@@ -26,9 +32,12 @@ protected:
         return await(repo->uploadMaterial(path, type, productId));
     }
     PosterEditorPageState& open(std::optional<QString> productId = std::nullopt) {
-        return adopt(std::make_unique<PosterEditorPageState>(repo, controller, dialogs, clock, std::move(productId)));
+        return adopt(std::make_unique<PosterEditorPageState>(repo, controller, dialogs, clock, std::move(productId),
+                                                             nullptr, savedFiles));
     }
     QTemporaryDir folder;
+    std::shared_ptr<LocalDatabase> database;
+    std::shared_ptr<SavedFilesRepository> savedFiles;
 };
 
 TEST_F(PosterPageTest, NoProductsShowsItsEmptyState) {
@@ -122,6 +131,13 @@ TEST_F(PosterPageTest, GeneratesAPosterAndARepeatedPressIsDeduplicated) {
     EXPECT_EQ(QImageReader(amazon).format(), QByteArray("jpeg"));
     EXPECT_EQ(QImageReader(amazon).size(), QSize(2000, 2000));
     EXPECT_LE(QFileInfo(amazon).size(), 10 * 1024 * 1024);
+    const auto records = await(savedFiles->list({}));
+    ASSERT_EQ(records.size(), 3) << "every save is recorded, the one over an old file too";
+    EXPECT_EQ(QDir::fromNativeSeparators(records.first().path), amazon);
+    EXPECT_EQ(records.first().kind, QStringLiteral("海报"));
+    EXPECT_EQ(records.first().productName, QStringLiteral("冷萃咖啡"));
+    EXPECT_EQ(records.first().presetId, QStringLiteral("amazon-main"));
+    EXPECT_EQ(records.first().pixelSize, QSize(2000, 2000));
     messages.clear();
     dialogs->savePath.reset();
     await(p.savePosterToDisk());

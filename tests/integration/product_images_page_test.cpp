@@ -1,6 +1,7 @@
 // The workbench's state against the in-process stand-in: loading, switching, originals and generation.
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -8,6 +9,8 @@
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "core/storage/app_preferences.h"
+#include "core/storage/local_database.h"
+#include "features/export/data/saved_files.h"
 #include "features/export/presentation/export_presets.h"
 #include "features/product_images/domain/product_image_settings.h"
 #include "data/domain/download_names.h"
@@ -50,6 +53,7 @@ protected:
         deps.preferences = prefs;
         deps.fileDialogs = dialogs;
         deps.clock = clock;
+        deps.savedFiles = savedFiles;
         deps.productId = std::move(productId);
         deps.pollPeriod = poll;
         return adopt(std::make_unique<ProductImagesPageState>(std::move(deps)));
@@ -78,6 +82,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    std::shared_ptr<SavedFilesRepository> savedFiles;  // set: saves are recorded there
 };
 
 // ---- choosing the product ----
@@ -777,6 +782,9 @@ TEST_F(WorkbenchTest, SavesWithTheMarketplacesPresetAndNamesWhatCouldNotMeetIt) 
     page.reset();
     store(a.id, R"({"platform":"jd","creative_package":"TOP_CAROUSEL",
                    "output_counts":{"WHITE_BACKGROUND":1,"MAIN_VISUAL":1,"LIFESTYLE_SCENE":1}})");
+    auto database = std::make_shared<LocalDatabase>(folder.filePath(QStringLiteral("records.sqlite")));
+    await(database->open());
+    savedFiles = std::make_shared<SavedFilesRepository>(database);
     auto& q = open(a.id);
     ExportChoice* choice = q.downloads()->exportChoice();
     EXPECT_EQ(choice->place(), QStringLiteral("jd"));
@@ -799,6 +807,25 @@ TEST_F(WorkbenchTest, SavesWithTheMarketplacesPresetAndNamesWhatCouldNotMeetIt) 
     EXPECT_EQ(QImageReader(written).format(), QByteArray("jpeg"));
     EXPECT_EQ(QImageReader(written).size(), QSize(800, 800));
     EXPECT_LE(QFileInfo(written).size(), 1024 * 1024);
+    // Recorded as the save was reported: what, for which product and marketplace, with which preset,
+    // and the hash of exactly the bytes on disk.
+    auto records = await(savedFiles->list({}));
+    ASSERT_EQ(records.size(), 1);
+    const SavedFileRecord& record = records.first();
+    EXPECT_EQ(QDir::fromNativeSeparators(record.path), written);
+    EXPECT_EQ(record.productId, a.id);
+    EXPECT_EQ(record.productName, QStringLiteral("乙"));
+    EXPECT_EQ(record.platform, QStringLiteral("jd"));
+    EXPECT_EQ(record.presetId, QStringLiteral("jd-main"));
+    EXPECT_EQ(record.presetSummary, QStringLiteral("800 × 800 · JPEG · ≤ 1 MB"));
+    EXPECT_EQ(record.pixelSize, QSize(800, 800));
+    EXPECT_EQ(record.assetId, results.first().id);
+    EXPECT_EQ(record.kind, results.first().creative_role.value_or(QStringLiteral("商品图")));
+    QFile onDisk(written);
+    ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+    const QByteArray writtenBytes = onDisk.readAll();
+    EXPECT_EQ(record.bytes, writtenBytes.size());
+    EXPECT_EQ(record.sha256, QString::fromLatin1(QCryptographicHash::hash(writtenBytes, QCryptographicHash::Sha256).toHex()));
 
     // The choice belongs to 京东: another marketplace opens with its own.
     q.choices()->choosePlatform(QStringLiteral("amazon"));
@@ -814,6 +841,7 @@ TEST_F(WorkbenchTest, SavesWithTheMarketplacesPresetAndNamesWhatCouldNotMeetIt) 
     finish(q);
     EXPECT_EQ(messages.last(), QStringLiteral("图片无法读取，未能按导出规格保存。"));
     EXPECT_TRUE(files(refused).isEmpty());
+    EXPECT_EQ(await(savedFiles->count({})), 1) << "a failed save records nothing";
 
     // A batch with one such picture: the others saved, that one named; progress shown on the way.
     QStringList progress;
@@ -828,6 +856,7 @@ TEST_F(WorkbenchTest, SavesWithTheMarketplacesPresetAndNamesWhatCouldNotMeetIt) 
     finish(q);
     EXPECT_EQ(messages.last(), QStringLiteral("已保存 2 张；1 张无法按“京东 主图”保存：%1。").arg(results.at(1).file_name));
     EXPECT_EQ(files(batch).size(), 2);
+    EXPECT_EQ(await(savedFiles->count({})), 3);
     for (const QString& name : files(batch)) EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg"))) << name.toStdString();
     ASSERT_EQ(progress.size(), 3);
     EXPECT_TRUE(progress.at(0).startsWith(QStringLiteral("正在保存 1/3："))) << progress.at(0).toStdString();

@@ -33,7 +33,8 @@ protected:
         AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
         config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
-        startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config, QString()},
+        startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config,
+                 databasePath()},
                 started);
         ASSERT_NE(started.app->rootItem(), nullptr);
     }
@@ -46,6 +47,8 @@ protected:
     }
 
     virtual void configure(local::Options&) {}
+    // The local database's file; empty keeps it in memory.
+    [[nodiscard]] virtual QString databasePath() const { return QString(); }
 
     // Searches the visual tree, which also holds the items that views create.
     static QQuickItem* find(QQuickItem* from, const QString& name) {

@@ -1,7 +1,46 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/providers/root_providers.h"
+#include "core/storage/local_database.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {
 namespace {
+
+// A local database file that cannot be read does not stop the program: it is put aside, a new
+// one is used, and the workspace says so once.
+class DamagedDatabaseTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        QFile file(folder.filePath(QStringLiteral("kestrova.sqlite")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x7f'));
+        file.close();
+        ProgramTest::SetUp();
+    }
+    [[nodiscard]] QString databasePath() const override { return folder.filePath(QStringLiteral("kestrova.sqlite")); }
+    QTemporaryDir folder;
+};
+
+TEST_F(DamagedDatabaseTest, IsPutAsideAndTheWorkspaceSaysSoOnce) {
+    LogCapture log;
+    signInThroughScreen();
+    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("kestrova.sqlite.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString notice = QStringLiteral("本地保存记录文件无法读取，已另存为“%1”，并新建了记录文件。")
+                               .arg(QDir::toNativeSeparators(folder.filePath(aside.first())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(started.window->contentItem(), notice); }, 5000));
+    EXPECT_TRUE(started.container->read(localDatabaseProvider)->available());
+    // Not again on the next page.
+    QTest::qWait(4500);
+    click("nav:/products");
+    QTest::qWait(300);
+    EXPECT_FALSE(showsText(started.window->contentItem(), notice));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(ProgramTest, NewUserSignsInAndMovesThroughTheWorkspace) {
     LogCapture log;

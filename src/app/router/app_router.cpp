@@ -1,5 +1,7 @@
 #include "app/router/app_router.h"
 
+#include <QTimer>
+
 #include "app/feature_wiring.h"
 
 #include <QVariantMap>
@@ -138,6 +140,21 @@ void AppRouter::show(const RouteLocation& requested) {
     // The old page is gone: its state goes with it.
     if (previous) previous->deleteLater();
     if (frame == Frame::SHELL) m_controller->rememberLastRoute(m_location.toString());
+    deliverAnnouncements();
+}
+
+void AppRouter::announce(const QString& text) {
+    m_announcements.append(text);
+    deliverAnnouncements();
+}
+
+void AppRouter::deliverAnnouncements() {
+    if (m_frame != Frame::SHELL || m_announcements.isEmpty()) return;
+    // After the shell built for this location is listening.
+    QTimer::singleShot(0, this, [this] {
+        if (m_frame != Frame::SHELL) return;
+        for (const QString& text : std::exchange(m_announcements, {})) Q_EMIT messageShown(text);
+    });
 }
 
 const Provider<AppRouter> appRouterProvider("appRouterProvider", [](ProviderContainer& c) {

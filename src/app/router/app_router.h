@@ -59,6 +59,9 @@ public:
     Q_INVOKABLE QString queryValue(const QString& name) const;
     // The snack bar's folder button.
     Q_INVOKABLE void openFolder(const QString& path);
+    // A message of the program itself (not of a page): shown by the workspace's snack bar, at once
+    // or as soon as the workspace is shown.
+    void announce(const QString& text);
 
     [[nodiscard]] QString location() const { return m_location.toString(); }
     [[nodiscard]] QString path() const { return m_location.path; }
@@ -80,6 +83,7 @@ Q_SIGNALS:
 private:
     void onControllerChanged();
     void show(const RouteLocation& location);
+    void deliverAnnouncements();
     [[nodiscard]] RedirectInputs redirectInputs() const;
 
     ProviderContainer& m_container;
@@ -88,6 +92,7 @@ private:
     Frame m_frame = Frame::LAUNCH;
     QString m_pageUrl;
     QPointer<PageState> m_pageState;
+    QStringList m_announcements;
 };
 
 extern const Provider<AppRouter> appRouterProvider;

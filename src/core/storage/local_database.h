@@ -33,7 +33,7 @@ public:
     static constexpr int kSchemaVersion = 1;
 
     // `path` is the file; empty keeps the database in memory (a page made on its own, tests).
-    explicit LocalDatabase(QString path, QObject* parent = nullptr);
+    explicit LocalDatabase(QString path = {}, QObject* parent = nullptr);
     // Waits for queued work, closes the connection.
     ~LocalDatabase() override;
 

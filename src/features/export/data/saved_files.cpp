@@ -78,7 +78,11 @@ QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& val
         AppLogger::instance().error(QStringLiteral("saved files: ") + query.lastError().text());
         throw DatabaseError(kFailedText);
     }
-    for (const QVariant& value : values) query.addBindValue(value);
+    for (const QVariant& value : values) {
+        // A null text would bind as NULL; the columns hold text, empty when unknown.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull()) query.addBindValue(QStringLiteral(""));
+        else query.addBindValue(value);
+    }
     return query;
 }
 

@@ -1,5 +1,6 @@
 #include "features/export/presentation/export_presets.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -69,7 +70,7 @@ ExportPreset fromDraft(const QVariantMap& draft) {
     preset.width = number("width");
     preset.height = preset.sizing == ExportSizing::box ? number("height") : 0;
     preset.fit = text("fit") == QLatin1String("crop") ? ExportFit::crop : ExportFit::pad;
-    const QColor background(text("background"));
+    const QColor background(text("background").trimmed());
     preset.background = background.isValid() ? background : QColor(255, 255, 255);
     preset.minQuality = number("minQuality");
     preset.maxQuality = number("maxQuality");
@@ -202,6 +203,12 @@ QVariantMap ExportPresets::newDraft() const {
 }
 
 QString ExportPresets::saveDraft(const QVariantMap& draft) {
+    // A colour name or a short form would read too, and anything unreadable as white; the editor
+    // asks for "#rrggbb", so only that is kept.
+    static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    if (!rgb.match(draft.value(QStringLiteral("background")).toString().trimmed()).hasMatch()) {
+        return QStringLiteral("背景色请填写 #rrggbb 形式的颜色值。");
+    }
     ExportPreset preset = fromDraft(draft);
     if (QString problem = validateExportPreset(preset); !problem.isEmpty()) return problem;
     QList<ExportPreset> list = own();

@@ -1,7 +1,6 @@
 #include "features/settings/presentation/settings_page_state.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include "core/config/app_config.h"
 #include "features/auth/application/auth_controller.h"
@@ -189,15 +188,7 @@ QVariantList SettingsPageState::presetBackgroundChoices() {
 }
 
 QString SettingsPageState::savePreset(const QVariantMap& draft) {
-    // The presets would read a colour name or a short form too, and any unreadable text as white;
-    // the field asks for "#rrggbb", so nothing else is kept.
-    static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
-    if (!rgb.match(draft.value(QStringLiteral("background")).toString().trimmed()).hasMatch()) {
-        return QStringLiteral("背景色请填写 #rrggbb 形式的颜色值。");
-    }
-    QVariantMap kept = draft;
-    kept.insert(QStringLiteral("background"), draft.value(QStringLiteral("background")).toString().trimmed());
-    const QString refusal = m_presets->saveDraft(kept);
+    const QString refusal = m_presets->saveDraft(draft);
     if (refusal.isEmpty()) notify(QStringLiteral("导出规格已保存。"));
     return refusal;
 }
