@@ -35,8 +35,11 @@ Card {
                 choice: results.pageState.downloads.exportChoice
                 enabled: !results.pageState.downloads.downloading
                 Layout.preferredWidth: 180
+                // As tall as the small button beside it.
+                Layout.preferredHeight: batchDownload.height
             }
             ActionButton {
+                id: batchDownload
                 objectName: "batchDownload"
                 small: true
                 iconName: "download"
