@@ -40,10 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/linux/cpack-checks.cmake")
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the QML modules the pages import
 # (QtQuick with its worker script, Controls with its Basic style and templates, Layouts), the
-# window system plugins, the SVG image plugin the icons are read with and the image plugins a save
-# reads WebP pictures with, and the SQLite driver of the local database.
+# window system plugins, the SVG image plugin the icons are read with, and the SQLite driver of the
+# local database.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6svg6, qt6-image-formats-plugins, libqt6sql6-sqlite")
+    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 
 set(CPACK_SOURCE_GENERATOR "TGZ")

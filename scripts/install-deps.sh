@@ -13,8 +13,6 @@ packages=(
   # the QML linter reads the types of the built-in modules
   qml6-module-qtqml qml6-module-qtqml-models
   qt6-qpa-plugins libgl-dev libqt6svg6
-  # WebP pictures from the service are read when a save converts them to a marketplace's format
-  qt6-image-formats-plugins
   # the local database (Qt SQL's SQLite driver)
   libqt6sql6-sqlite
   # libraries

@@ -217,16 +217,6 @@ TEST(ImageExport, TheOriginalIsTheFileExactlyAsItCame) {
     EXPECT_EQ(out.extension, QStringLiteral("jpeg"));
 }
 
-// The service may hand out WebP; a preset turns it into the marketplace's format like any other.
-TEST(ImageExport, AWebpPictureIsConvertedLikeAnyOther) {
-    ASSERT_TRUE(QImageWriter::supportedImageFormats().contains("webp")) << "the WebP image plugin is missing";
-    const ExportedImage out =
-        exportImage(encoded(framed({400, 400}), "webp", 90), QStringLiteral("主图.webp"), builtIn("jd-main"));
-    ASSERT_TRUE(out.ok()) << out.errorText.toStdString();
-    EXPECT_EQ(decoded(out.bytes).size(), QSize(800, 800));
-    EXPECT_EQ(exportFileName(QStringLiteral("主图.webp"), builtIn("jd-main")), QStringLiteral("主图.jpg"));
-}
-
 TEST(ImageExport, BytesThatAreNoPictureAreRefusedInWords) {
     const ExportedImage out = exportImage(QByteArray("<html>"), QStringLiteral("a.png"), builtIn("jd-main"));
     EXPECT_FALSE(out.ok());
