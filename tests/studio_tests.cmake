@@ -70,3 +70,8 @@ kestrova_add_test_binary(export_tests
     unit/export_preset_test.cpp
     unit/image_export_test.cpp)
 gtest_discover_tests(export_tests DISCOVERY_MODE PRE_TEST)
+
+# The record of saved files: its page state against a real local database on disk.
+kestrova_add_test_binary(saved_files_tests
+    integration/saved_files_page_test.cpp)
+gtest_discover_tests(saved_files_tests DISCOVERY_MODE PRE_TEST)
