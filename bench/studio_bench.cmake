@@ -30,3 +30,10 @@ add_executable(export_bench export_bench.cpp)
 target_include_directories(export_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(export_bench PRIVATE kestrova_program)
 kestrova_use_pch(export_bench kestrova_core)
+
+# The record of saved files with 10,000 records: first rows, paging, a search and memory; then the
+# page in the whole program scrolled end to end with real thumbnails.
+add_executable(saved_files_bench saved_files_bench.cpp)
+target_include_directories(saved_files_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(saved_files_bench PRIVATE kestrova_program kestrova_local_service)
+kestrova_use_pch(saved_files_bench kestrova_core)

@@ -72,3 +72,8 @@ kestrova_add_test_binary(export_tests
     unit/image_export_test.cpp
     integration/local_database_test.cpp)
 gtest_discover_tests(export_tests DISCOVERY_MODE PRE_TEST)
+
+# The record of saved files: its page state against a real local database on disk.
+kestrova_add_test_binary(saved_files_tests
+    integration/saved_files_page_test.cpp)
+gtest_discover_tests(saved_files_tests DISCOVERY_MODE PRE_TEST)

@@ -8,6 +8,7 @@
 #include "features/copy/presentation/copy_pages.h"
 #include "features/dashboard/application/dashboard_provider.h"
 #include "features/dashboard/presentation/pages/dashboard_pages.h"
+#include "features/export/presentation/export_pages.h"
 #include "features/jobs/presentation/jobs_pages.h"
 #include "features/materials/presentation/materials_pages.h"
 #include "features/posters/presentation/poster_pages.h"
@@ -26,6 +27,7 @@ void registerAllPages() {
     registerPosterPages();
     registerJobsPages();
     registerMaterialsPages();
+    registerExportPages();
     registerBatchPages();
     registerBillingPages();
     registerSettingsPages();

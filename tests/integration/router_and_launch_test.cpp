@@ -1,3 +1,5 @@
+#include <QTemporaryDir>
+
 #include "app/router/app_router.h"
 #include "core/platform/url_opener.h"
 #include "features/auth/presentation/pages/launch_page_state.h"
@@ -303,6 +305,12 @@ TEST(UrlOpener, OnlyWebAddressesReachTheBrowser) {
     EXPECT_FALSE(isWebAddress(QUrl(QStringLiteral("https://"))));
     DesktopUrlOpener opener;
     EXPECT_FALSE(opener.open(QUrl(QStringLiteral("file:///etc/passwd"))));
+    // Files and folders go to the system's programs only when they are there and of their kind.
+    QTemporaryDir folder;
+    EXPECT_FALSE(opener.openFile(QString()));
+    EXPECT_FALSE(opener.openFile(folder.path()));
+    EXPECT_FALSE(opener.openFile(folder.filePath(QStringLiteral("gone.png"))));
+    EXPECT_FALSE(opener.openFolder(folder.filePath(QStringLiteral("gone"))));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         container->override(appConfigProvider, config);
         container->override(appPreferencesProvider, prefs);
         container->override(secureTokenStorageProvider, storage);
-        container->override(localDatabaseProvider, std::make_shared<LocalDatabase>());
+        container->override(localDatabaseProvider, std::make_shared<LocalDatabase>(QString()));
         container->override(sessionInvalidationNotifierProvider, notifier);
         container->override(hostInfoProvider, std::shared_ptr<HostInfo>(std::make_shared<FixedHostInfo>()));
         container->override(clockProvider, std::shared_ptr<Clock>(clock));

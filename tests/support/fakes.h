@@ -113,14 +113,25 @@ public:
     std::optional<int> exitCode;
 };
 
-// A browser that records the addresses it was given and opens web addresses unless told to refuse.
+// A browser and file manager that records what it was given and opens web addresses, files and
+// folders unless told to refuse.
 class FakeUrlOpener : public UrlOpener {
 public:
     [[nodiscard]] bool open(const QUrl& url) override {
         opened.append(url);
         return accepts && isWebAddress(url);
     }
+    [[nodiscard]] bool openFolder(const QString& path) override {
+        openedFolders.append(path);
+        return accepts;
+    }
+    [[nodiscard]] bool openFile(const QString& path) override {
+        openedFiles.append(path);
+        return accepts;
+    }
     QList<QUrl> opened;
+    QStringList openedFolders;
+    QStringList openedFiles;
     bool accepts = true;
 };
 

@@ -46,10 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"unknown_while_signed_in", "/nowhere", false, true, "/dashboard", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NavigationItems, TenEntriesAndLookupByPath) {
+TEST(NavigationItems, ElevenEntriesAndLookupByPath) {
     // The sidebar is what the features registered.
     registerAllPages();
-    ASSERT_EQ(navigationItems().size(), 10);
+    const QList<NavigationItem> items = navigationItems();
+    ASSERT_EQ(items.size(), 11);
+    // The record of saved files comes right after the material library.
+    qsizetype materials = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].route == QLatin1String("/materials")) materials = i;
+    }
+    ASSERT_GE(materials, 0);
+    ASSERT_LT(materials + 1, items.size());
+    EXPECT_EQ(items[materials + 1].route, QStringLiteral("/saved-files"));
+    EXPECT_EQ(items[materials + 1].label, QStringLiteral("保存记录"));
     EXPECT_EQ(navigationItemForRoute(QStringLiteral("/product-images?productId=abc")).label,
               QStringLiteral("算法生成商品图"));
     EXPECT_EQ(navigationItemForRoute(QStringLiteral("/settings")).label, QStringLiteral("设置"));

@@ -39,6 +39,12 @@ bool DesktopUrlOpener::openFolder(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
 }
 
+bool DesktopUrlOpener::openFile(const QString& path) {
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
 qint64 SystemProcessLauncher::currentProcessId() const { return QCoreApplication::applicationPid(); }
 
 bool SystemProcessLauncher::startDetached(const QString& program, const QStringList& arguments) {

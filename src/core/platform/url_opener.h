@@ -4,7 +4,7 @@
 
 namespace kestrova {
 
-// Shows an address in the system browser.
+// Shows an address in the system browser, and local files and folders in the system's programs.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
@@ -15,12 +15,18 @@ public:
         Q_UNUSED(path)
         return false;
     }
+    // Opens an existing local file with the system's program for its type; false for anything else.
+    [[nodiscard]] virtual bool openFile(const QString& path) {
+        Q_UNUSED(path)
+        return false;
+    }
 };
 
 class DesktopUrlOpener final : public UrlOpener {
 public:
     [[nodiscard]] bool open(const QUrl& url) override;
     [[nodiscard]] bool openFolder(const QString& path) override;
+    [[nodiscard]] bool openFile(const QString& path) override;
 };
 
 // Only web addresses may reach the system browser.

@@ -1,5 +1,7 @@
 #include "shared/models/keyed_list_model.h"
 
+#include <QMultiHash>
+
 namespace kestrova {
 
 KeyedListModel::KeyedListModel(QList<QByteArray> fields, QByteArray keyField, QObject* parent)
@@ -26,15 +28,30 @@ QVariant KeyedListModel::keyOf(const QVariantMap& row, int position) const {
 
 void KeyedListModel::setItems(const QVariantList& items) {
     const int before = int(m_rows.size());
-    // Rows whose key is gone leave first.
+    // Keys are looked up by their text, then compared exactly: a long list stays linear.
     QList<QVariant> wanted;
-    for (int i = 0; i < items.size(); ++i) wanted << keyOf(items.at(i).toMap(), i);
-    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-        if (!wanted.contains(keyOf(m_rows.at(row), row))) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
+    QMultiHash<QString, int> wantedByText;
+    wanted.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        wanted << keyOf(items.at(i).toMap(), i);
+        wantedByText.insert(wanted.last().toString(), i);
+    }
+    const auto isWanted = [&](const QVariant& key) {
+        const QString text = key.toString();
+        for (auto it = wantedByText.constFind(text); it != wantedByText.cend() && it.key() == text; ++it) {
+            if (wanted.at(it.value()) == key) return true;
         }
+        return false;
+    };
+    // Rows whose key is gone leave first, each run of neighbours in one step.
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        if (isWanted(keyOf(m_rows.at(row), row))) continue;
+        int first = row;
+        while (first > 0 && !isWanted(keyOf(m_rows.at(first - 1), first - 1))) --first;
+        beginRemoveRows({}, first, row);
+        m_rows.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first;
     }
     // Then each wanted row is put at its place: updated where it stands, moved or inserted.
     for (int target = 0; target < items.size(); ++target) {
@@ -64,6 +81,27 @@ void KeyedListModel::setItems(const QVariantList& items) {
         }
     }
     if (m_rows.size() != before) Q_EMIT countChanged();
+}
+
+void KeyedListModel::append(const QVariantList& items) {
+    if (items.isEmpty()) return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(items.size()) - 1);
+    for (const QVariant& item : items) m_rows.append(item.toMap());
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void KeyedListModel::prepend(const QVariantList& items) {
+    if (items.isEmpty()) return;
+    beginInsertRows({}, 0, int(items.size()) - 1);
+    QList<QVariantMap> rows;
+    rows.reserve(items.size() + m_rows.size());
+    for (const QVariant& item : items) rows.append(item.toMap());
+    rows.append(m_rows);
+    m_rows = std::move(rows);
+    endInsertRows();
+    Q_EMIT countChanged();
 }
 
 }  // namespace kestrova

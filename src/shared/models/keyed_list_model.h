@@ -26,6 +26,10 @@ public:
 
     // Replaces the rows: removed rows go, changed rows are updated, new rows are inserted, in order.
     void setItems(const QVariantList& items);
+    // Adds rows after the last one, or before the first, in one step (the next or the previous
+    // page of a long list); their keys are new.
+    void append(const QVariantList& items);
+    void prepend(const QVariantList& items);
     [[nodiscard]] QVariantMap at(int row) const { return m_rows.value(row); }
 
 Q_SIGNALS:

@@ -19,6 +19,7 @@ inline constexpr QLatin1String productCopy{"/product-copy"};
 inline constexpr QLatin1String batchGeneration{"/batch-generation"};
 inline constexpr QLatin1String posterEditor{"/poster-editor"};
 inline constexpr QLatin1String materials{"/materials"};
+inline constexpr QLatin1String savedFiles{"/saved-files"};
 inline constexpr QLatin1String jobs{"/jobs"};
 inline constexpr QLatin1String billing{"/billing"};
 inline constexpr QLatin1String settings{"/settings"};
@@ -39,6 +40,7 @@ class RouteNames : public QObject {
     Q_PROPERTY(QString batchGeneration MEMBER m_batchGeneration CONSTANT)
     Q_PROPERTY(QString posterEditor MEMBER m_posterEditor CONSTANT)
     Q_PROPERTY(QString materials MEMBER m_materials CONSTANT)
+    Q_PROPERTY(QString savedFiles MEMBER m_savedFiles CONSTANT)
     Q_PROPERTY(QString jobs MEMBER m_jobs CONSTANT)
     Q_PROPERTY(QString billing MEMBER m_billing CONSTANT)
     Q_PROPERTY(QString settings MEMBER m_settings CONSTANT)
@@ -55,6 +57,7 @@ private:
     QString m_batchGeneration{routes::batchGeneration};
     QString m_posterEditor{routes::posterEditor};
     QString m_materials{routes::materials};
+    QString m_savedFiles{routes::savedFiles};
     QString m_jobs{routes::jobs};
     QString m_billing{routes::billing};
     QString m_settings{routes::settings};
