@@ -72,9 +72,6 @@ Filter filterOf(const SavedFilesQuery& q) {
     return filter;
 }
 
-// An empty text as '' rather than NULL: the text columns are NOT NULL, and a null QString binds as NULL.
-QString notNull(const QString& text) { return text.isNull() ? QString(QLatin1String("")) : text; }
-
 QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery query(db);
     if (!query.prepare(sql)) {
@@ -135,11 +132,9 @@ QCoro::Task<qint64> SavedFilesRepository::add(SavedFileRecord record) {
             QStringLiteral("INSERT INTO saved_files (saved_at, product_id, product_name, kind, platform, template_name,"
                            " preset_id, preset_name, preset_summary, path, bytes, width, height, sha256, asset_id,"
                            " job_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {at.toMSecsSinceEpoch(), notNull(record.productId), notNull(record.productName), notNull(record.kind),
-             notNull(record.platform), notNull(record.templateName), notNull(record.presetId),
-             notNull(record.presetName), notNull(record.presetSummary), notNull(record.path), record.bytes,
-             record.pixelSize.width(), record.pixelSize.height(), notNull(record.sha256), notNull(record.assetId),
-             notNull(record.jobId)});
+            {at.toMSecsSinceEpoch(), record.productId, record.productName, record.kind, record.platform,
+             record.templateName, record.presetId, record.presetName, record.presetSummary, record.path, record.bytes,
+             record.pixelSize.width(), record.pixelSize.height(), record.sha256, record.assetId, record.jobId});
         execPrepared(query);
         return query.lastInsertId().toLongLong();
     });
