@@ -28,11 +28,11 @@ Rectangle {
         spacing: AppTheme.space.compact
         BodyText { text: card.title; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
         Item { Layout.fillHeight: true }
-        BusyIndicator {
+        Spinner {
             Layout.alignment: Qt.AlignHCenter
             running: card.visible
-            width: 44; height: 44
-            palette.dark: AppTheme.secondary
+            size: 44
+            color: AppTheme.secondary
         }
         BodyText { text: card.countText; horizontalAlignment: Text.AlignHCenter; Layout.fillWidth: true }
         Caption { text: card.stageText; visible: text.length > 0; horizontalAlignment: Text.AlignHCenter; Layout.fillWidth: true }

@@ -53,7 +53,7 @@ ColumnLayout {
                 radius: AppTheme.corner.medium
                 visible: tile.busy
                 color: AppTheme.glass(0.35)
-                BusyIndicator { anchors.centerIn: parent; width: 28; height: 28; running: tile.busy; palette.dark: AppTheme.white }
+                Spinner { anchors.centerIn: parent; size: 28; running: tile.busy; color: AppTheme.white }
             }
             IconButton {
                 id: menuButton

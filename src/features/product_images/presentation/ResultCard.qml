@@ -66,7 +66,9 @@ Rectangle {
                 radius: AppTheme.corner.tile
                 visible: card.busy
                 color: AppTheme.veil
-                BusyIndicator { anchors.centerIn: parent; running: card.busy; palette.dark: AppTheme.white; Accessible.name: "处理中" }
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "处理中"
+                Spinner { anchors.centerIn: parent; running: card.busy; color: AppTheme.white }
             }
         }
     }

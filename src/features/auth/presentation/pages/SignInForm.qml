@@ -252,11 +252,10 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            BusyIndicator {
+            Spinner {
                 anchors.centerIn: parent
-                width: 22; height: 22
-                palette.dark: AppTheme.white
-                visible: form.s.busy
+                size: 22
+                color: AppTheme.white
                 running: form.s.busy
             }
         }
