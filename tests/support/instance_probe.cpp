@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     QObject::connect(&guard, &InstanceGuard::activated, &app, [&](const QStringList& handed) {
         windows.bringForward();
         QTimer::singleShot(2000, &app, [] { QCoreApplication::exit(4); });
-        const auto report = [&] {
+        const auto report = [&window, handed] {
             say("activated " + QJsonDocument(QJsonArray::fromStringList(handed)).toJson(QJsonDocument::Compact) +
                 (window.isActive() ? " raised" : " not-raised"));
         };
