@@ -3,6 +3,7 @@
 #include "app/guarded_application.h"
 #include "app/window/window_initializer.h"
 #include "core/async/guarded.h"
+#include "core/desktop/instance_guard.h"
 #include "core/desktop/window_service.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/root_providers.h"
@@ -27,7 +28,7 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     AppLogger::instance().info(QStringLiteral("Bootstrapping Kestrova Studio: ") + environmentName(config->environment));
 
     out.window = std::make_unique<QQuickWindow>();
-    WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedSize());
+    WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedPlacement());
 
     auto database = std::make_shared<LocalDatabase>(platform.databasePath.value_or(LocalDatabase::defaultPath()));
     // Opens on its own thread: queries wait for it there, start-up does not.
@@ -48,6 +49,18 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
 
 int bootstrap(int argc, char** argv) {
     GuardedApplication application(argc, argv);
+    // One program per user: a second start hands its arguments to the first and leaves.
+    InstanceGuard guard(InstanceGuard::serverNameForUser());
+    switch (guard.claim(QCoreApplication::arguments().mid(1))) {
+    case InstanceGuard::Claim::handedOver:
+        return 0;
+    case InstanceGuard::Claim::unanswered:
+        AppLogger::instance().error(QStringLiteral("Kestrova Studio is already running but did not answer."));
+        return 1;
+    case InstanceGuard::Claim::primary:
+    case InstanceGuard::Claim::alone:
+        break;
+    }
     KestrovaApp::applyPlatformLook();
     StartedApp started;
     try {
@@ -56,6 +69,11 @@ int bootstrap(int argc, char** argv) {
         reportUncaught(std::current_exception());
         // Without a window there is nothing left for the user to close.
         if (!started.window || !started.window->isVisible()) return 1;
+    }
+    // A later start's arguments mean nothing yet beyond "show the program".
+    if (auto windows = started.container ? started.container->read(windowServiceProvider) : nullptr) {
+        QObject::connect(&guard, &InstanceGuard::activated, windows.get(),
+                         [windows = windows.get()](const QStringList&) { windows->bringForward(); });
     }
     const int code = application.exec();
     started.app.reset();

@@ -10,6 +10,7 @@
 #include "app/app_context.h"
 #include "app/router/app_router.h"
 #include "app/theme/painted_images.h"
+#include "core/desktop/work_notices.h"
 #include "core/logging/app_logger.h"
 #include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
@@ -53,6 +54,11 @@ bool KestrovaApp::start() {
     // A damaged local database was put aside at start-up: said once, in the workspace.
     connect(m_container.read(localDatabaseProvider).get(), &LocalDatabase::recovered, router.get(),
             &AppRouter::announce);
+    // A clicked notice opens the page its work belongs to; the window is already forward.
+    connect(m_container.read(workNoticesProvider).get(), &WorkNotices::openRequested, router.get(),
+            [router = router.get()](const QString& location) {
+                if (!location.isEmpty()) router->go(location);
+            });
     m_context = std::make_unique<AppContext>(router.get(), account.get(), update.get(),
                                              m_container.read(hostInfoProvider)->hostName());
     AppContext::setInstance(m_context.get());

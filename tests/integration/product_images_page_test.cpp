@@ -4,7 +4,10 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
@@ -21,7 +24,11 @@
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "core/desktop/window_service.h"
+#include "core/desktop/work_notices.h"
+#include "core/platform/freedesktop_notifier.h"
 #include "support/page_harness.h"
+#include "support/private_notification_bus.h"
 #include "support/pictures.h"
 
 namespace kestrova::testkit {
@@ -36,6 +43,7 @@ protected:
     QString picture(const QString& name) {
         return pictureIn(folder, name, {64, 80}, QColor(0x22, 0xd3, 0xee));
     }
+    std::shared_ptr<WorkNotices> notices;  // set by fixtures that watch the desktop
     void store(const QString& productId, const char* json) {
         prefs->setText(settingsPreferenceKey(productId), QString::fromUtf8(json));
     }
@@ -54,6 +62,7 @@ protected:
         deps.fileDialogs = dialogs;
         deps.clock = clock;
         deps.savedFiles = savedFiles;
+        deps.notices = notices;
         deps.productId = std::move(productId);
         deps.pollPeriod = poll;
         return adopt(std::make_unique<ProductImagesPageState>(std::move(deps)));
@@ -341,6 +350,55 @@ TEST_F(WorkbenchTest, BrandLogoUploadChoosesAndRemembersIt) {
 }
 
 // ---- generation ----
+
+// The desktop is told of a generation that ends while the person is in another window.
+class WorkbenchNotices : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        ASSERT_TRUE(bus.ready()) << "no private session bus";
+        windows->initialize(&window);
+        window.resize(300, 200);
+        elsewhere.resize(300, 200);
+        window.show();
+        elsewhere.show();
+        notices = std::make_shared<WorkNotices>(std::make_shared<FreedesktopNotifier>(*bus.clientSide), prefs, windows);
+    }
+    void activate(QWindow& w) { ASSERT_TRUE(QTest::qWaitFor([&] { w.requestActivate(); return w.isActive(); }, 3000)); }
+    void generateAndWait(ProductImagesPageState& p) {
+        p.generation()->generate();
+        ASSERT_EQ(p.generation()->pendingGenerations().size(), 1);
+        waitUntil([&] { return p.generation()->pendingGenerations().isEmpty(); });
+    }
+
+    PrivateNotificationBus bus;
+    std::shared_ptr<WindowService> windows = std::make_shared<WindowService>(prefs);
+    QWindow window;
+    QWindow elsewhere;
+};
+
+TEST_F(WorkbenchNotices, OneNoticePerGenerationEndedWhileAwayNoneWhileLooking) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    auto& p = open(a.id);
+    uploadOriginals(p, 1);
+    QSignalSpy opened(notices.get(), &WorkNotices::openRequested);
+    activate(window);
+    generateAndWait(p);
+    activate(elsewhere);
+    generateAndWait(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bus.service.received.isEmpty(); }, 5000));
+    QTest::qWait(200);
+    ASSERT_EQ(bus.service.received.size(), 1);
+    const auto& notice = bus.service.received.first();
+    EXPECT_EQ(notice.title, QStringLiteral("商品图生成完成"));
+    EXPECT_EQ(notice.body, QStringLiteral("“冷萃咖啡”：") + messages.last());
+
+    // The click lands on this product's results.
+    bus.click(notice.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 5000));
+    EXPECT_EQ(opened.first().first().toString(), QStringLiteral("/product-images?productId=") + a.id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, 3000));
+}
 
 class LowBalance : public WorkbenchTest {
 protected:

@@ -53,9 +53,10 @@ TEST_F(WindowTest, BurstOfEventsStoresOnceAfterTheLast) {
     }
     EXPECT_EQ(store->writes, 0);
     QTest::qWait(WindowService::kPersistDelayMs + 150);
-    // One store: the width, then the height.
-    EXPECT_EQ(store->writes, 2);
+    // One store: the width, then the height, the position and the maximised state.
+    EXPECT_EQ(store->writes, 5);
     EXPECT_EQ(prefs->getWindowSize(), QSizeF(1590, 945));
+    EXPECT_EQ(prefs->getWindowPosition(), QPointF(19, 29));
 }
 
 }  // namespace

@@ -27,6 +27,27 @@ TEST(AppPreferences, WindowSizeNeedsBothValues) {
     EXPECT_EQ(prefs.getWindowSize(), QSizeF(1600, 1000));
 }
 
+// Placement and the notice switch survive the file store's round trip (booleans come back as text).
+TEST(AppPreferences, PlacementAndNoticeSwitchAcrossRuns) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kestrova.ini"));
+    {
+        AppPreferences fresh(std::make_shared<SettingsKeyValueStore>(path));
+        EXPECT_FALSE(fresh.getWindowPosition());
+        EXPECT_FALSE(fresh.isWindowMaximized());
+        EXPECT_TRUE(fresh.desktopNotificationsEnabled());
+        fresh.setWindowPosition(-1200, 40);
+        fresh.setWindowMaximized(true);
+        fresh.setDesktopNotificationsEnabled(false);
+    }
+    AppPreferences again(std::make_shared<SettingsKeyValueStore>(path));
+    EXPECT_EQ(again.getWindowPosition(), QPointF(-1200, 40));
+    EXPECT_TRUE(again.isWindowMaximized());
+    EXPECT_FALSE(again.desktopNotificationsEnabled());
+    again.setWindowMaximized(false);
+    EXPECT_FALSE(again.isWindowMaximized());
+}
+
 // The real file store keeps values across instances, in a file only its owner can read.
 TEST(SettingsKeyValueStore, PersistsOwnerOnly) {
     QTemporaryDir dir;

@@ -7,16 +7,22 @@
 namespace kestrova {
 
 void WindowInitializer::ensureInitialized(QWindow* window, std::optional<QSize> savedSize) {
-    const QSize size = savedSize.value_or(kDefaultSize).expandedTo(kMinimumSize);
+    ensureInitialized(window, WindowPlacement{savedSize, std::nullopt, false});
+}
+
+void WindowInitializer::ensureInitialized(QWindow* window, const WindowPlacement& saved) {
+    const QSize size = saved.size.value_or(kDefaultSize).expandedTo(kMinimumSize);
     window->setTitle(QStringLiteral("Kestrova Studio"));
     window->setMinimumSize(kMinimumSize);
     window->resize(size);
     if (auto* quick = qobject_cast<QQuickWindow*>(window)) quick->setColor(QColor(0x07, 0x0A, 0x12));
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->setPosition(area.x() + (area.width() - size.width()) / 2,
-                            area.y() + (area.height() - size.height()) / 2);
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+        window->setPosition(placeWindow(saved.position, size, screens, primary->availableGeometry()));
     }
+    // Shown maximised on the screen it was placed on; restoring brings back the stored size.
+    if (saved.maximized) window->setWindowState(Qt::WindowMaximized);
     window->show();
     window->requestActivate();
 }

@@ -20,6 +20,26 @@ std::optional<QSize> WindowService::getSavedSize() const {
     return QSize(int(std::lround(size->width())), int(std::lround(size->height())));
 }
 
+WindowPlacement WindowService::getSavedPlacement() const {
+    WindowPlacement placement;
+    placement.size = getSavedSize();
+    if (const auto position = m_preferences->getWindowPosition()) {
+        placement.position = QPoint(int(std::lround(position->x())), int(std::lround(position->y())));
+    }
+    placement.maximized = m_preferences->isWindowMaximized();
+    return placement;
+}
+
+void WindowService::bringForward() {
+    if (!m_window) return;
+    if (m_window->windowStates() & Qt::WindowMinimized) {
+        m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
 void WindowService::initialize(QWindow* window) {
     if (m_window) disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
@@ -28,6 +48,7 @@ void WindowService::initialize(QWindow* window) {
     connect(window, &QWindow::heightChanged, this, &WindowService::onWindowResize);
     connect(window, &QWindow::xChanged, this, &WindowService::onWindowMoved);
     connect(window, &QWindow::yChanged, this, &WindowService::onWindowMoved);
+    connect(window, &QWindow::windowStateChanged, this, &WindowService::schedulePersist);
 }
 
 void WindowService::onWindowResize() { schedulePersist(); }
@@ -38,7 +59,16 @@ void WindowService::schedulePersist() { m_timer.start(); }
 void WindowService::persist() {
     if (!m_window) return;
     try {
+        const Qt::WindowStates states = m_window->windowStates();
+        // A minimised window keeps what was stored before.
+        if (states & Qt::WindowMinimized) return;
+        if (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            m_preferences->setWindowMaximized(true);
+            return;
+        }
         m_preferences->setWindowSize(m_window->width(), m_window->height());
+        m_preferences->setWindowPosition(m_window->x(), m_window->y());
+        m_preferences->setWindowMaximized(false);
     } catch (...) {
         reportUncaught(std::current_exception());
     }

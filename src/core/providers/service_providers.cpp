@@ -1,10 +1,13 @@
 #include "core/providers/service_providers.h"
 
 #include "core/config/app_config.h"
+#include "core/desktop/window_service.h"
+#include "core/desktop/work_notices.h"
 #include "core/device/device_profile_service.h"
 #include "core/network/api_client.h"
 #include "core/network/session_invalidation_notifier.h"
 #include "core/platform/clock.h"
+#include "core/platform/desktop_notifier.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/host_info.h"
 #include "core/platform/process_launcher.h"
@@ -23,6 +26,19 @@ const Provider<FileDialogs> fileDialogsProvider("fileDialogsProvider",
                                                 [](ProviderContainer&) { return std::make_shared<QtFileDialogs>(); });
 const Provider<ProcessLauncher> processLauncherProvider(
     "processLauncherProvider", [](ProviderContainer&) { return std::make_shared<SystemProcessLauncher>(); });
+
+const Provider<DesktopNotifier> desktopNotifierProvider("desktopNotifierProvider",
+                                                        [](ProviderContainer&) { return makeSystemDesktopNotifier(); });
+const Provider<WorkNotices> workNoticesProvider("workNoticesProvider", [](ProviderContainer& c) {
+    std::shared_ptr<WindowService> window;
+    try {
+        window = c.read(windowServiceProvider);
+    } catch (const std::exception&) {
+        // A container without a window (a page driven on its own) has nobody to tell.
+    }
+    return std::make_shared<WorkNotices>(c.read(desktopNotifierProvider), c.read(appPreferencesProvider),
+                                         std::move(window));
+});
 
 const Provider<SessionInvalidationNotifier> sessionInvalidationNotifierProvider(
     "sessionInvalidationNotifierProvider",

@@ -11,6 +11,8 @@ class Clock;
 class UrlOpener;
 class FileDialogs;
 class ProcessLauncher;
+class DesktopNotifier;
+class WorkNotices;
 
 // Platform services; tests override them with fakes.
 extern const Provider<HostInfo> hostInfoProvider;
@@ -18,6 +20,9 @@ extern const Provider<Clock> clockProvider;
 extern const Provider<UrlOpener> urlOpenerProvider;
 extern const Provider<FileDialogs> fileDialogsProvider;
 extern const Provider<ProcessLauncher> processLauncherProvider;
+extern const Provider<DesktopNotifier> desktopNotifierProvider;
+// Notices on the desktop when long work this program started ends.
+extern const Provider<WorkNotices> workNoticesProvider;
 
 extern const Provider<SessionInvalidationNotifier> sessionInvalidationNotifierProvider;
 // Rebuilt (and the old one disposed) when invalidated; everything built on it follows.

@@ -45,6 +45,34 @@ void AppPreferences::setWindowSize(double width, double height) {
     m_store->setValue(key(kWindowHeightKey), height);
 }
 
+std::optional<QPointF> AppPreferences::getWindowPosition() const {
+    const auto x = getNumber(key(kWindowXKey));
+    const auto y = getNumber(key(kWindowYKey));
+    if (!x || !y) return std::nullopt;
+    return QPointF(*x, *y);
+}
+
+void AppPreferences::setWindowPosition(double x, double y) {
+    m_store->setValue(key(kWindowXKey), x);
+    m_store->setValue(key(kWindowYKey), y);
+}
+
+bool AppPreferences::isWindowMaximized() const {
+    const auto v = m_store->value(key(kWindowMaximizedKey));
+    return v && v->toBool();
+}
+
+void AppPreferences::setWindowMaximized(bool maximized) { m_store->setValue(key(kWindowMaximizedKey), maximized); }
+
+bool AppPreferences::desktopNotificationsEnabled() const {
+    const auto v = m_store->value(key(kDesktopNotificationsKey));
+    return !v || !v->isValid() || v->toBool();
+}
+
+void AppPreferences::setDesktopNotificationsEnabled(bool enabled) {
+    m_store->setValue(key(kDesktopNotificationsKey), enabled);
+}
+
 bool AppPreferences::isPrivacyPolicyAccepted() const {
     const auto v = m_store->value(key(kPrivacyAcceptedKey));
     return v && v->toBool();

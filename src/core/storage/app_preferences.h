@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -18,6 +19,10 @@ public:
     static constexpr const char* kLastRouteKey = "kestrova_last_route";
     static constexpr const char* kWindowWidthKey = "kestrova_window_width";
     static constexpr const char* kWindowHeightKey = "kestrova_window_height";
+    static constexpr const char* kWindowXKey = "kestrova_window_x";
+    static constexpr const char* kWindowYKey = "kestrova_window_y";
+    static constexpr const char* kWindowMaximizedKey = "kestrova_window_maximized";
+    static constexpr const char* kDesktopNotificationsKey = "kestrova_desktop_notifications";
     static constexpr const char* kPrivacyAcceptedKey = "zorlet_privacy_accepted";
     static constexpr const char* kDeviceIdFallbackKey = "kestrova_device_id_fallback";
     static constexpr const char* kAccountSessionFallbackKey = "zorlet_account_session_fallback";
@@ -29,6 +34,14 @@ public:
     // Both values or nothing.
     [[nodiscard]] std::optional<QSizeF> getWindowSize() const;
     void setWindowSize(double width, double height);
+    // The window's top-left corner in logical pixels: both values or nothing.
+    [[nodiscard]] std::optional<QPointF> getWindowPosition() const;
+    void setWindowPosition(double x, double y);
+    [[nodiscard]] bool isWindowMaximized() const;
+    void setWindowMaximized(bool maximized);
+    // Notices on the desktop when long work ends; on unless turned off.
+    [[nodiscard]] bool desktopNotificationsEnabled() const;
+    void setDesktopNotificationsEnabled(bool enabled);
     [[nodiscard]] bool isPrivacyPolicyAccepted() const;
     void setPrivacyPolicyAccepted(bool accepted);
     [[nodiscard]] std::optional<QString> getStoredDeviceId() const;

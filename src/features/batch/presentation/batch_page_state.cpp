@@ -6,12 +6,14 @@
 #include <algorithm>
 
 #include "core/async/poller.h"
+#include "core/desktop/work_notices.h"
 #include "core/errors/attempt.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
 #include "data/domain/idempotency_keys.h"
 #include "shared/pages/busy_hold.h"
+#include "shared/pages/routes.h"
 
 namespace kestrova {
 
@@ -190,6 +192,7 @@ QCoro::Task<BatchGenerationPageState::Fetched> BatchGenerationPageState::fetch(
 void BatchGenerationPageState::apply(Fetched fetched) {
     m_projects = std::move(fetched.projects);
     m_runs = std::move(fetched.runs);
+    announceEndedRuns();
     // A product deleted elsewhere leaves the selection.
     m_selected.removeIf([this](const QString& id) {
         return std::none_of(m_projects.cbegin(), m_projects.cend(), [&id](const StudioProject& p) { return p.id == id; });
@@ -211,6 +214,22 @@ QCoro::Task<> BatchGenerationPageState::load(bool silent) {
     Fetched fetched = co_await fetch(m_repository);
     if (!self) co_return;
     apply(std::move(fetched));
+}
+
+void BatchGenerationPageState::announceEndedRuns() {
+    for (const auto& run : std::as_const(m_runs)) {
+        if (!m_ownRuns.contains(run.id) || !isFinishedJobStatus(run.status)) continue;
+        m_ownRuns.remove(run.id);
+        if (!m_notices) continue;
+        const QString what = run.operation == QLatin1String("IMAGE") ? QStringLiteral("商品图") : QStringLiteral("文案");
+        m_notices->workEnded(QStringLiteral("批量任务已结束"),
+                             QStringLiteral("%1 个商品的批量%2任务%3：成功 %4 个，失败 %5 个。")
+                                 .arg(run.total_count)
+                                 .arg(what, batchShortStatus(run.status))
+                                 .arg(run.success_count)
+                                 .arg(run.failed_count),
+                             QString(routes::batchGeneration));
+    }
 }
 
 // ---- choices ----
@@ -263,8 +282,9 @@ QCoro::Task<> BatchGenerationPageState::startRun() {
     if (m_operation == QLatin1String("IMAGE")) input.outputCounts = batchImageCounts();
     input.platform = m_platform;
     input.productIds = m_selected;
-    (void)co_await m_repository->createBatchRun(input);
+    const StudioBatchRun created = co_await m_repository->createBatchRun(input);
     if (!self) co_return;
+    if (!created.id.isEmpty() && !isFinishedJobStatus(created.status)) m_ownRuns.insert(created.id);
     co_await load(true);
     if (!self) co_return;
     notify(QStringLiteral("批量任务已提交，结果会按商品逐项写入。"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -21,6 +22,7 @@ class AccountController;
 class Clock;
 class Poller;
 class StudioRepository;
+class WorkNotices;
 
 // A run's or item's status in short words ("排队中", "完成" …); an unknown one as it came.
 [[nodiscard]] QString batchShortStatus(const QString& status);
@@ -57,6 +59,9 @@ public:
     BatchGenerationPageState(std::shared_ptr<StudioRepository> repository, std::shared_ptr<AccountController> account,
                              std::shared_ptr<Clock> clock, std::chrono::milliseconds refreshPeriod = std::chrono::seconds(3),
                              QObject* parent = nullptr);
+
+    // Where the end of a run started here is told when the window is not looked at.
+    void announceEndsTo(std::shared_ptr<WorkNotices> notices) { m_notices = std::move(notices); }
 
     [[nodiscard]] QString operation() const { return m_operation; }
     void setOperation(const QString& operation);
@@ -105,6 +110,7 @@ private:
     void apply(Fetched fetched);
     void refreshProducts();
     void refreshRuns();
+    void announceEndedRuns();
     void setSubmitting(bool submitting);
 
     std::shared_ptr<StudioRepository> m_repository;
@@ -118,6 +124,9 @@ private:
     QStringList m_selected;
     QList<StudioProject> m_projects;
     QList<StudioBatchRun> m_runs;
+    // Runs this page started and has not yet seen end; runs started elsewhere are not announced.
+    QSet<QString> m_ownRuns;
+    std::shared_ptr<WorkNotices> m_notices;
     bool m_submitting = false;
     KeyedListModel m_platformOptions{{"key", "label"}, "key"};
     KeyedListModel m_productRows{{"productId", "title", "subtitle", "selected"}, "productId"};

@@ -13,8 +13,10 @@ void registerBatchPages() {
     registerPage(
         routes::batchGeneration, QStringLiteral("qrc:/Kestrova/Batch/BatchGenerationPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
-            return new BatchGenerationPageState(c.read(studioRepositoryProvider), c.read(accountControllerProvider),
-                                                c.read(clockProvider));
+            auto* page = new BatchGenerationPageState(c.read(studioRepositoryProvider),
+                                                      c.read(accountControllerProvider), c.read(clockProvider));
+            page->announceEndsTo(c.read(workNoticesProvider));
+            return page;
         },
         SidebarEntry{QStringLiteral("批量生成"), QStringLiteral("layers"), 50});
 }

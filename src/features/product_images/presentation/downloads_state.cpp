@@ -288,7 +288,13 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
         }
     }
     m_cancelling = false;
-    m_context.notifyWithFolder(batchSaveSummary(tally, preset.name, *folder), *folder);
+    const QString summary = batchSaveSummary(tally, preset.name, *folder);
+    m_context.notifyWithFolder(summary, *folder);
+    if (const auto& productId = m_context.selectedProductId()) {
+        const StudioProject* product = m_context.selectedProduct();
+        announceWorkEnded(m_services, QStringLiteral("批量保存完成"), *productId,
+                          product ? product->name : QString(), summary);
+    }
 }
 
 }  // namespace kestrova

@@ -219,6 +219,7 @@ void GenerationState::generate() {
     PendingGeneration pending;
     pending.id = idempotencyKey(*m_services.clock, PaidOperation::generateImages);
     pending.productId = *productId;
+    if (const StudioProject* product = m_context.selectedProduct()) pending.productName = product->name;
     pending.aspectRatio = choices->aspectRatio();
     pending.platform = choices->platform();
     pending.creativePackage = choices->creativePackage();
@@ -254,7 +255,10 @@ QCoro::Task<> GenerationState::submit(PendingGeneration pending) {
         co_await m_context.refreshCurrentProject(true);
         if (!self) co_return;
     }
-    m_context.notify(sent ? *sent : sent.error);
+    const QString message = sent ? *sent : sent.error;
+    m_context.notify(message);
+    announceWorkEnded(m_services, sent ? QStringLiteral("商品图生成完成") : QStringLiteral("商品图生成失败"),
+                      pending.productId, pending.productName, message);
     removePending(pending.id);
 }
 

@@ -26,6 +26,7 @@ class OriginalsState;
 struct PendingGeneration {
     QString id;  // "image-" + ms; also the request's idempotency key
     QString productId;
+    QString productName;  // as it was when pressed: the answer may come after a switch
     QString aspectRatio;
     QString platform;
     QString creativePackage;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/async/poller.h"
+#include "core/desktop/work_notices.h"
 #include "core/errors/app_error.h"
 #include "core/errors/attempt.h"
 #include "core/network/wire_contract.h"
@@ -16,6 +17,8 @@
 #include "features/product_images/presentation/library_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "data/repository/studio_repository.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "features/product_images/domain/asset_types.h"
 
 namespace kestrova {
@@ -65,7 +68,7 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
     const WorkbenchServices services{m_repository, m_account, m_fileDialogs, m_clock,
                                      deps.exportPresets ? deps.exportPresets
                                                         : std::make_shared<ExportPresets>(m_preferences),
-                                     deps.savedFiles};
+                                     deps.savedFiles, deps.notices};
     WorkbenchContext& context = *this;
     m_choices = new WorkbenchChoices(this);
     m_originals = new OriginalsState(context, services, this);
@@ -239,6 +242,16 @@ QCoro::Task<> ProductImagesPageState::switchProduct(QString productId, QString p
     setMaterials(materials);
     m_choices->keepBrandLogoAmong(m_brandLogos);
     persistCurrentSettings();
+}
+
+void announceWorkEnded(const WorkbenchServices& services, const QString& title, const QString& productId,
+                       const QString& productName, const QString& body) {
+    if (!services.notices) return;
+    RouteLocation at{QString(routes::productImages), {}};
+    at.query.addQueryItem(routes::productId, productId);
+    const QString name = productName.trimmed();
+    services.notices->workEnded(title, name.isEmpty() ? body : QStringLiteral("“%1”：%2").arg(name, body),
+                                at.toString());
 }
 
 }  // namespace kestrova

@@ -58,6 +58,8 @@ public:
         std::shared_ptr<ExportPresets> exportPresets;
         // Where saves are recorded; none records nothing.
         std::shared_ptr<SavedFilesRepository> savedFiles;
+        // Where the end of long work is told when the window is not looked at; none tells nothing.
+        std::shared_ptr<WorkNotices> notices;
         std::optional<QString> productId;  // the route's "productId"
         std::chrono::milliseconds pollPeriod = std::chrono::seconds(3);
     };

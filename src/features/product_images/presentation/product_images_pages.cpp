@@ -20,6 +20,7 @@ ProductImagesPageState::Dependencies workbenchDependencies(ProviderContainer& c,
     deps.clock = c.read(clockProvider);
     deps.exportPresets = c.read(exportPresetsProvider);
     deps.savedFiles = c.read(savedFilesRepositoryProvider);
+    deps.notices = c.read(workNoticesProvider);
     const QString productId = location.value(routes::productId);
     if (!productId.isEmpty()) deps.productId = productId;
     return deps;

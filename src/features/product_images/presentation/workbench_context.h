@@ -20,6 +20,7 @@ class SavedFilesRepository;
 class FileDialogs;
 class StudioRepository;
 class WorkbenchChoices;
+class WorkNotices;
 
 // The services the workbench's parts call themselves, handed to each part as it is made.
 struct WorkbenchServices {
@@ -29,6 +30,7 @@ struct WorkbenchServices {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<ExportPresets> exportPresets;
     std::shared_ptr<SavedFilesRepository> savedFiles;  // none: saves are not recorded
+    std::shared_ptr<WorkNotices> notices;              // none: nothing reaches the desktop
 };
 
 // What changes on the workbench, for the parts to follow.
@@ -91,5 +93,10 @@ public:
     // Writes the last product and the selected product's choices.
     virtual void persistCurrentSettings() = 0;
 };
+
+// Tells the desktop that long work on the product ended, for a person in another window; the
+// notice opens the workbench at that product.
+void announceWorkEnded(const WorkbenchServices& services, const QString& title, const QString& productId,
+                       const QString& productName, const QString& body);
 
 }  // namespace kestrova

@@ -197,6 +197,30 @@ Item {
                         onClicked: page.s.recheckConnection()
                     }
                 }
+
+                Card {
+                    objectName: "noticeCard"
+                    Layout.fillWidth: true
+                    title: "桌面通知"
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space.compact
+                        TickBox {
+                            id: noticeTick
+                            objectName: "desktopNoticeTick"
+                            checked: page.s.desktopNotifications
+                            Accessible.name: noticeText.text
+                            onToggled: page.s.desktopNotifications = checked
+                        }
+                        BodyText {
+                            id: noticeText
+                            Layout.fillWidth: true
+                            text: "在其他窗口时，生成、批量任务、批量保存和更新下载完成后发送桌面通知"
+                            color: AppTheme.surfaceText
+                            MouseArea { anchors.fill: parent; onClicked: noticeTick.toggle() }
+                        }
+                    }
+                }
             }
         }
 

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/settings_page_state.h"
 
+#include "core/storage/app_preferences.h"
+
 #include <QPointer>
 
 #include "core/config/app_config.h"
@@ -71,6 +73,21 @@ QCoro::Task<> SettingsPageState::loadDevice() {
     if (!self) co_return;
     m_device = std::move(profile);
     refresh();
+}
+
+void SettingsPageState::keepSettingsIn(std::shared_ptr<AppPreferences> preferences) {
+    m_preferences = std::move(preferences);
+    Q_EMIT desktopNotificationsChanged();
+}
+
+bool SettingsPageState::desktopNotifications() const {
+    return !m_preferences || m_preferences->desktopNotificationsEnabled();
+}
+
+void SettingsPageState::setDesktopNotifications(bool enabled) {
+    if (!m_preferences || enabled == desktopNotifications()) return;
+    m_preferences->setDesktopNotificationsEnabled(enabled);
+    Q_EMIT desktopNotificationsChanged();
 }
 
 void SettingsPageState::refresh() { m_changes.publish(); }

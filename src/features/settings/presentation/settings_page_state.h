@@ -15,6 +15,7 @@
 namespace kestrova {
 
 class AccountController;
+class AppPreferences;
 class ClientUpdateController;
 class ExportPresets;
 
@@ -51,6 +52,8 @@ class SettingsPageState : public kestrova::PageState {
     Q_PROPERTY(QString serviceHealth READ serviceHealth NOTIFY serviceHealthChanged)
     Q_PROPERTY(QString serviceError READ serviceError NOTIFY serviceErrorChanged)
     Q_PROPERTY(kestrova::ExportPresets* exportPresets READ exportPresets CONSTANT)
+    Q_PROPERTY(bool desktopNotifications READ desktopNotifications WRITE setDesktopNotifications NOTIFY
+                   desktopNotificationsChanged)
     // The editor's fixed choices: value and label.
     Q_PROPERTY(QVariantList presetSizingChoices READ presetSizingChoices CONSTANT)
     Q_PROPERTY(QVariantList presetFitChoices READ presetFitChoices CONSTANT)
@@ -64,6 +67,9 @@ public:
                       std::shared_ptr<DeviceProfileService> devices, std::shared_ptr<ExportPresets> presets = {},
                       QObject* parent = nullptr);
     ~SettingsPageState() override;
+
+    // Where the desktop-notice switch is kept; without it the switch shows on and keeps nothing.
+    void keepSettingsIn(std::shared_ptr<AppPreferences> preferences);
 
     [[nodiscard]] QString deviceName() const;
     [[nodiscard]] QString deviceId() const;
@@ -89,6 +95,8 @@ public:
     [[nodiscard]] QString serviceHealth() const;
     [[nodiscard]] QString serviceError() const;
     [[nodiscard]] ExportPresets* exportPresets() const { return m_presets.get(); }
+    [[nodiscard]] bool desktopNotifications() const;
+    void setDesktopNotifications(bool enabled);
     [[nodiscard]] static QVariantList presetSizingChoices();
     [[nodiscard]] static QVariantList presetFitChoices();
     [[nodiscard]] static QVariantList presetFormatChoices();
@@ -134,6 +142,7 @@ Q_SIGNALS:
     void engineStatusChanged();
     void serviceHealthChanged();
     void serviceErrorChanged();
+    void desktopNotificationsChanged();
 
 private:
     QCoro::Task<> loadDevice();
@@ -145,6 +154,7 @@ private:
     std::shared_ptr<ClientUpdateController> m_update;
     std::shared_ptr<DeviceProfileService> m_devices;
     std::shared_ptr<ExportPresets> m_presets;
+    std::shared_ptr<AppPreferences> m_preferences;
     std::optional<DeviceProfile> m_device;
     PropertyChanges m_changes;
 };

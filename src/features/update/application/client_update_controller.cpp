@@ -16,6 +16,7 @@
 
 #include "core/async/guarded.h"
 #include "core/config/app_config.h"
+#include "core/desktop/work_notices.h"
 #include "core/logging/app_logger.h"
 #include "core/network/file_download.h"
 #include "core/network/http_exchange.h"
@@ -220,6 +221,12 @@ QCoro::Task<> ClientUpdateController::downloadAndInstall() {
         const QString application = m_settings.applicationPath.isEmpty()
                                         ? QCoreApplication::applicationFilePath()
                                         : m_settings.applicationPath;
+        if (m_notices) {
+            // No page to open: the click only brings the window forward while the installer starts.
+            m_notices->workEnded(QStringLiteral("更新已下载"),
+                                 QStringLiteral("Kestrova Studio %1 已下载并通过校验，正在启动安装程序。").arg(update.version),
+                                 QString());
+        }
         launchInstaller(*m_launcher, m_settings.handOverKind, installerPath,
                         QDir::toNativeSeparators(QFileInfo(application).absoluteFilePath()),
                         m_launcher->currentProcessId());
@@ -259,6 +266,7 @@ const Provider<ClientUpdateController> updateControllerProvider(
                 AppLogger::instance().error(QStringLiteral("The update host's certificate file could not be read."));
         }
         auto controller = std::make_shared<ClientUpdateController>(settings, c.read(processLauncherProvider));
+        controller->announceEndsTo(c.read(workNoticesProvider));
         runDetached(controller->checkForUpdate(true));
         return controller;
     },

@@ -22,6 +22,7 @@
 namespace kestrova {
 
 class ProcessLauncher;
+class WorkNotices;
 
 // Checks the update feed, and on request downloads the installer, verifies it and hands over to it.
 // Each property has its own change signal, emitted only when its value changed.
@@ -64,6 +65,9 @@ public:
 
     ClientUpdateController(Settings settings, std::shared_ptr<ProcessLauncher> launcher, QObject* parent = nullptr);
     ~ClientUpdateController() override;
+
+    // Where a finished download is told when the window is not looked at.
+    void announceEndsTo(std::shared_ptr<WorkNotices> notices) { m_notices = std::move(notices); }
 
     QCoro::Task<> checkForUpdate(bool silent = false);
     QCoro::Task<> downloadAndInstall();
@@ -119,6 +123,7 @@ private:
 
     Settings m_settings;
     std::shared_ptr<ProcessLauncher> m_launcher;
+    std::shared_ptr<WorkNotices> m_notices;
     QPointer<QNetworkAccessManager> m_network;
     UpdateState m_state = UpdateState::idle;
     std::optional<ClientUpdate> m_update;
