@@ -8,7 +8,6 @@
 
 #include "core/providers/service_providers.h"
 #include "data/repository/studio_repository.h"
-#include "features/export/presentation/saved_files_page_state.h"
 #include "features/jobs/presentation/jobs_page_state.h"
 #include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
