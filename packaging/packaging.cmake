@@ -19,6 +19,33 @@ install(FILES "${PROJECT_SOURCE_DIR}/assets/icons/kestrova-logo.png"
     RENAME kestrova-studio.png
     COMPONENT ${KESTROVA_PACKAGE_COMPONENT})
 
+# What software centres and Debian's checks look for: the copyright file, the changelog and the
+# manual page (both compressed with gzip -9n, so the same input gives the same bytes), and the
+# AppStream description of the program.
+set(KESTROVA_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}/linux")
+set(KESTROVA_APPSTREAM_ID "example.kestrova.Studio")
+find_program(KESTROVA_GZIP gzip REQUIRED)
+set(KESTROVA_PACKAGE_DOC "${CMAKE_BINARY_DIR}/packaging")
+file(MAKE_DIRECTORY "${KESTROVA_PACKAGE_DOC}")
+add_custom_command(
+    OUTPUT "${KESTROVA_PACKAGE_DOC}/changelog.gz" "${KESTROVA_PACKAGE_DOC}/kestrova-studio.1.gz"
+    COMMAND "${KESTROVA_GZIP}" -9n -c "${KESTROVA_PACKAGING_DIR}/changelog" > "${KESTROVA_PACKAGE_DOC}/changelog.gz"
+    COMMAND "${KESTROVA_GZIP}" -9n -c "${KESTROVA_PACKAGING_DIR}/kestrova-studio.1" > "${KESTROVA_PACKAGE_DOC}/kestrova-studio.1.gz"
+    DEPENDS "${KESTROVA_PACKAGING_DIR}/changelog" "${KESTROVA_PACKAGING_DIR}/kestrova-studio.1"
+    COMMENT "Compressing the changelog and the manual page"
+    VERBATIM)
+add_custom_target(kestrova_package_docs ALL
+    DEPENDS "${KESTROVA_PACKAGE_DOC}/changelog.gz" "${KESTROVA_PACKAGE_DOC}/kestrova-studio.1.gz")
+install(FILES "${KESTROVA_PACKAGING_DIR}/copyright" "${KESTROVA_PACKAGE_DOC}/changelog.gz"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/kestrova-studio"
+    COMPONENT ${KESTROVA_PACKAGE_COMPONENT})
+install(FILES "${KESTROVA_PACKAGE_DOC}/kestrova-studio.1.gz"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
+    COMPONENT ${KESTROVA_PACKAGE_COMPONENT})
+install(FILES "${KESTROVA_PACKAGING_DIR}/${KESTROVA_APPSTREAM_ID}.metainfo.xml"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
+    COMPONENT ${KESTROVA_PACKAGE_COMPONENT})
+
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "kestrova-studio")
 set(CPACK_PACKAGE_VENDOR "Kestrova Studio")
@@ -26,8 +53,12 @@ set(CPACK_PACKAGE_CONTACT "Kestrova Studio <support@kestrova.example>")
 # The program reports the same version (KESTROVA_APP_VERSION comes from PROJECT_VERSION).
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Product content workbench for e-commerce sellers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrova Studio keeps a seller's product catalogue and has the content service generate product images, copy, posters and batch runs, which it follows, previews and downloads.")
+# Debian wants the long description in lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Kestrova Studio keeps a seller's product catalogue and has the Zorlet
+content service generate product images, copy, posters and batch runs,
+which it follows, previews and saves. The program is in Simplified Chinese
+and needs a Zorlet account and a network connection.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 # Install only the program's component into the one package.

@@ -23,8 +23,9 @@ packages=(
   openssl curl
   # the fuzz harnesses (scripts/fuzz.sh)
   clang-14 libfuzzer-14-dev
-  # the Debian package: dpkg-shlibdeps works out its library dependencies
-  dpkg-dev
+  # the Debian package: dpkg-shlibdeps works out its library dependencies; the package tests read
+  # its AppStream metadata and desktop entry
+  dpkg-dev appstream desktop-file-utils
   # a real keyring for the encrypted store, a display for the program
   dbus dbus-x11 gnome-keyring libsecret-1-0 xvfb xauth
   # Chinese text

@@ -215,6 +215,30 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
+            // Tab moves focus through the page in reading order; the page scrolls so that the
+            // focused control is in view.
+            function reveal(target: Item) {
+                let inside = false
+                for (let at = target; at && !inside; at = at.parent) inside = at === pageLoader
+                if (!inside) return
+                const top = target.mapToItem(pageScroller.contentItem, 0, 0).y
+                const margin = AppTheme.space.section
+                if (top < contentY) {
+                    contentY = Math.max(0, top - margin)
+                } else if (top + target.height > contentY + height) {
+                    contentY = Math.max(0, Math.min(contentHeight - height, top + target.height - height + margin))
+                }
+            }
+            // A control taller than the view is left where it is (it would only jump).
+            function revealFocused() {
+                const focused = shell.Window.window ? shell.Window.window.activeFocusItem : null
+                if (focused && focused.height < height) reveal(focused)
+            }
+            Connections {
+                target: shell.Window.window
+                function onActiveFocusItemChanged() { pageScroller.revealFocused() }
+            }
+
             Loader {
                 id: pageLoader
                 objectName: "pageLoader"
@@ -235,6 +259,20 @@ Rectangle {
             }
         }
     }
+
+    // Keys of the whole workspace: the shortcuts sheet, and F5 for pages that can load again
+    // (not while they are loading, so two loads never race).
+    Shortcut {
+        objectName: "helpShortcut"
+        sequences: Shortcuts.help.keys
+        onActivated: shortcutsSheet.open()
+    }
+    Shortcut {
+        sequences: Shortcuts.refresh.keys
+        enabled: shell.router.pageState !== null && shell.router.pageState.refreshable && !shell.router.pageState.loading
+        onActivated: shell.router.pageState.refresh()
+    }
+    ShortcutsSheet { id: shortcutsSheet; objectName: "shortcutsSheet" }
 
     SnackBarHost {
         id: snackBar

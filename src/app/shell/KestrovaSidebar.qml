@@ -55,13 +55,25 @@ Rectangle {
                 delegate: ItemDelegate {
                     id: entry
                     required property var modelData
+                    required property int index
                     readonly property bool current: AppContext.router.path === modelData.route
+                    // Ctrl+1 … Ctrl+9 in sidebar order.
+                    readonly property var shortcut: Shortcuts.page(index)
                     objectName: "nav:" + modelData.route
                     width: parent.width
                     height: AppTheme.control.field
                     text: modelData.label
                     Accessible.name: modelData.label
+                    Accessible.description: shortcut ? "快捷键 " + shortcut.text : ""
+                    ToolTip.visible: hovered && shortcut !== null
+                    ToolTip.text: Shortcuts.tip(modelData.label, shortcut)
+                    ToolTip.delay: 600
                     onClicked: AppContext.router.go(modelData.route)
+                    Shortcut {
+                        sequences: entry.shortcut ? entry.shortcut.keys : []
+                        enabled: entry.shortcut !== null
+                        onActivated: entry.clicked()
+                    }
                     contentItem: Row {
                         spacing: AppTheme.space.medium
                         leftPadding: AppTheme.space.snug

@@ -19,12 +19,18 @@ class PageState : public QObject {
     QML_UNCREATABLE("Created by the router")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(bool refreshable READ refreshable CONSTANT)
 
 public:
     explicit PageState(QObject* parent = nullptr) : QObject(parent) {}
 
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QString errorText() const { return m_errorText; }
+
+    // Pages that can load their content again (F5) say so and do it in refresh(); the shell
+    // does not ask while the page is loading, so two loads never race.
+    [[nodiscard]] virtual bool refreshable() const { return false; }
+    Q_INVOKABLE virtual void refresh() {}
 
     // A short message at the bottom of the window (4 s; a new one replaces the shown one).
     void notify(const QString& text) { Q_EMIT messageShown(text); }

@@ -4,9 +4,12 @@ import Kestrova.Shared
 
 // A button with an icon and a label, outlined or `filled`; while `busy` a turning arc replaces the
 // icon. `small` is the form inside cards; `tone` colours the label (e.g. a cancel in danger red).
+// `shortcut` (an entry of `Shortcuts`) presses the button from the keyboard under its own enabled
+// rule, and is named in the tooltip.
 Button {
     id: button
     property string iconName
+    property var shortcut: null
     property bool busy: false
     property bool filled: false
     property bool small: false
@@ -15,6 +18,15 @@ Button {
     leftPadding: small ? AppTheme.space.cozy : AppTheme.space.large
     rightPadding: leftPadding
     Accessible.name: text
+    Accessible.description: button.shortcut ? "快捷键 " + button.shortcut.text : ""
+    ToolTip.visible: hovered && button.shortcut !== null
+    ToolTip.text: Shortcuts.tip(button.text, button.shortcut)
+    ToolTip.delay: 600
+    Shortcut {
+        sequences: button.shortcut ? button.shortcut.keys : []
+        enabled: button.shortcut !== null && button.enabled && button.visible
+        onActivated: button.clicked()
+    }
     contentItem: Row {
         spacing: AppTheme.space.snug
         opacity: button.enabled || button.busy ? 1 : 0.45

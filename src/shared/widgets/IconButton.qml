@@ -3,19 +3,27 @@ import QtQuick.Controls.Basic
 import Kestrova.Shared
 
 // A small square button showing only an icon; `tip` is its tool tip and what a screen reader says.
-// `filled` is the primary form (the add button beside a field).
+// `filled` is the primary form (the add button beside a field). `shortcut` (an entry of `Shortcuts`)
+// presses it from the keyboard under its own enabled rule and is named in the tool tip.
 ToolButton {
     id: button
     property string iconName
     property string tip
+    property var shortcut: null
     property bool danger: false
     property bool filled: false
     property int iconSize: AppTheme.control.icon
     implicitWidth: AppTheme.control.iconButton
     implicitHeight: AppTheme.control.iconButton
     Accessible.name: tip
+    Accessible.description: button.shortcut ? "快捷键 " + button.shortcut.text : ""
     ToolTip.visible: hovered && tip.length > 0
-    ToolTip.text: tip
+    ToolTip.text: Shortcuts.tip(tip, button.shortcut)
+    Shortcut {
+        sequences: button.shortcut ? button.shortcut.keys : []
+        enabled: button.shortcut !== null && button.enabled && button.visible
+        onActivated: button.clicked()
+    }
     contentItem: Icon {
         name: button.iconName
         size: button.iconSize

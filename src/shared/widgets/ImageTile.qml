@@ -2,17 +2,33 @@ import QtQuick
 import Kestrova.Shared
 
 // A picture from an address, with a placeholder while it loads and a notice when it fails.
+// With `opens` it is also a button (tap, or Space/Enter once reached with Tab) that emits
+// `activated`, e.g. to show the picture large.
 Rectangle {
     id: tile
     property url source
     property string description
     property string failureText: "图片加载失败"
+    property bool opens: false
     readonly property bool failed: picture.status === Image.Error
+    signal activated()
     radius: AppTheme.corner.tile
     color: AppTheme.thumbnail
     clip: true
-    Accessible.role: Accessible.Graphic
+    activeFocusOnTab: opens
+    border.color: activeFocus ? AppTheme.primarySoft : "transparent"
+    border.width: activeFocus ? 2 : 0
+    Accessible.role: opens ? Accessible.Button : Accessible.Graphic
     Accessible.name: failed ? failureText : description
+    Accessible.onPressAction: if (tile.opens) tile.activated()
+    Keys.onPressed: (event) => {
+        if (!tile.opens) return
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            tile.activated()
+            event.accepted = true
+        }
+    }
+    TapHandler { enabled: tile.opens; onTapped: tile.activated() }
     Image {
         id: picture
         anchors.fill: parent

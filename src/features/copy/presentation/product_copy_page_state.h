@@ -80,6 +80,8 @@ public:
     [[nodiscard]] const StudioContent* selectedContent() const;
 
     Q_INVOKABLE void reload();
+    [[nodiscard]] bool refreshable() const override { return true; }
+    void refresh() override { reload(); }
     Q_INVOKABLE void choosePlatform(const QString& key);
     void chooseStyle(const QString& style);
     Q_INVOKABLE void selectContent(const QString& contentId);

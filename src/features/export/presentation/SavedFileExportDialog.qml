@@ -25,6 +25,7 @@ Dialog {
     title: "按其他规格导出"
     anchors.centerIn: Overlay.overlay
     modal: true
+    focus: true
     width: 520
     standardButtons: Dialog.NoButton
     leftPadding: AppTheme.space.wide

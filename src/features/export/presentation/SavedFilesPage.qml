@@ -60,6 +60,14 @@ Item {
                 Layout.minimumWidth: 200
                 onTextEdited: page.pageState.setSearchText(text)
                 onAccepted: page.pageState.applyNow()
+                Accessible.description: "快捷键 " + Shortcuts.find.text
+                Shortcut {
+                    sequences: Shortcuts.find.keys
+                    onActivated: {
+                        searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+                        searchField.selectAll()
+                    }
+                }
             }
             Select {
                 objectName: "savedFilesPlatform"

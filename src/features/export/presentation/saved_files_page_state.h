@@ -130,6 +130,8 @@ public:
 
     // The first page again with the filters as they are (also "重试").
     Q_INVOKABLE void reload();
+    [[nodiscard]] bool refreshable() const override { return true; }
+    void refresh() override { reload(); }
     // The next page, when the view nears the end; nothing while one loads or all are shown.
     Q_INVOKABLE void loadMore();
     // The page before the rows held, when the view nears their top after rows above had left.

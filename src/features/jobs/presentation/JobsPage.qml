@@ -55,7 +55,17 @@ Item {
                     Flow {
                         Layout.fillWidth: true
                         spacing: AppTheme.space.compact
-                        HeroFilledButton { objectName: "refreshJobs"; text: "刷新任务"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: header.s.reload() }
+                        HeroFilledButton {
+                            objectName: "refreshJobs"
+                            text: "刷新任务"
+                            implicitHeight: AppTheme.control.field
+                            width: implicitWidth + 2 * AppTheme.space.roomy
+                            // F5 (the shell's) loads the page again the same way.
+                            ToolTip.visible: hovered
+                            ToolTip.text: Shortcuts.tip(text, Shortcuts.refresh)
+                            Accessible.description: "快捷键 " + Shortcuts.refresh.text
+                            onClicked: header.s.reload()
+                        }
                         HeroOutlinedButton { text: "去商品图生成"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productImages) }
                         HeroOutlinedButton { text: "去文案生成"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productCopy) }
                     }

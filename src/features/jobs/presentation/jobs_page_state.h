@@ -46,6 +46,8 @@ public:
     [[nodiscard]] bool isCancelling(const QString& id) const { return m_cancelling.contains(id); }
 
     Q_INVOKABLE void reload();
+    [[nodiscard]] bool refreshable() const override { return true; }
+    void refresh() override { reload(); }
     // After the confirmation dialog answered "确认取消".
     Q_INVOKABLE void cancelJob(const QString& jobId);
 

@@ -43,6 +43,8 @@ public:
     }
 
     Q_INVOKABLE void reload();
+    [[nodiscard]] bool refreshable() const override { return true; }
+    void refresh() override { reload(); }
     Q_INVOKABLE void upload();
     // Reloads the list; a failure passes on (reload() shows it as the error card, an upload as a
     // message) and the list keeps its rows.

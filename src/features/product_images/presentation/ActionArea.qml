@@ -42,6 +42,7 @@ ColumnLayout {
                 objectName: "uploadOriginals"
                 text: area.pageState.originals.uploadButtonText
                 iconName: "upload"
+                shortcut: Shortcuts.upload
                 enabled: !area.pageState.busy
                 onClicked: area.pageState.originals.uploadOriginals()
             }
@@ -59,6 +60,7 @@ ColumnLayout {
                 text: area.pageState.generation.buttonLabel
                 iconName: "sparkle"
                 filled: true
+                shortcut: Shortcuts.generate
                 busy: area.pageState.generation.buttonBusy
                 enabled: !busy
                 onClicked: area.pageState.generation.generate()

@@ -6,11 +6,16 @@ import QtQuick.Layouts
 import Kestrova.Shared
 
 // A picture large: fitted at first; wheel or pinch zooms around the pointer, dragging pans,
-// a double click fits it again. Keys: + and - zoom, 0 fits, arrows pan.
+// a double click fits it again. Keys: ← and → step to the picture before or after, + and - zoom,
+// 0 fits, up and down (and Shift with ← →) pan, Escape closes.
 Popup {
     id: preview
     property string source
     property string title
+    property bool hasPrevious: false
+    property bool hasNext: false
+    signal previousRequested()
+    signal nextRequested()
     readonly property real fitScale: picture.implicitWidth > 0
         ? Math.min(viewer.width / picture.implicitWidth, viewer.height / picture.implicitHeight, 1) : 1
     property real zoom: 1  // relative to the fitted size
@@ -55,11 +60,58 @@ Popup {
             Layout.fillWidth: true
             Layout.margins: AppTheme.space.cozy
             Heading { text: preview.title; elide: Text.ElideRight; Layout.fillWidth: true }
-            Caption { text: Math.round(preview.zoom * preview.fitScale * 100) + "%"; Accessible.name: "缩放 " + text }
+            IconButton {
+                objectName: "previewPrevious"
+                visible: preview.hasPrevious || preview.hasNext
+                enabled: preview.hasPrevious
+                iconName: "arrow-right"
+                rotation: 180
+                tip: "上一张"
+                shortcut: Shortcuts.previous
+                onClicked: preview.previousRequested()
+            }
+            IconButton {
+                objectName: "previewNext"
+                visible: preview.hasPrevious || preview.hasNext
+                enabled: preview.hasNext
+                iconName: "arrow-right"
+                tip: "下一张"
+                shortcut: Shortcuts.next
+                onClicked: preview.nextRequested()
+            }
+            IconButton {
+                objectName: "previewZoomOut"
+                enabled: preview.zoom > 1
+                iconName: "minus"
+                tip: "缩小"
+                shortcut: Shortcuts.zoomOut
+                onClicked: preview.zoomAt(0.8, viewer.width / 2, viewer.height / 2)
+            }
+            Caption {
+                objectName: "previewZoom"
+                text: Math.round(preview.zoom * preview.fitScale * 100) + "%"
+                Accessible.name: "缩放 " + text
+            }
+            IconButton {
+                objectName: "previewZoomIn"
+                enabled: preview.zoom < 8
+                iconName: "plus"
+                tip: "放大"
+                shortcut: Shortcuts.zoomIn
+                onClicked: preview.zoomAt(1.25, viewer.width / 2, viewer.height / 2)
+            }
+            IconButton {
+                objectName: "previewFit"
+                enabled: preview.zoom !== 1
+                iconName: "mosaic"
+                tip: "适合窗口"
+                shortcut: Shortcuts.fit
+                onClicked: preview.fit()
+            }
             IconButton {
                 objectName: "previewClose"
                 iconName: "close"
-                tip: "关闭"
+                tip: Shortcuts.tip("关闭", Shortcuts.close)
                 onClicked: preview.close()
             }
         }
@@ -71,12 +123,10 @@ Popup {
             Layout.margins: AppTheme.space.medium
             clip: true
             focus: true
+            // Zoom and stepping are the header buttons' shortcuts; the keys left here pan.
             Keys.onPressed: (event) => {
-                if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) preview.zoomAt(1.25, width / 2, height / 2)
-                else if (event.key === Qt.Key_Minus) preview.zoomAt(0.8, width / 2, height / 2)
-                else if (event.key === Qt.Key_0) preview.fit()
-                else if (event.key === Qt.Key_Left) flick.contentX = Math.max(0, flick.contentX - 60)
-                else if (event.key === Qt.Key_Right) flick.contentX = Math.min(flick.contentWidth - width, flick.contentX + 60)
+                if (event.key === Qt.Key_Left && (event.modifiers & Qt.ShiftModifier)) flick.contentX = Math.max(0, flick.contentX - 60)
+                else if (event.key === Qt.Key_Right && (event.modifiers & Qt.ShiftModifier)) flick.contentX = Math.min(flick.contentWidth - width, flick.contentX + 60)
                 else if (event.key === Qt.Key_Up) flick.contentY = Math.max(0, flick.contentY - 60)
                 else if (event.key === Qt.Key_Down) flick.contentY = Math.min(flick.contentHeight - height, flick.contentY + 60)
                 else return

@@ -14,6 +14,7 @@ Dialog {
     title: "选择要下载的图片"
     anchors.centerIn: Overlay.overlay
     modal: true
+    focus: true
     width: 520 + leftPadding + rightPadding
     standardButtons: Dialog.NoButton
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }

@@ -253,6 +253,8 @@ ColumnLayout {
                             visible: imageTile.imageUrl.length > 0
                             source: imageTile.imageUrl
                             description: imageTile.title
+                            opens: true
+                            onActivated: library.preview(imageTile.assetId)
                         }
                         Rectangle {
                             anchors.fill: parent
@@ -261,7 +263,6 @@ ColumnLayout {
                             color: AppTheme.thumbnail
                             Caption { anchors.centerIn: parent; text: "暂无图片" }
                         }
-                        TapHandler { onTapped: library.preview(imageTile.assetId) }
                     }
                     RowLayout {
                         Layout.fillWidth: true

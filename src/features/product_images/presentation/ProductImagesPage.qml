@@ -163,7 +163,14 @@ Item {
         onAccepted: (text) => page.pageState.library.editTextMaterial(textEditor.editIndex, text)
     }
 
-    AssetPreviewDialog { id: previewDialog; objectName: "assetPreview" }
+    AssetPreviewDialog {
+        id: previewDialog
+        objectName: "assetPreview"
+        hasPrevious: page.pageState.downloads.previewHasPrevious
+        hasNext: page.pageState.downloads.previewHasNext
+        onPreviousRequested: page.pageState.downloads.stepPreview(-1)
+        onNextRequested: page.pageState.downloads.stepPreview(1)
+    }
 
     BatchDownloadPicker { id: batchPicker; objectName: "batchPicker"; downloads: page.pageState.downloads }
 

@@ -46,7 +46,8 @@ ColumnLayout {
                 radius: AppTheme.corner.medium
                 source: tile.thumbnailUrl
                 description: tile.label
-                TapHandler { onTapped: tile.pageState.downloads.openPreview(tile.assetId) }
+                opens: true
+                onActivated: tile.pageState.downloads.openPreview(tile.assetId)
             }
             Rectangle {
                 anchors.fill: parent

@@ -43,6 +43,7 @@ Card {
                 objectName: "batchDownload"
                 small: true
                 iconName: "download"
+                shortcut: Shortcuts.save
                 text: results.pageState.downloads.buttonText
                 busy: results.pageState.downloads.downloading
                 enabled: results.pageState.downloads.buttonEnabled

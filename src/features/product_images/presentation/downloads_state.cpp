@@ -1,5 +1,7 @@
 #include "features/product_images/presentation/downloads_state.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -137,13 +139,57 @@ std::optional<StudioAsset> DownloadsState::findAsset(const QString& assetId) con
     return std::nullopt;
 }
 
+QString DownloadsState::previewUrl(const StudioAsset& asset) const {
+    return m_services.repository->resolveAssetUrl(asset.public_url ? asset.public_url : asset.thumbnail_url);
+}
+
+QList<StudioAsset> DownloadsState::previewSetOf(const QString& assetId) const {
+    QList<QList<StudioAsset>> sets;
+    QList<StudioAsset> results;
+    for (const auto& group : creativeAssetGroups(visibleResultAssets(m_context.imageProject()))) results += group.assets;
+    sets << results;
+    if (const auto& project = m_context.imageProject()) {
+        QList<StudioAsset> references = project->original_assets;
+        if (project->cutout_asset) references.append(*project->cutout_asset);
+        sets << references;
+    }
+    sets << m_context.creativeMaterials() << m_context.brandLogos();
+    for (const auto& set : sets) {
+        if (std::none_of(set.begin(), set.end(), [&](const StudioAsset& a) { return a.id == assetId; })) continue;
+        QList<StudioAsset> shown;
+        for (const auto& asset : set) {
+            if (!previewUrl(asset).isEmpty()) shown.append(asset);
+        }
+        return shown;
+    }
+    return {};
+}
+
 void DownloadsState::openPreview(const QString& assetId) {
-    const auto asset = findAsset(assetId);
-    if (!asset) return;
-    const QString url =
-        m_services.repository->resolveAssetUrl(asset->public_url ? asset->public_url : asset->thumbnail_url);
-    if (url.isEmpty()) return;
-    Q_EMIT previewRequested(url, displayAssetTitle(asset->file_name));
+    const QList<StudioAsset> set = previewSetOf(assetId);
+    const auto at = std::find_if(set.begin(), set.end(), [&](const StudioAsset& a) { return a.id == assetId; });
+    if (at == set.end()) return;  // unknown, or nothing to show
+    m_previewIds.clear();
+    for (const auto& asset : set) m_previewIds.append(asset.id);
+    m_previewAt = at - set.begin();
+    Q_EMIT previewStepChanged();
+    Q_EMIT previewRequested(previewUrl(*at), displayAssetTitle(at->file_name));
+}
+
+void DownloadsState::stepPreview(int step) {
+    if (m_previewAt < 0) return;
+    // The pictures may have changed since the preview opened (a poll, a delete): step from the
+    // shown one through the set as it is now, skipping any that has gone.
+    const QString shown = m_previewIds.value(m_previewAt);
+    const QList<StudioAsset> set = previewSetOf(shown);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < set.size(); ++i) {
+        if (set[i].id == shown) at = i;
+    }
+    if (at < 0) return;
+    const qsizetype next = at + (step < 0 ? -1 : 1);
+    if (next < 0 || next >= set.size()) return;
+    openPreview(set[next].id);
 }
 
 QCoro::Task<std::optional<QString>> DownloadsState::chooseFolder(QString title) {

@@ -45,6 +45,8 @@ class DownloadsState : public QObject {
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool cancelling READ cancelling NOTIFY progressChanged)
+    Q_PROPERTY(bool previewHasPrevious READ previewHasPrevious NOTIFY previewStepChanged)
+    Q_PROPERTY(bool previewHasNext READ previewHasNext NOTIFY previewStepChanged)
 
 public:
     static constexpr std::chrono::seconds kImageTimeLimit{60};
@@ -66,8 +68,14 @@ public:
     [[nodiscard]] double progress() const { return m_progress; }
     [[nodiscard]] bool cancelling() const { return m_cancelling; }
 
+    [[nodiscard]] bool previewHasPrevious() const { return m_previewAt > 0; }
+    [[nodiscard]] bool previewHasNext() const { return m_previewAt >= 0 && m_previewAt + 1 < m_previewIds.size(); }
+
     // Any picture of the page (result, original, cutout, material, logo) in the large viewer.
     Q_INVOKABLE void openPreview(const QString& assetId);
+    // The picture before (-1) or after (+1) the one shown, among those it was opened with: the
+    // results in the order shown, the originals with the cutout, the materials or the logos.
+    Q_INVOKABLE void stepPreview(int step);
     Q_INVOKABLE void downloadAsset(const QString& assetId);
     Q_INVOKABLE void showBatchPicker();
     Q_INVOKABLE void togglePickerRow(const QString& assetId, bool selected);
@@ -83,11 +91,15 @@ Q_SIGNALS:
     void pickerRequested();
     void progressChanged();
     void previewRequested(const QString& url, const QString& title);
+    void previewStepChanged();
 
 private:
     QCoro::Task<> saveOne(StudioAsset asset);
     QCoro::Task<> saveSelected(QList<StudioAsset> assets);
     [[nodiscard]] std::optional<StudioAsset> findAsset(const QString& assetId) const;
+    // The pictures shown together with `assetId` that have something to show, in their order.
+    [[nodiscard]] QList<StudioAsset> previewSetOf(const QString& assetId) const;
+    [[nodiscard]] QString previewUrl(const StudioAsset& asset) const;
     // The chosen folder; nothing when the dialog was cancelled. A folder that is gone fails.
     QCoro::Task<std::optional<QString>> chooseFolder(QString title);
     void setDownloading(bool downloading);
@@ -109,6 +121,8 @@ private:
     double m_progress = 0;
     ExportChoice* m_exportChoice;
     QStringList m_pickerSelected;
+    QStringList m_previewIds;
+    qsizetype m_previewAt = -1;
     KeyedListModel m_pickerRows{{"assetId", "title", "group", "imageUrl", "selected"}, "assetId"};
 };
 

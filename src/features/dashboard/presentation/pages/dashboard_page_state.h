@@ -62,6 +62,8 @@ public:
     [[nodiscard]] KeyedListModel* valueAddedServicesList() { return &m_services; }
 
     Q_INVOKABLE void reload();
+    [[nodiscard]] bool refreshable() const override { return true; }
+    void refresh() override { reload(); }
     Q_INVOKABLE int metricColumns(double width) const;
     Q_INVOKABLE int quotaColumns(double width) const;
     Q_INVOKABLE bool listsSideBySide(double width) const;

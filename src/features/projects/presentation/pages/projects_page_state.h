@@ -96,6 +96,8 @@ public:
     Q_INVOKABLE void chooseExtraSuggestion(const QString& key, const QString& text) { setExtraInput(key, text); }
 
     Q_INVOKABLE void reload();
+    [[nodiscard]] bool refreshable() const override { return true; }
+    void refresh() override { reload(); }
     Q_INVOKABLE void create();
     Q_INVOKABLE void suggestSellingPoints();
     Q_INVOKABLE void addSellingPoint();

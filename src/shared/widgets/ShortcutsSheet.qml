@@ -1,0 +1,66 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrova.Shared
+
+// The list of keyboard shortcuts (F1 or Ctrl+/); Escape or the close button closes it.
+Dialog {
+    id: sheet
+    title: "键盘快捷键"
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    focus: true
+    width: 460
+    standardButtons: Dialog.NoButton
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
+    header: RowLayout {
+        spacing: AppTheme.space.small
+        Heading {
+            text: sheet.title
+            leftPadding: AppTheme.space.wide
+            topPadding: AppTheme.space.wide
+            font.pixelSize: AppTheme.textSize.brand
+            Layout.fillWidth: true
+        }
+        IconButton {
+            objectName: "shortcutsSheetClose"
+            iconName: "close"
+            tip: Shortcuts.tip("关闭", Shortcuts.close)
+            Layout.topMargin: AppTheme.space.cozy
+            Layout.rightMargin: AppTheme.space.cozy
+            onClicked: sheet.close()
+        }
+    }
+
+    // A child rather than `contentItem`, so the ids inside need not be created ahead of the dialog.
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: AppTheme.space.large
+        Repeater {
+            model: Shortcuts.sections
+            delegate: ColumnLayout {
+                id: section
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: AppTheme.space.snug
+                SectionLabel { text: section.modelData.title }
+                Repeater {
+                    model: section.modelData.entries
+                    delegate: RowLayout {
+                        id: row
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space.medium
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: row.modelData.label + "：" + row.modelData.text
+                        BodyText { text: row.modelData.label; Layout.fillWidth: true }
+                        Tag { text: row.modelData.text }
+                    }
+                }
+            }
+        }
+    }
+}
