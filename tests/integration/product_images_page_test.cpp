@@ -357,6 +357,8 @@ protected:
     void SetUp() override {
         WorkbenchTest::SetUp();
         ASSERT_TRUE(bus.ready()) << "no private session bus";
+        // The preferences exist once the workbench fixture is set up.
+        windows = std::make_shared<WindowService>(prefs);
         windows->initialize(&window);
         window.resize(300, 200);
         elsewhere.resize(300, 200);
@@ -372,7 +374,7 @@ protected:
     }
 
     PrivateNotificationBus bus;
-    std::shared_ptr<WindowService> windows = std::make_shared<WindowService>(prefs);
+    std::shared_ptr<WindowService> windows;
     QWindow window;
     QWindow elsewhere;
 };

@@ -69,11 +69,6 @@ protected:
     std::shared_ptr<AppPreferences> prefs = std::make_shared<AppPreferences>(store);
     WindowService service{prefs};
     QQuickWindow window;
-
-    static QPoint centredOnPrimary(QSize size) {
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
-    }
 };
 
 TEST_F(WindowRestoreTest, PositionOnAMissingScreenComesBackCentredOnThePrimary) {
@@ -81,7 +76,9 @@ TEST_F(WindowRestoreTest, PositionOnAMissingScreenComesBackCentredOnThePrimary) 
     prefs->setWindowPosition(9000, 40);
     WindowInitializer::ensureInitialized(&window, service.getSavedPlacement());
     EXPECT_EQ(window.size(), QSize(1500, 900));
-    EXPECT_EQ(window.position(), centredOnPrimary(QSize(1500, 900)));
+    // Compared by the centre: a platform may keep a frame's width around the window.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window.geometry().center() - area.center()).manhattanLength(), 8);
 }
 
 TEST_F(WindowRestoreTest, PositionOnTheScreenIsKeptAndMaximisedComesBackMaximised) {
@@ -185,7 +182,8 @@ TEST_F(WorkNoticesTest, ClickBringsTheWindowForwardAtItsPageAndOnlyForOurNotices
 }
 
 TEST_F(WorkNoticesTest, NoServiceOnTheBusLosesNothingElse) {
-    QDBusConnection::disconnectFromBus(bus.serviceSide->name());
+    bus.serviceSide->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.serviceSide->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     WorkNotices notices(notifier, prefs, windows);
     activate(elsewhere);
     notices.workEnded(QStringLiteral("商品图生成完成"), QStringLiteral("已生成"), QStringLiteral("/jobs"));

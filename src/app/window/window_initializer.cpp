@@ -22,8 +22,11 @@ void WindowInitializer::ensureInitialized(QWindow* window, const WindowPlacement
         window->setPosition(placeWindow(saved.position, size, screens, primary->availableGeometry()));
     }
     // Shown maximised on the screen it was placed on; restoring brings back the stored size.
-    if (saved.maximized) window->setWindowState(Qt::WindowMaximized);
-    window->show();
+    if (saved.maximized) {
+        window->showMaximized();
+    } else {
+        window->show();
+    }
     window->requestActivate();
 }
 
