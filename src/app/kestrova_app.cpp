@@ -52,7 +52,7 @@ bool KestrovaApp::start() {
     auto update = m_container.read(updateControllerProvider);
     // A damaged local database was put aside at start-up: said once, in the workspace.
     connect(m_container.read(localDatabaseProvider).get(), &LocalDatabase::recovered, router.get(),
-            &AppRouter::announce);
+            [router = router.get()](const QString& text) { router->announce(text); });
     m_context = std::make_unique<AppContext>(router.get(), account.get(), update.get(),
                                              m_container.read(hostInfoProvider)->hostName());
     AppContext::setInstance(m_context.get());

@@ -17,6 +17,7 @@ namespace kestrova {
 class AccountController;
 class ClientUpdateController;
 class ExportPresets;
+class UrlOpener;
 
 // What the settings page shows: this installation, the account, the client update, the balance,
 // the engines, the price list, the connection and the export presets. It holds nothing of its own
@@ -51,6 +52,8 @@ class SettingsPageState : public kestrova::PageState {
     Q_PROPERTY(QString serviceHealth READ serviceHealth NOTIFY serviceHealthChanged)
     Q_PROPERTY(QString serviceError READ serviceError NOTIFY serviceErrorChanged)
     Q_PROPERTY(kestrova::ExportPresets* exportPresets READ exportPresets CONSTANT)
+    // Where the log files and crash records are, for people who look for them by hand.
+    Q_PROPERTY(QString logFolder READ logFolder CONSTANT)
     // The editor's fixed choices: value and label.
     Q_PROPERTY(QVariantList presetSizingChoices READ presetSizingChoices CONSTANT)
     Q_PROPERTY(QVariantList presetFitChoices READ presetFitChoices CONSTANT)
@@ -89,6 +92,9 @@ public:
     [[nodiscard]] QString serviceHealth() const;
     [[nodiscard]] QString serviceError() const;
     [[nodiscard]] ExportPresets* exportPresets() const { return m_presets.get(); }
+    [[nodiscard]] const QString& logFolder() const { return m_logFolder; }
+    // Set once, before the view reads the page.
+    void setLogFolder(QString folder, std::shared_ptr<UrlOpener> opener);
     [[nodiscard]] static QVariantList presetSizingChoices();
     [[nodiscard]] static QVariantList presetFitChoices();
     [[nodiscard]] static QVariantList presetFormatChoices();
@@ -100,6 +106,8 @@ public:
     Q_INVOKABLE void checkForUpdate();
     Q_INVOKABLE void downloadAndInstall();
     Q_INVOKABLE void recheckConnection();
+    // Opens the log folder in the file manager (made first if nothing has been logged yet).
+    Q_INVOKABLE void openLogFolder();
 
     // Keeps an edited or new preset and says so; the reason it was refused otherwise, when
     // nothing is kept.
@@ -146,6 +154,8 @@ private:
     std::shared_ptr<DeviceProfileService> m_devices;
     std::shared_ptr<ExportPresets> m_presets;
     std::optional<DeviceProfile> m_device;
+    QString m_logFolder;
+    std::shared_ptr<UrlOpener> m_urlOpener;
     PropertyChanges m_changes;
 };
 

@@ -2,6 +2,7 @@
 
 #include "shared/pages/page_registry.h"
 #include "shared/pages/routes.h"
+#include "core/logging/log_file.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/export/presentation/export_presets.h"
@@ -14,8 +15,10 @@ void registerSettingsPages() {
     registerPage(
         routes::settings, QStringLiteral("qrc:/Kestrova/Settings/SettingsPage.qml"),
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
-            return new SettingsPageState(c.read(accountControllerProvider), c.read(updateControllerProvider),
-                                         c.read(deviceProfileServiceProvider), c.read(exportPresetsProvider));
+            auto* state = new SettingsPageState(c.read(accountControllerProvider), c.read(updateControllerProvider),
+                                                c.read(deviceProfileServiceProvider), c.read(exportPresetsProvider));
+            state->setLogFolder(c.read(logFolderProvider)->path, c.read(urlOpenerProvider));
+            return state;
         },
         SidebarEntry{QStringLiteral("设置"), QStringLiteral("gear"), 100});
 }
