@@ -36,9 +36,9 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     auto windowService = std::make_shared<WindowService>(preferences);
     std::optional<QString> crashRecord;
     if (platform.logFolder) {
-        out.log = std::make_unique<LogFileAttachment>(std::make_shared<LogFileWriter>(*platform.logFolder));
         // Released builds have no console to look at: the file is the log.
-        AppLogger::instance().setConsole(config->environment == AppEnvironment::development);
+        out.log = std::make_unique<LogFileAttachment>(std::make_shared<LogFileWriter>(*platform.logFolder),
+                                                      config->environment == AppEnvironment::development);
         crashRecord = collectCrashRecord(*platform.logFolder);
     }
     AppLogger::instance().info(QStringLiteral("Bootstrapping Kestrova Studio: ") + environmentName(config->environment));

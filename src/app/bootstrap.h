@@ -21,7 +21,7 @@ struct BootstrapPlatform {
     // The local database file; empty keeps it in memory. Unset: the program's data folder.
     std::optional<QString> databasePath;
     // The folder of the log files and crash records; unset: logs go to the console only.
-    std::optional<QString> logFolder;
+    std::optional<QString> logFolder = std::nullopt;
 };
 
 // What start-up built, torn down in reverse: the UI, the providers, the window.

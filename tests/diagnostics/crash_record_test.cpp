@@ -21,9 +21,10 @@ namespace kestrova::testkit {
     *nowhere = 42;
 }
 [[gnu::noinline]] void kestrovaCrashProbeAborts() { std::abort(); }
+[[gnu::noinline]] void failUpload() { throw std::runtime_error("upload of 桂花糕.png failed"); }
 [[gnu::noinline]] void kestrovaCrashProbeThrowsUncaught() {
     // Across a noexcept boundary: std::terminate, as an exception no handler wants would.
-    [] () noexcept { throw std::runtime_error("upload of 桂花糕.png failed"); }();
+    []() noexcept { failUpload(); }();
 }
 
 namespace {

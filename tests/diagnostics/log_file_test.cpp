@@ -89,7 +89,7 @@ TEST(LogFile, AnAttachedFileGetsEveryRecordEvenWhileASinkReplacesTheConsole) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("logs"));
     {
-        LogFileAttachment attachment(std::make_shared<LogFileWriter>(folder));
+        LogFileAttachment attachment(std::make_shared<LogFileWriter>(folder), true);
         LogCapture capture;
         AppLogger::instance().info(QStringLiteral("started"));
         AppLogger::instance().error(QStringLiteral("上传失败"));
@@ -103,9 +103,9 @@ TEST(LogFile, AnAttachedFileGetsEveryRecordEvenWhileASinkReplacesTheConsole) {
         EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" DEBUG HTTP 200 studio/projects")));
     }
     // Detached: later records do not reach the file.
-    AppLogger::instance().setConsole(false);
+    const bool console = AppLogger::instance().setConsole(false);
     AppLogger::instance().info(QStringLiteral("after"));
-    AppLogger::instance().setConsole(true);
+    AppLogger::instance().setConsole(console);
     EXPECT_EQ(linesOf(QDir(folder).filePath(LogFileWriter::fileName(0))).size(), 3);
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <utility>
 
 #include "core/logging/crash_records.h"
 #include "core/logging/log_file.h"
@@ -23,9 +24,9 @@ void AppLogger::setSink(Sink sink) {
     m_sink = std::move(sink);
 }
 
-void AppLogger::setConsole(bool on) {
+bool AppLogger::setConsole(bool on) {
     std::lock_guard lock(m_mutex);
-    m_console = on;
+    return std::exchange(m_console, on);
 }
 
 void AppLogger::attachFile(std::shared_ptr<LogFileWriter> file) {
@@ -70,10 +71,14 @@ void AppLogger::write(Level level, const QString& message) {
     }
 }
 
-LogFileAttachment::LogFileAttachment(std::shared_ptr<LogFileWriter> file) : m_file(std::move(file)) {
+LogFileAttachment::LogFileAttachment(std::shared_ptr<LogFileWriter> file, bool console)
+    : m_file(std::move(file)), m_consoleBefore(AppLogger::instance().setConsole(console)) {
     AppLogger::instance().attachFile(m_file);
 }
 
-LogFileAttachment::~LogFileAttachment() { AppLogger::instance().attachFile(nullptr); }
+LogFileAttachment::~LogFileAttachment() {
+    AppLogger::instance().attachFile(nullptr);
+    AppLogger::instance().setConsole(m_consoleBefore);
+}
 
 }  // namespace kestrova

@@ -25,8 +25,8 @@ public:
     // Replaces the console with another writer (tests); an empty sink restores the console.
     // The log file, when attached, still gets every record.
     void setSink(Sink sink);
-    // Whether records reach the console when no sink replaces it.
-    void setConsole(bool on);
+    // Whether records reach the console when no sink replaces it; gives the former setting.
+    bool setConsole(bool on);
     // Every record from now on is also appended to `file`; nullptr detaches the one attached.
     void attachFile(std::shared_ptr<LogFileWriter> file);
     // Waits until the attached file holds every record written so far.
@@ -42,11 +42,11 @@ private:
     std::shared_ptr<LogFileWriter> m_file;
 };
 
-// Attaches a log file for its own lifetime: records written after it is gone are not lost to a
-// stopped writer, and everything written before is in the file.
+// Attaches a log file for its own lifetime, with the console on or off beside it; afterwards the
+// console is as it was and everything written meanwhile is in the file.
 class LogFileAttachment {
 public:
-    explicit LogFileAttachment(std::shared_ptr<LogFileWriter> file);
+    LogFileAttachment(std::shared_ptr<LogFileWriter> file, bool console);
     ~LogFileAttachment();
     LogFileAttachment(const LogFileAttachment&) = delete;
     LogFileAttachment& operator=(const LogFileAttachment&) = delete;
@@ -55,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<LogFileWriter> m_file;
+    bool m_consoleBefore;
 };
 
 }  // namespace kestrova

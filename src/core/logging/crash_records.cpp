@@ -142,7 +142,7 @@ const char* signalName(int signal) {
 }
 
 // The pending record and the raw frames of this thread: write(2), open(2) and the unwinder only.
-void writePendingRecord(const char* reason, const char* detail) {
+[[gnu::noinline]] void writePendingRecord(const char* reason, const char* detail) {
     const int fd = ::open(g_pendingPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
         put(fd, "Kestrova Studio closed unexpectedly.\ntime: ");
@@ -170,7 +170,8 @@ void writePendingRecord(const char* reason, const char* detail) {
         }
         ::close(fd);
     }
-    boost::stacktrace::safe_dump_to(0, 128, g_stackPath);
+    // From the frame that crashed (or called terminate) on: this function and the handler are left out.
+    boost::stacktrace::safe_dump_to(2, 128, g_stackPath);
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -284,10 +285,11 @@ QString namedStack(const QString& stackPath, const QList<Module>& then) {
             where = QFileInfo(module.path).fileName() + QStringLiteral("+0x") + QString::number(offset, 16);
             for (const Module& current : now) {
                 if (current.path != module.path) continue;
-                const boost::stacktrace::frame here(reinterpret_cast<const void*>(current.base + offset));
+                // A return address lies just past its call, which may end its function: look up the byte before.
+                const boost::stacktrace::frame here(reinterpret_cast<const void*>(current.base + offset - 1));
                 name = QString::fromStdString(here.name());
                 const std::string file = here.source_file();
-                if (!file.empty()) {
+                if (!name.isEmpty() && !file.empty() && here.source_line() > 0) {
                     name += QStringLiteral(" at ") + QFileInfo(QString::fromStdString(file)).fileName() + QLatin1Char(':') +
                             QString::number(here.source_line());
                 }
