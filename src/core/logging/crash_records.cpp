@@ -170,8 +170,9 @@ const char* signalName(int signal) {
         }
         ::close(fd);
     }
-    // From the frame that crashed (or called terminate) on: this function and the handler are left out.
-    boost::stacktrace::safe_dump_to(2, 128, g_stackPath);
+    // Every frame: how many are the dumper's own depends on inlining, so the reader leaves out the
+    // handler's frames by name.
+    boost::stacktrace::safe_dump_to(0, 128, g_stackPath);
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -266,38 +267,67 @@ QList<Module> parseModules(const QString& text) {
     return modules;
 }
 
-// Names each frame of the dump: the address is moved from where its module lay in the crashed run
-// to where the same module lies now, and named from this process's symbols.
-QString namedStack(const QString& stackPath, const QList<Module>& then) {
-    std::ifstream in(QFile::encodeName(stackPath).toStdString(), std::ios::binary);
-    if (!in) return QStringLiteral("  (no stack)\n");
-    const boost::stacktrace::stacktrace frames = boost::stacktrace::stacktrace::from_dump(in);
-    const QList<Module> now = parseModules(QString::fromStdString(loadedModules()));
-    QString text;
-    int index = 0;
-    for (const auto& frame : frames) {
-        const auto address = reinterpret_cast<std::uintptr_t>(frame.address());
-        QString where = QStringLiteral("0x") + QString::number(address, 16);
-        QString name;
-        for (const Module& module : then) {
-            if (address < module.start || address >= module.end) continue;
-            const std::uintptr_t offset = address - module.base;
-            where = QFileInfo(module.path).fileName() + QStringLiteral("+0x") + QString::number(offset, 16);
-            for (const Module& current : now) {
-                if (current.path != module.path) continue;
-                // A return address lies just past its call, which may end its function: look up the byte before.
-                const boost::stacktrace::frame here(reinterpret_cast<const void*>(current.base + offset - 1));
-                name = QString::fromStdString(here.name());
-                const std::string file = here.source_file();
-                if (!name.isEmpty() && !file.empty() && here.source_line() > 0) {
-                    name += QStringLiteral(" at ") + QFileInfo(QString::fromStdString(file)).fileName() + QLatin1Char(':') +
-                            QString::number(here.source_line());
-                }
-                break;
+// One frame: its module and offset, and its name (with file and line where known) looked up at
+// `lookup` in this process, or empty.
+struct NamedFrame {
+    QString where;
+    QString name;
+};
+
+NamedFrame nameFrame(std::uintptr_t address, const QList<Module>& then, const QList<Module>& now, bool exact) {
+    NamedFrame frame{QStringLiteral("0x") + QString::number(address, 16), {}};
+    for (const Module& module : then) {
+        if (address < module.start || address >= module.end) continue;
+        const std::uintptr_t offset = address - module.base;
+        frame.where = QFileInfo(module.path).fileName() + QStringLiteral("+0x") + QString::number(offset, 16);
+        for (const Module& current : now) {
+            if (current.path != module.path) continue;
+            // A return address lies just past its call, which may end its function: the byte before
+            // is still the caller's. Only the instruction that faulted is looked up as it is.
+            const boost::stacktrace::frame here(reinterpret_cast<const void*>(current.base + offset - (exact ? 0 : 1)));
+            frame.name = QString::fromStdString(here.name());
+            const std::string file = here.source_file();
+            if (!frame.name.isEmpty() && !file.empty() && here.source_line() > 0) {
+                frame.name += QStringLiteral(" at ") + QFileInfo(QString::fromStdString(file)).fileName() + QLatin1Char(':') +
+                              QString::number(here.source_line());
             }
             break;
         }
-        text += QStringLiteral("  #%1 %2 (%3)\n").arg(index++).arg(name.isEmpty() ? QStringLiteral("??") : name, where);
+        break;
+    }
+    return frame;
+}
+
+// Names each frame of the dump: the address is moved from where its module lay in the crashed run
+// to where the same module lies now, and named from this process's symbols. The handler's own
+// frames are left out; after a signal handler comes the kernel's return path, then the instruction
+// that faulted.
+QString namedStack(const QString& stackPath, const QList<Module>& then) {
+    std::ifstream in(QFile::encodeName(stackPath).toStdString(), std::ios::binary);
+    if (!in) return QStringLiteral("  (no stack)\n");
+    const boost::stacktrace::stacktrace dump = boost::stacktrace::stacktrace::from_dump(in);
+    const QList<Module> now = parseModules(QString::fromStdString(loadedModules()));
+    QList<std::uintptr_t> addresses;
+    QList<NamedFrame> frames;
+    for (const auto& frame : dump) {
+        addresses << reinterpret_cast<std::uintptr_t>(frame.address());
+        frames << nameFrame(addresses.last(), then, now, false);
+    }
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QString& name = frames[i].name;
+        if (name.contains(QLatin1String("writePendingRecord")) || name.contains(QLatin1String("onTerminate"))) {
+            first = i + 1;
+        } else if (name.contains(QLatin1String("onFatalSignal"))) {
+            first = i + 2;  // the kernel's return path
+            if (first < frames.size()) frames[first] = nameFrame(addresses[first], then, now, true);
+        }
+    }
+    QString text;
+    for (qsizetype i = std::min(first, frames.size()); i < frames.size(); ++i) {
+        text += QStringLiteral("  #%1 %2 (%3)\n")
+                    .arg(i - first)
+                    .arg(frames[i].name.isEmpty() ? QStringLiteral("??") : frames[i].name, frames[i].where);
     }
     return text.isEmpty() ? QStringLiteral("  (no stack)\n") : text;
 }
