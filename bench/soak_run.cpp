@@ -18,7 +18,9 @@
 #include <httplib.h>
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +31,7 @@
 #include "app/guarded_application.h"
 #include "app/router/app_router.h"
 #include "core/json/json.h"
+#include "core/logging/app_logger.h"
 #include "core/providers/service_providers.h"
 #include "data/repository/studio_repository.h"
 #include "features/auth/application/auth_controller.h"
@@ -58,9 +61,15 @@ struct Sample {
 
 long openDescriptors() { return long(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
 
-// Every object under the window's content: the items the views made and their helpers.
-long liveQmlObjects(QQuickWindow* window) {
-    return window ? long(window->contentItem()->findChildren<QObject*>().size()) : 0;
+// The items of the visual tree and the objects they own (timers, models, handlers).
+long liveQmlObjects(QQuickItem* item) {
+    if (!item) return 0;
+    long count = 1;
+    for (QObject* child : item->children()) {
+        if (!qobject_cast<QQuickItem*>(child)) ++count;
+    }
+    for (QQuickItem* child : item->childItems()) count += liveQmlObjects(child);
+    return count;
 }
 
 // Least-squares slope per minute of `value` over the samples from `from` on.
@@ -110,6 +119,8 @@ int main(int argc, char** argv) {
     local::Options options;
     options.smsCode = "135790";
     options.jobDuration = std::chrono::milliseconds(pollMs * 12);
+    // Coins for hours of paid jobs.
+    options.signupGrant = 100'000'000;
     local::LocalService service(options);
     service.start();
     httplib::Client admin("127.0.0.1", service.port());
@@ -176,6 +187,12 @@ int main(int argc, char** argv) {
     };
     std::vector<QCoro::Task<>> jobs;
 
+    // The log's errors are counted, not printed: the table stays readable.
+    std::atomic<int> loggedErrors{0};
+    AppLogger::instance().setSink([&loggedErrors](AppLogger::Level level, const QString&) {
+        if (level == AppLogger::Level::error) ++loggedErrors;
+    });
+
     std::vector<Sample> samples;
     const auto started_at = std::chrono::steady_clock::now();
     const auto elapsedMinutes = [&] {
@@ -183,10 +200,11 @@ int main(int argc, char** argv) {
     };
     const auto sample = [&] {
         samples.push_back({elapsedMinutes(), statusKiB("VmRSS"), statusKiB("Threads"), openDescriptors(),
-                           liveQmlObjects(started.window.get())});
+                           liveQmlObjects(started.window->contentItem())});
         const Sample& s = samples.back();
-        std::printf("%7.2f min  RSS %7.1f MiB  threads %3ld  fds %4ld  QML objects %6ld  jobs %d (%d failed)\n",
-                    s.minutes, double(s.rssKiB) / 1024, s.threads, s.fds, s.qmlObjects, jobsStarted, jobsFailed);
+        std::printf("%7.2f min  RSS %7.1f MiB  threads %3ld  fds %4ld  QML objects %6ld  jobs %d (%d failed)  log errors %d\n",
+                    s.minutes, double(s.rssKiB) / 1024, s.threads, s.fds, s.qmlObjects, jobsStarted, jobsFailed,
+                    loggedErrors.load());
         std::fflush(stdout);
     };
     std::printf("soak: %.0f min, poll %d ms, a sample every %.0f s, warm-up %.1f min\n", minutes, pollMs, sampleSeconds,
@@ -237,9 +255,13 @@ int main(int argc, char** argv) {
                 slope(samples, warmup, &Sample::qmlObjects));
     std::printf("RSS growth after the warm-up %.2f MiB (goal < 5); threads moved by %ld, fds by %ld (goal: flat)\n",
                 double(rssGrowth) / 1024, threadSpread, fdSpread);
-    const bool withinGoal = rssGrowth < 5 * 1024 && threadSpread <= 2 && fdSpread <= 4;
+    // Flat: no drift over the run (connections come and go, so single samples may differ a little).
+    const double threadSlope = slope(samples, warmup, &Sample::threads);
+    const double fdSlope = slope(samples, warmup, &Sample::fds);
+    const bool withinGoal = rssGrowth < 5 * 1024 && std::abs(threadSlope) < 0.1 && std::abs(fdSlope) < 0.1;
     std::printf("%s\n", withinGoal ? "within the goal" : "OUTSIDE THE GOAL");
 
+    AppLogger::instance().setSink({});
     router->go(routes::dashboard);
     for (int i = 0; i < 200 && jobRunning; ++i) spin(50);
     router.reset();

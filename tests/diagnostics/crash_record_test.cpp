@@ -3,6 +3,7 @@
 // turns it into a named record once.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -45,12 +46,21 @@ protected:
     QTemporaryDir dir;
 };
 
+constexpr const char* kFolderVariable = "KESTROVA_CRASH_TEST_FOLDER";
+
 // Any end but a normal one: the default action kills the child, a sanitizer's handler exits it.
 bool endedAbnormally(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
 
 TEST_P(CrashRecordTest, LeavesARecordNamingTheCrashingFunctionReportedOnce) {
     const CrashCase& c = GetParam();
-    const QString logs = folder();
+    // The child runs this test again from the start, with a fixture of its own: the folder reaches
+    // it through the environment.
+    const bool parent = qEnvironmentVariableIsEmpty(kFolderVariable);
+    if (parent) qputenv(kFolderVariable, folder().toUtf8());
+    const auto unset = qScopeGuard([parent] {
+        if (parent) qunsetenv(kFolderVariable);
+    });
+    const QString logs = qEnvironmentVariable(kFolderVariable);
     EXPECT_EXIT(
         {
             installCrashHandlers(logs, QStringLiteral("0.3.2"));
@@ -69,13 +79,13 @@ TEST_P(CrashRecordTest, LeavesARecordNamingTheCrashingFunctionReportedOnce) {
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("version: 0.3.2"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("time: 20"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String(c.function))) << "the stack does not name the crashing function:\n"
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.function))) << "the stack does not name the crashing function:\n"
                                                             << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("saving 桂花糕 to the library"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("last words before the crash"))) << text.toStdString();
     // The crashing function is named above the code that called it.
-    EXPECT_LT(text.indexOf(QLatin1String(c.function)), text.indexOf(QStringLiteral("CrashRecordTest"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QString::fromUtf8(c.function)), text.indexOf(QStringLiteral("CrashRecordTest"))) << text.toStdString();
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions());
 
