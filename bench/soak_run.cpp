@@ -136,21 +136,28 @@ int main(int argc, char** argv) {
     bench::signIn(*account, QStringLiteral("13800001234"), QStringLiteral("135790"));
 
     auto repo = container.read(studioRepositoryProvider);
-    ProjectInput product;
-    product.name = QStringLiteral("桂花糕");
-    product.category = QStringLiteral("食品饮料 / 烘焙糕点");
-    const StudioProject made = wait(repo->createProject(product));
     QImage picture(320, 400, QImage::Format_RGB32);
     picture.fill(QColor(0xf5, 0x9e, 0x0b));
     const QString original = scratch.filePath(QStringLiteral("原图.png"));
     picture.save(original, "PNG");
-    ImageProjectInput workspace;
-    workspace.productId = made.id;
-    workspace.aspectRatio = QStringLiteral("3:4");
-    workspace.generationMode = QStringLiteral("AI_FUSION");
-    workspace.outputCount = 4;
-    (void)wait(repo->createImageProject(workspace));
-    (void)wait(repo->uploadOriginal(original, made.id));
+    // A product with its image workspace and one photo. Results cannot be deleted, so the workbench
+    // moves to a fresh product now and then: what it shows stays the same size, as a seller's would.
+    int productsMade = 0;
+    const auto makeProduct = [&] {
+        ProjectInput product;
+        product.name = QStringLiteral("桂花糕 %1").arg(++productsMade);
+        product.category = QStringLiteral("食品饮料 / 烘焙糕点");
+        const StudioProject made = wait(repo->createProject(product));
+        ImageProjectInput workspace;
+        workspace.productId = made.id;
+        workspace.aspectRatio = QStringLiteral("3:4");
+        workspace.generationMode = QStringLiteral("AI_FUSION");
+        workspace.outputCount = 4;
+        (void)wait(repo->createImageProject(workspace));
+        (void)wait(repo->uploadOriginal(original, made.id));
+        return made.id;
+    };
+    QString productId = makeProduct();
 
     // The pages with short poll periods.
     registerPage(routes::productImages, QStringLiteral("qrc:/Kestrova/ProductImages/ProductImagesPage.qml"),
@@ -172,7 +179,7 @@ int main(int argc, char** argv) {
     const auto startJob = [&]() -> QCoro::Task<> {
         jobRunning = true;
         ImageGenerationInput job;
-        job.productId = made.id;
+        job.productId = productId;
         job.aspectRatio = QStringLiteral("3:4");
         job.generationMode = QStringLiteral("AI_FUSION");
         job.outputCount = 4;
@@ -212,10 +219,13 @@ int main(int argc, char** argv) {
     sample();
     double nextSample = sampleSeconds / 60.0;
 
-    const QString productQuery = QStringLiteral("?productId=") + made.id;
-    const QStringList stops{routes::productImages + productQuery, routes::jobs, routes::materials, routes::billing};
+    const QStringList stops{routes::productImages, routes::jobs, routes::materials, routes::billing};
     int cycle = 0;
     while (elapsedMinutes() < minutes) {
+        if (cycle > 0 && cycle % 12 == 0 && !jobRunning) {
+            (void)admin.Delete("/admin/faults");
+            productId = makeProduct();
+        }
         // Faults on for one cycle in three, each time another kind.
         switch (cycle % 6) {
             case 1: setFault("api/*", "status:503;times:4"); break;
@@ -224,11 +234,12 @@ int main(int argc, char** argv) {
             default: (void)admin.Delete("/admin/faults"); break;
         }
         for (const QString& stop : stops) {
-            if (!jobRunning) {
+            // A job is started from the workbench, at most one at a time.
+            if (stop == routes::productImages && !jobRunning) {
                 jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [](const auto& t) { return t.isReady(); }), jobs.end());
                 jobs.push_back(startJob());
             }
-            router->go(stop);
+            router->go(stop == routes::productImages ? stop + QStringLiteral("?productId=") + productId : stop);
             spin(pollMs * 8);
             if (elapsedMinutes() >= nextSample) {
                 sample();
