@@ -37,3 +37,9 @@ add_executable(saved_files_bench saved_files_bench.cpp)
 target_include_directories(saved_files_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(saved_files_bench PRIVATE kestrova_program kestrova_local_service)
 kestrova_use_pch(saved_files_bench kestrova_core)
+
+# Hours of the whole program against the stand-in: memory, threads, descriptors and QML objects.
+add_executable(soak_run soak_run.cpp)
+target_include_directories(soak_run PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_link_libraries(soak_run PRIVATE kestrova_program kestrova_local_service)
+kestrova_use_pch(soak_run kestrova_core)

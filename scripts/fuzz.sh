@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses (preset "fuzz", clang 14) and runs each for SECONDS (default 60).
+# Builds the libFuzzer harnesses (preset "fuzz", clang 14) and runs each for SECONDS (default 60),
+# or with "--runs N" for N inputs each, however long that takes (e.g. --runs 10000000).
 # Seeds come from fuzz/corpus/<harness>/ and are only read; what the fuzzer finds new goes to a
 # scratch folder. A finding stops the run with its input saved in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+if [ "${1:-}" = "--runs" ]; then
+    limit=(-runs="${2:?--runs needs a number}")
+else
+    limit=(-max_total_time="${1:-60}")
+fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
@@ -19,7 +24,7 @@ run_one() {
     harness="$(basename "$seeds")"
     mkdir -p "$work/$harness"
     log="$work/$harness.log"
-    if build/fuzz/fuzz/"fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if build/fuzz/fuzz/"fuzz_$harness" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$harness-" -print_final_stats=1 "$work/$harness" "$seeds" >"$log" 2>&1; then
         runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
         echo "fuzz_$harness: $runs runs, no finding" > "$work/$harness.verdict"

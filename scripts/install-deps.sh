@@ -19,6 +19,8 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # crash records: the crashing thread's stack, named through libbacktrace
+  libboost-stacktrace1.74-dev
   # test and demo certificates for the HTTPS update host; curl beside the download bench
   openssl curl
   # the fuzz harnesses (scripts/fuzz.sh)

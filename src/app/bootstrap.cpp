@@ -1,11 +1,15 @@
 #include "app/bootstrap.h"
 
 #include "app/guarded_application.h"
+#include "app/router/app_router.h"
 #include "app/window/window_initializer.h"
 #include "core/async/guarded.h"
 #include "core/desktop/instance_guard.h"
 #include "core/desktop/window_service.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/crash_records.h"
+#include "core/logging/log_file.h"
+#include "core/security/public_text_sanitizer.h"
 #include "core/providers/root_providers.h"
 #include "core/storage/app_preferences.h"
 #include "core/storage/local_database.h"
@@ -15,6 +19,12 @@ namespace kestrova {
 
 namespace {
 QString keychainServiceName() { return settingsOrganisation() + QLatin1Char('/') + settingsApplication(); }
+
+// Qt's own warnings (network, plugins, QML outside the engine) belong in the log file too.
+void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    AppLogger::instance().error(QStringLiteral("Qt: ") + PublicTextSanitizer::sanitize(message));
+}
 }  // namespace
 
 void startUp(BootstrapPlatform platform, StartedApp& out) {
@@ -25,6 +35,13 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
                                             : std::make_shared<KeychainSecureStore>(keychainServiceName());
     auto tokenStorage = std::make_shared<SecureTokenStorage>(secureStore, preferences);
     auto windowService = std::make_shared<WindowService>(preferences);
+    std::optional<QString> crashRecord;
+    if (platform.logFolder) {
+        // Released builds have no console to look at: the file is the log.
+        out.log = std::make_unique<LogFileAttachment>(std::make_shared<LogFileWriter>(*platform.logFolder),
+                                                      config->environment == AppEnvironment::development);
+        crashRecord = collectCrashRecord(*platform.logFolder);
+    }
     AppLogger::instance().info(QStringLiteral("Bootstrapping Kestrova Studio: ") + environmentName(config->environment));
 
     out.window = std::make_unique<QQuickWindow>();
@@ -42,9 +59,15 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     out.container->override(secureTokenStorageProvider, tokenStorage);
     out.container->override(localDatabaseProvider, database);
     out.container->override(windowServiceProvider, windowService);
+    if (platform.logFolder) out.container->override(logFolderProvider, std::make_shared<LogFolder>(LogFolder{*platform.logFolder}));
 
     out.app = std::make_unique<KestrovaApp>(*out.container, out.window.get());
     out.app->start();
+    if (crashRecord) {
+        AppLogger::instance().error(QStringLiteral("The last run closed unexpectedly; its crash record is ") + *crashRecord);
+        out.container->read(appRouterProvider)
+            ->announce(QStringLiteral("Kestrova Studio 上次意外关闭，已在日志文件夹留下记录。"), *platform.logFolder);
+    }
 }
 
 int bootstrap(int argc, char** argv) {
@@ -63,8 +86,13 @@ int bootstrap(int argc, char** argv) {
     }
     KestrovaApp::applyPlatformLook();
     StartedApp started;
+    BootstrapPlatform platform;
+    platform.logFolder = defaultLogFolder();
+    installCrashHandlers(*platform.logFolder, AppConfig::fromEnvironment().appVersion);
+    qInstallMessageHandler(logQtMessage);
     try {
-        startUp({}, started);
+        startUp(platform, started);
+        noteLoadedModules();
     } catch (...) {
         reportUncaught(std::current_exception());
         // Without a window there is nothing left for the user to close.

@@ -6,6 +6,7 @@
 
 #include "app/kestrova_app.h"
 #include "core/config/app_config.h"
+#include "core/logging/app_logger.h"
 #include "core/platform/key_value_store.h"
 #include "core/platform/secure_store.h"
 #include "core/providers/provider_container.h"
@@ -19,10 +20,14 @@ struct BootstrapPlatform {
     std::optional<AppConfig> config;
     // The local database file; empty keeps it in memory. Unset: the program's data folder.
     std::optional<QString> databasePath;
+    // The folder of the log files and crash records; unset: logs go to the console only.
+    std::optional<QString> logFolder = std::nullopt;
 };
 
 // What start-up built, torn down in reverse: the UI, the providers, the window.
 struct StartedApp {
+    // Last to go: whatever the rest logs while it is torn down reaches the file.
+    std::unique_ptr<LogFileAttachment> log;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<KestrovaApp> app;

@@ -53,7 +53,7 @@ bool KestrovaApp::start() {
     auto update = m_container.read(updateControllerProvider);
     // A damaged local database was put aside at start-up: said once, in the workspace.
     connect(m_container.read(localDatabaseProvider).get(), &LocalDatabase::recovered, router.get(),
-            &AppRouter::announce);
+            [router = router.get()](const QString& text) { router->announce(text); });
     // A clicked notice opens the page its work belongs to; the window is already forward.
     connect(m_container.read(workNoticesProvider).get(), &WorkNotices::openRequested, router.get(),
             [router = router.get()](const QString& location) {

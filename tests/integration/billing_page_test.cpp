@@ -161,6 +161,65 @@ TEST_F(BillingPageTest, ControllerRedeemRefreshesTheQuotaOnlyAfterSuccess) {
     EXPECT_EQ(controller->quotaRemaining(), 700);
 }
 
+// ---- answers that say success without what a success carries ----
+
+enum class WalletAction { redeem, buy, confirm };
+
+struct BrokenAnswer {
+    const char* name;
+    WalletAction action;
+    const char* data;  // the envelope's `data`
+};
+inline void PrintTo(const BrokenAnswer& c, std::ostream* os) { *os << c.name; }
+
+class BrokenWalletAnswer : public BillingPageTest, public ::testing::WithParamInterface<BrokenAnswer> {};
+
+TEST_P(BrokenWalletAnswer, IsRefusedAndChangesNoBalance) {
+    auto& p = open();
+    const BrokenAnswer& c = GetParam();
+    std::optional<QString> pending;
+    if (c.action == WalletAction::confirm) {
+        buy(p, QStringLiteral("pack-standard"));
+        pending = p.pendingOrderNo();
+        ASSERT_TRUE(pending);
+        payLastOrder();
+    }
+    const int quotaReads = requests->count(kQuota);
+    const int opened = int(opener->opened.size());
+    const std::string path = c.action == WalletAction::redeem ? "api/wallet/redeem"
+                             : c.action == WalletAction::buy  ? "api/wallet/orders"
+                                                              : "api/wallet/orders/*";
+    addFault(path, std::string(R"(times:1;body:{"success":true,"data":)") + c.data + "}");
+    switch (c.action) {
+        case WalletAction::redeem: redeem(p, QStringLiteral("KESTROVA100")); break;
+        case WalletAction::buy: buy(p, QStringLiteral("pack-pro")); break;
+        case WalletAction::confirm: check(p); break;
+    }
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("服务端返回的内容不完整"))) << lastMessage().toStdString();
+    EXPECT_EQ(p.balanceText(), QStringLiteral("200 点"));
+    EXPECT_EQ(controller->quotaRemaining(), 200);
+    QTest::qWait(100);
+    EXPECT_EQ(requests->count(kQuota), quotaReads) << "a refused answer is not followed by a balance refresh";
+    EXPECT_EQ(int(opener->opened.size()), opened) << "no cashier page for an order without its address";
+    switch (c.action) {
+        case WalletAction::redeem: EXPECT_EQ(p.redeemCode(), QStringLiteral("KESTROVA100")); break;
+        case WalletAction::buy: EXPECT_FALSE(p.hasPendingOrder()); break;
+        case WalletAction::confirm: EXPECT_EQ(p.pendingOrderNo(), pending); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenWalletAnswer,
+    ::testing::Values(BrokenAnswer{"redeem_number", WalletAction::redeem, "0"},
+                      BrokenAnswer{"redeem_text", WalletAction::redeem, R"("ok")"},
+                      BrokenAnswer{"redeem_true", WalletAction::redeem, "true"},
+                      BrokenAnswer{"redeem_without_balance", WalletAction::redeem, R"({"credited_service_credits":100})"},
+                      BrokenAnswer{"order_number", WalletAction::buy, "7"},
+                      BrokenAnswer{"order_without_cashier", WalletAction::buy, R"({"order_no":"KS1"})"},
+                      BrokenAnswer{"status_text", WalletAction::confirm, R"("PAID")"},
+                      BrokenAnswer{"status_without_coins", WalletAction::confirm, R"({"status":"PAID"})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- buying ----
 
 TEST_F(BillingPageTest, PackTilesShowWhatTheServiceSells) {

@@ -40,6 +40,8 @@ struct Fault {
     const char* name;
     Kind kind;
     const char* spec;  // the stand-in's fault knob for Answer faults
+    // Only for the actions whose answer is a wallet record.
+    bool walletAnswersOnly = false;
 };
 
 class FaultMatrixTest;
@@ -63,6 +65,8 @@ struct Row {
     // Its reader takes what it can and falls back on the rest, by design: a wrongly typed answer is
     // not an error there.
     bool lenient = false;
+    // Its answer is a wallet record (an order, a payment, a redemption).
+    bool readsWallet = false;
 };
 
 struct MatrixCase {
@@ -485,6 +489,7 @@ const std::vector<Row>& rows() {
             [](FaultMatrixTest& m) { return m.as<BillingPageState>().redeemCode().isEmpty(); },
             [](FaultMatrixTest& m) { EXPECT_EQ(m.as<BillingPageState>().redeemCode(), kTypedCode); },
         });
+        r.back().readsWallet = true;
         r.push_back(Row{
             "billing", "buy", api(wire::kWalletOrdersPath), true, openBilling,
             [](FaultMatrixTest& m) {
@@ -498,6 +503,7 @@ const std::vector<Row>& rows() {
                 EXPECT_EQ(int(m.opener->opened.size()), m.openedPages) << "no cashier page for a failed order";
             },
         });
+        r.back().readsWallet = true;
         r.push_back(Row{
             "billing", "confirm payment", api(wire::kWalletOrdersPath) + "/*", true,
             [openBilling](FaultMatrixTest& m) {
@@ -516,6 +522,7 @@ const std::vector<Row>& rows() {
             },
             [](FaultMatrixTest& m) { EXPECT_EQ(m.as<BillingPageState>().pendingOrderNo(), m.pendingOrder); },
         });
+        r.back().readsWallet = true;
         return r;
     }();
     return all;
@@ -533,6 +540,8 @@ const Fault kFaults[] = {
      "\"asset\":\"x\",\"selling_points\":7,\"account\":1,\"access_token\":[],\"cooldown_seconds\":\"x\"}};times:1"},
     // Qt sends a request again by itself when its connection closes unanswered: twice reaches the user.
     {"dropped", Kind::Answer, "drop;times:2"},
+    // A success whose `data` is no record at all: nothing may read it as an order, a payment or coins.
+    {"scalar data", Kind::Answer, "body:{\"success\":true,\"data\":5};times:1", true},
     {"slow", Kind::Slow, "delay:4000;times:2"},
     {"401, renewal fails", Kind::RenewalFails, "status:401;times:1"},
     {"token expires", Kind::ExpiresMidFlow, ""},
@@ -618,6 +627,7 @@ std::vector<MatrixCase> allCases() {
         for (const Fault& f : kFaults) {
             const bool needsSession = f.kind == Kind::RenewalFails || f.kind == Kind::ExpiresMidFlow;
             if (needsSession && !row.renews) continue;
+            if (f.walletAnswersOnly && !row.readsWallet) continue;
             cases.push_back({&row, f});
         }
     }

@@ -1,7 +1,9 @@
 // The settings page's state against the stand-in: which of its change signals each change of the
 // account or the update check fires, the update check's button while an update downloads, and the
 // export presets the page keeps, refuses, edits and removes.
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "core/network/wire_contract.h"
 #include "features/export/presentation/export_presets.h"
@@ -91,6 +93,28 @@ TEST_F(SettingsPageTest, CheckIsOffWhileAnUpdateDownloads) {
     EXPECT_TRUE(page().checkEnabled());
     EXPECT_EQ(page().updateStatus(), QStringLiteral("暂时无法检查"));
     EXPECT_EQ(page().updateMessage(), QStringLiteral("更新下载或安装失败，当前版本未受影响，请稍后重试。"));
+}
+
+// "打开日志文件夹": the folder is made if nothing was logged yet and handed to the file manager; a
+// file manager that refuses is said so.
+TEST_F(SettingsPageTest, OpensTheLogFolderOrSaysItCannot) {
+    openPage();
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("logs"));
+    auto opener = std::make_shared<FakeUrlOpener>();
+    page().setLogFolder(folder, opener);
+    EXPECT_EQ(page().logFolder(), folder);
+    QSignalSpy messages(&page(), &PageState::messageShown);
+
+    page().openLogFolder();
+    EXPECT_EQ(opener->openedFolders, QStringList{folder});
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(messages.size(), 0);
+
+    opener->accepts = false;
+    page().openLogFolder();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().first().toString(), QStringLiteral("无法打开日志文件夹。"));
 }
 
 // Each change signal against the change that should move its property: exactly the signals of

@@ -34,7 +34,7 @@ protected:
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
         config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
         startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config,
-                 databasePath()},
+                 databasePath(), logFolder()},
                 started);
         ASSERT_NE(started.app->rootItem(), nullptr);
     }
@@ -49,6 +49,8 @@ protected:
     virtual void configure(local::Options&) {}
     // The local database's file; empty keeps it in memory.
     [[nodiscard]] virtual QString databasePath() const { return QString(); }
+    // The folder of the log files and crash records; none logs to the console only.
+    [[nodiscard]] virtual std::optional<QString> logFolder() const { return std::nullopt; }
 
     // Searches the visual tree, which also holds the items that views create.
     static QQuickItem* find(QQuickItem* from, const QString& name) {

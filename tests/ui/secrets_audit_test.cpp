@@ -1,6 +1,6 @@
 // No secret leaves the keyring: after a sign-in, a renewal, a paid generation and a logout, no token,
-// SMS code or Authorization value is in any log line, QML warning or file the program wrote, and the
-// preferences file is its owner's alone.
+// SMS code or Authorization value is in any log line, QML warning or file the program wrote (the log
+// files among them), and the preferences and log files are their owner's alone.
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,14 +48,16 @@ protected:
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
         config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
         prefsFile = home.filePath(QStringLiteral("XDG_CONFIG_HOME/kestrova-prefs.ini"));
+        logFolder = home.filePath(QStringLiteral("XDG_DATA_HOME/logs"));
         startUp({std::make_shared<SettingsKeyValueStore>(prefsFile), secureStore, config,
-                 home.filePath(QStringLiteral("XDG_DATA_HOME/kestrova.sqlite"))},
+                 home.filePath(QStringLiteral("XDG_DATA_HOME/kestrova.sqlite")), logFolder},
                 started);
     }
     void TearDown() override {
         started.app.reset();
         started.container.reset();
         started.window.reset();
+        started.log.reset();
         QCoreApplication::processEvents();
         if (service) service->stop();
         for (const auto& [name, value] : saved) {
@@ -90,6 +92,7 @@ protected:
     std::unique_ptr<local::LocalService> service;
     std::shared_ptr<MemorySecureStore> secureStore = std::make_shared<MemorySecureStore>();
     QString prefsFile;
+    QString logFolder;
     StartedApp started;
     QStringList secrets;
 };
@@ -128,6 +131,16 @@ TEST_F(SecretsAuditTest, NoSecretInLogsOrWrittenFiles) {
     await(a.logoutAccount());
     started.app.reset();
     QCoreApplication::processEvents();
+    // The log file holds what the console showed, and is read below with every other file.
+    AppLogger::instance().flush();
+    {
+        QFile logFile(QDir(logFolder).filePath(QStringLiteral("kestrova.log")));
+        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly)) << "no log file";
+        const QByteArray logged = logFile.readAll();
+        EXPECT_TRUE(logged.contains("HTTP 401")) << "the requests were not logged to the file";
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        EXPECT_EQ(logFile.permissions() & others, QFileDevice::Permissions()) << "log file readable by others";
+    }
 
     QStringList needles = secrets;
     needles << QString::fromLatin1(kCode) << QStringLiteral("Bearer ") << QStringLiteral("Authorization");

@@ -112,18 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"pack_valid_days_text", Record::pack, R"({"valid_days":"365"})"},
         TypeCase{"pack_message_number", Record::pack, R"({"eligible":false,"eligibility_message":1})"},
         TypeCase{"pack_not_an_object", Record::pack, R"(["pack"])"},
-        TypeCase{"order_number_number", Record::order, R"({"order_no":20260101})"},
-        TypeCase{"order_payment_url_object", Record::order, R"({"payment_url":{"href":"x"}})"},
-        TypeCase{"order_expires_at_number", Record::order, R"({"expires_at":1767225600})"},
+        TypeCase{"order_number_number", Record::order, R"({"order_no":20260101,"payment_url":"https://pay.example/1"})"},
+        TypeCase{"order_payment_url_object", Record::order, R"({"order_no":"KS1","payment_url":{"href":"x"}})"},
+        TypeCase{"order_expires_at_number", Record::order, R"({"order_no":"KS1","payment_url":"https://pay.example/1","expires_at":1767225600})"},
         TypeCase{"order_not_an_object", Record::order, R"("KS1")"},
-        TypeCase{"status_status_number", Record::orderStatus, R"({"status":1})"},
-        TypeCase{"status_amount_text", Record::orderStatus, R"({"status":"PAID","amount":"9.90"})"},
-        TypeCase{"status_paid_at_number", Record::orderStatus, R"({"paid_at":1})"},
-        TypeCase{"status_order_no_number", Record::orderStatus, R"({"order_no":1})"},
-        TypeCase{"status_z_coins_text", Record::orderStatus, R"({"z_coins":"100"})"},
-        TypeCase{"redeem_balance_decimal", Record::redeem, R"({"balance":300.0})"},
-        TypeCase{"redeem_deduplicated_text", Record::redeem, R"({"deduplicated":"true"})"},
-        TypeCase{"redeem_credited_z_coins_text", Record::redeem, R"({"credited_z_coins":"100"})"},
+        TypeCase{"status_status_number", Record::orderStatus, R"({"status":1,"service_credits":100})"},
+        TypeCase{"status_amount_text", Record::orderStatus, R"({"status":"PAID","service_credits":100,"amount":"9.90"})"},
+        TypeCase{"status_paid_at_number", Record::orderStatus, R"({"status":"PAID","service_credits":100,"paid_at":1})"},
+        TypeCase{"status_order_no_number", Record::orderStatus, R"({"status":"PAID","service_credits":100,"order_no":1})"},
+        TypeCase{"status_z_coins_text", Record::orderStatus, R"({"status":"PAID","service_credits":100,"z_coins":"100"})"},
+        TypeCase{"redeem_balance_decimal", Record::redeem, R"({"credited_service_credits":100,"balance":300.0})"},
+        TypeCase{"redeem_deduplicated_text", Record::redeem, R"({"credited_service_credits":0,"balance":300,"deduplicated":"true"})"},
+        TypeCase{"redeem_credited_z_coins_text", Record::redeem, R"({"credited_service_credits":100,"credited_z_coins":"100","balance":300})"},
         TypeCase{"usage_amount_text", Record::usage, R"({"amount":"9"})"},
         TypeCase{"usage_action_number", Record::usage, R"({"action":3})"},
         TypeCase{"usage_before_text", Record::usage, R"({"before_remaining":"200"})"},
@@ -134,19 +134,52 @@ INSTANTIATE_TEST_SUITE_P(
     byName);
 
 TEST(WalletRecords, MissingAndNullKeysTakeTheirDefaults) {
-    const auto order = ZCoinOrder::fromJson(Json::parse(R"({"order_no":null})"));
-    EXPECT_TRUE(order.orderNo.isEmpty());
+    const auto order = ZCoinOrder::fromJson(Json::parse(R"({"order_no":"KS1","payment_url":"","expires_at":null})"));
+    EXPECT_EQ(order.orderNo, QStringLiteral("KS1"));
     EXPECT_TRUE(order.paymentUrl.isEmpty());
     const auto redeemed = RedeemResult::fromJson(Json::parse(R"({"credited_z_coins":100,"balance":300})"));
     EXPECT_EQ(redeemed.creditedServiceCredits, 100);
     EXPECT_EQ(redeemed.balance, 300);
     EXPECT_FALSE(redeemed.deduplicated);
-    const auto both = RedeemResult::fromJson(Json::parse(R"({"credited_service_credits":0,"credited_z_coins":100})"));
+    const auto both =
+        RedeemResult::fromJson(Json::parse(R"({"credited_service_credits":0,"credited_z_coins":100,"balance":0})"));
     EXPECT_EQ(both.creditedServiceCredits, 0) << "the first key wins even when it is 0";
     const auto entry = UsageLogEntry::fromJson(Json::object());
     EXPECT_EQ(entry.amount, 0);
     EXPECT_TRUE(entry.action.isEmpty());
 }
+
+// ---- what an order, a payment or a redemption cannot do without ----
+
+// A scalar `data` reaches the readers as {"value": …}: it must not read as an order numbered "",
+// a payment of 0 coins or a redemption of 0 coins.
+class RequiredKeyMissing : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(RequiredKeyMissing, RefusesTheAnswerNamingTheKey) {
+    try {
+        readAs(GetParam().record, Json::parse(GetParam().json));
+        FAIL() << "read as a success";
+    } catch (const DecodingError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("不完整"))) << error.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequiredKeyMissing,
+    ::testing::Values(
+        TypeCase{"order_scalar_data", Record::order, R"({"value":5})"},
+        TypeCase{"order_without_number", Record::order, R"({"payment_url":"https://pay.example/1"})"},
+        TypeCase{"order_null_cashier", Record::order, R"({"order_no":"KS1","payment_url":null})"},
+        TypeCase{"status_scalar_data", Record::orderStatus, R"({"value":"PAID"})"},
+        TypeCase{"status_without_status", Record::orderStatus, R"({"service_credits":100})"},
+        TypeCase{"status_without_coins", Record::orderStatus, R"({"status":"PAID"})"},
+        TypeCase{"redeem_scalar_data", Record::redeem, R"({"value":true})"},
+        TypeCase{"redeem_empty", Record::redeem, R"({})"},
+        TypeCase{"redeem_without_balance", Record::redeem, R"({"credited_service_credits":100})"},
+        TypeCase{"redeem_without_coins", Record::redeem, R"({"balance":300,"deduplicated":false})"},
+        TypeCase{"redeem_null_coins", Record::redeem,
+                 R"({"credited_service_credits":null,"credited_z_coins":null,"balance":300})"}),
+    byName);
 
 // ---- order status ----
 

@@ -143,8 +143,8 @@ void AppRouter::show(const RouteLocation& requested) {
     deliverAnnouncements();
 }
 
-void AppRouter::announce(const QString& text) {
-    m_announcements.append(text);
+void AppRouter::announce(const QString& text, const QString& folder) {
+    m_announcements.append({text, folder});
     deliverAnnouncements();
 }
 
@@ -153,7 +153,10 @@ void AppRouter::deliverAnnouncements() {
     // After the shell built for this location is listening.
     QTimer::singleShot(0, this, [this] {
         if (m_frame != Frame::SHELL) return;
-        for (const QString& text : std::exchange(m_announcements, {})) Q_EMIT messageShown(text);
+        for (const auto& [text, folder] : std::exchange(m_announcements, {})) {
+            if (folder.isEmpty()) Q_EMIT messageShown(text);
+            else Q_EMIT folderMessageShown(text, folder);
+        }
     });
 }
 

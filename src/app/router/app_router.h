@@ -60,8 +60,8 @@ public:
     // The snack bar's folder button.
     Q_INVOKABLE void openFolder(const QString& path);
     // A message of the program itself (not of a page): shown by the workspace's snack bar, at once
-    // or as soon as the workspace is shown.
-    void announce(const QString& text);
+    // or as soon as the workspace is shown. With a folder, the message offers to open it.
+    void announce(const QString& text, const QString& folder = {});
 
     [[nodiscard]] QString location() const { return m_location.toString(); }
     [[nodiscard]] QString path() const { return m_location.path; }
@@ -92,7 +92,7 @@ private:
     Frame m_frame = Frame::LAUNCH;
     QString m_pageUrl;
     QPointer<PageState> m_pageState;
-    QStringList m_announcements;
+    QList<std::pair<QString, QString>> m_announcements;  // text, folder
 };
 
 extern const Provider<AppRouter> appRouterProvider;

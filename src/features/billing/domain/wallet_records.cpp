@@ -19,6 +19,28 @@ std::int64_t integerWithFallback(const Json& object, const char* key, const char
     return first ? *first : second.value_or(0);
 }
 
+// Keys a paid or wallet answer cannot do without: an answer missing one (a scalar `data` arrives as
+// {"value": …}) is refused instead of read as zeros, which would report a success that was none.
+[[noreturn]] void missing(const char* key) {
+    throw DecodingError(QStringLiteral("服务端返回的内容不完整（缺少 %1），无法确认结果，请稍后查看余额或重试。").arg(QString::fromUtf8(key)));
+}
+QString requiredText(const Json& object, const char* key) {
+    const auto value = optText(object, key);
+    if (!value) missing(key);
+    return *value;
+}
+std::int64_t requiredInteger(const Json& object, const char* key) {
+    const auto value = optInt(object, key);
+    if (!value) missing(key);
+    return *value;
+}
+std::int64_t requiredIntegerWithFallback(const Json& object, const char* key, const char* fallbackKey) {
+    const auto first = optInt(object, key);
+    const auto second = optInt(object, fallbackKey);
+    if (!first && !second) missing(key);
+    return first ? *first : *second;
+}
+
 double number(const Json& object, const char* key) { return optNumber(object, key).value_or(0); }
 
 // Keys read but not kept still have to carry their type.
@@ -46,8 +68,8 @@ ZCoinPack ZCoinPack::fromJson(const Json& json) {
 ZCoinOrder ZCoinOrder::fromJson(const Json& json) {
     requireRecord(json);
     ZCoinOrder order;
-    order.orderNo = text(json, "order_no");
-    order.paymentUrl = text(json, "payment_url");
+    order.orderNo = requiredText(json, "order_no");
+    order.paymentUrl = requiredText(json, "payment_url");
     checkText(json, "expires_at");
     return order;
 }
@@ -55,8 +77,8 @@ ZCoinOrder ZCoinOrder::fromJson(const Json& json) {
 ZCoinOrderStatus ZCoinOrderStatus::fromJson(const Json& json) {
     requireRecord(json);
     ZCoinOrderStatus status;
-    status.status = text(json, "status");
-    status.serviceCredits = integerWithFallback(json, "service_credits", "z_coins");
+    status.status = requiredText(json, "status");
+    status.serviceCredits = requiredIntegerWithFallback(json, "service_credits", "z_coins");
     checkText(json, "order_no");
     checkNumber(json, "amount");
     checkText(json, "paid_at");
@@ -66,8 +88,8 @@ ZCoinOrderStatus ZCoinOrderStatus::fromJson(const Json& json) {
 RedeemResult RedeemResult::fromJson(const Json& json) {
     requireRecord(json);
     RedeemResult result;
-    result.creditedServiceCredits = integerWithFallback(json, "credited_service_credits", "credited_z_coins");
-    result.balance = integer(json, "balance");
+    result.creditedServiceCredits = requiredIntegerWithFallback(json, "credited_service_credits", "credited_z_coins");
+    result.balance = requiredInteger(json, "balance");
     result.deduplicated = optBool(json, "deduplicated").value_or(false);
     return result;
 }

@@ -9,7 +9,9 @@
 namespace kestrova {
 
 // Wallet records as the service sends them. fromJson: a missing or null key gives the field's
-// default; a value of another JSON type under any known key, or a record that is not an object,
+// default, except the keys an order, an order status or a redemption cannot do without (order
+// number and cashier address; status and coins; coins credited and balance); a value of another
+// JSON type under any known key, a missing required key, or a record that is not an object,
 // raises DecodingError, so the whole answer is refused.
 
 // One purchasable coin pack.

@@ -84,6 +84,13 @@ Item {
                     InfoLine { objectName: "deviceId"; label: "设备 ID"; value: page.s.deviceId }
                     InfoLine { objectName: "systemVersion"; label: "系统版本"; value: page.s.systemVersion }
                     InfoLine { objectName: "clientVersion"; label: "客户端版本"; value: page.s.clientVersion }
+                    HeroOutlinedButton {
+                        objectName: "openLogFolderButton"
+                        leftPadding: 22; rightPadding: 22
+                        text: "打开日志文件夹"
+                        Accessible.description: page.s.logFolder
+                        onClicked: page.s.openLogFolder()
+                    }
                 }
             }
 

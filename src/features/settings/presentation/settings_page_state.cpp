@@ -1,10 +1,11 @@
 #include "features/settings/presentation/settings_page_state.h"
 
-#include "core/storage/app_preferences.h"
-
+#include <QDir>
 #include <QPointer>
 
 #include "core/config/app_config.h"
+#include "core/platform/url_opener.h"
+#include "core/storage/app_preferences.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/export/presentation/export_presets.h"
 #include "features/update/application/client_update_controller.h"
@@ -174,6 +175,17 @@ void SettingsPageState::downloadAndInstall() {
     if (installVisible()) m_update->requestDownloadAndInstall();
 }
 void SettingsPageState::recheckConnection() { m_account->requestRetryInitialization(); }
+
+void SettingsPageState::setLogFolder(QString folder, std::shared_ptr<UrlOpener> opener) {
+    m_logFolder = std::move(folder);
+    m_urlOpener = std::move(opener);
+}
+
+void SettingsPageState::openLogFolder() {
+    if (m_logFolder.isEmpty() || !m_urlOpener || !QDir().mkpath(m_logFolder) || !m_urlOpener->openFolder(m_logFolder)) {
+        notify(QStringLiteral("无法打开日志文件夹。"));
+    }
+}
 
 // ---- export presets ----
 

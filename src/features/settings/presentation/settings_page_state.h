@@ -18,6 +18,7 @@ class AccountController;
 class AppPreferences;
 class ClientUpdateController;
 class ExportPresets;
+class UrlOpener;
 
 // What the settings page shows: this installation, the account, the client update, the balance,
 // the engines, the price list, the connection and the export presets. It holds nothing of its own
@@ -54,6 +55,8 @@ class SettingsPageState : public kestrova::PageState {
     Q_PROPERTY(kestrova::ExportPresets* exportPresets READ exportPresets CONSTANT)
     Q_PROPERTY(bool desktopNotifications READ desktopNotifications WRITE setDesktopNotifications NOTIFY
                    desktopNotificationsChanged)
+    // Where the log files and crash records are, for people who look for them by hand.
+    Q_PROPERTY(QString logFolder READ logFolder CONSTANT)
     // The editor's fixed choices: value and label.
     Q_PROPERTY(QVariantList presetSizingChoices READ presetSizingChoices CONSTANT)
     Q_PROPERTY(QVariantList presetFitChoices READ presetFitChoices CONSTANT)
@@ -97,6 +100,9 @@ public:
     [[nodiscard]] ExportPresets* exportPresets() const { return m_presets.get(); }
     [[nodiscard]] bool desktopNotifications() const;
     void setDesktopNotifications(bool enabled);
+    [[nodiscard]] const QString& logFolder() const { return m_logFolder; }
+    // Set once, before the view reads the page.
+    void setLogFolder(QString folder, std::shared_ptr<UrlOpener> opener);
     [[nodiscard]] static QVariantList presetSizingChoices();
     [[nodiscard]] static QVariantList presetFitChoices();
     [[nodiscard]] static QVariantList presetFormatChoices();
@@ -108,6 +114,8 @@ public:
     Q_INVOKABLE void checkForUpdate();
     Q_INVOKABLE void downloadAndInstall();
     Q_INVOKABLE void recheckConnection();
+    // Opens the log folder in the file manager (made first if nothing has been logged yet).
+    Q_INVOKABLE void openLogFolder();
 
     // Keeps an edited or new preset and says so; the reason it was refused otherwise, when
     // nothing is kept.
@@ -156,6 +164,8 @@ private:
     std::shared_ptr<ExportPresets> m_presets;
     std::shared_ptr<AppPreferences> m_preferences;
     std::optional<DeviceProfile> m_device;
+    QString m_logFolder;
+    std::shared_ptr<UrlOpener> m_urlOpener;
     PropertyChanges m_changes;
 };
 

@@ -3,6 +3,7 @@
 #include "shared/pages/page_registry.h"
 #include "shared/pages/routes.h"
 #include "core/providers/root_providers.h"
+#include "core/logging/log_file.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/export/presentation/export_presets.h"
@@ -18,6 +19,7 @@ void registerSettingsPages() {
             auto* page = new SettingsPageState(c.read(accountControllerProvider), c.read(updateControllerProvider),
                                                c.read(deviceProfileServiceProvider), c.read(exportPresetsProvider));
             page->keepSettingsIn(c.read(appPreferencesProvider));
+            page->setLogFolder(c.read(logFolderProvider)->path, c.read(urlOpenerProvider));
             return page;
         },
         SidebarEntry{QStringLiteral("设置"), QStringLiteral("gear"), 100});
