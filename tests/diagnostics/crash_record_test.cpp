@@ -56,9 +56,21 @@ TEST_P(CrashRecordTest, LeavesARecordNamingTheCrashingFunctionReportedOnce) {
     // The child runs this test again from the start, with a fixture of its own: the folder reaches
     // it through the environment.
     const bool parent = qEnvironmentVariableIsEmpty(kFolderVariable);
-    if (parent) qputenv(kFolderVariable, folder().toUtf8());
-    const auto unset = qScopeGuard([parent] {
-        if (parent) qunsetenv(kFolderVariable);
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    if (parent) {
+        qputenv(kFolderVariable, folder().toUtf8());
+        // Under AddressSanitizer the child leaves SIGSEGV to the program's own handler, as a
+        // released build does.
+        qputenv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "handle_segv=0");
+    }
+    const auto unset = qScopeGuard([parent, sanitizer] {
+        if (!parent) return;
+        qunsetenv(kFolderVariable);
+        if (sanitizer.isEmpty()) {
+            qunsetenv("ASAN_OPTIONS");
+        } else {
+            qputenv("ASAN_OPTIONS", sanitizer);
+        }
     });
     const QString logs = qEnvironmentVariable(kFolderVariable);
     EXPECT_EXIT(
