@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -17,8 +18,9 @@
 namespace kestrova::testkit {
 
 // Named so that the record can be searched for them; never inlined, so each is a frame of its own.
-[[gnu::noinline]] void kestrovaCrashProbeWritesThroughNull() {
-    volatile int* nowhere = nullptr;
+[[gnu::noinline]] void kestrovaCrashProbeWritesNowhere() {
+    // Not null: the undefined-behaviour sanitizer would stop a null store before it faults.
+    volatile int* nowhere = reinterpret_cast<int*>(std::uintptr_t{64});
     *nowhere = 42;
 }
 [[gnu::noinline]] void kestrovaCrashProbeAborts() { std::abort(); }
@@ -109,7 +111,7 @@ TEST_P(CrashRecordTest, LeavesARecordNamingTheCrashingFunctionReportedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashRecordTest,
-    ::testing::Values(CrashCase{"null_write", &kestrovaCrashProbeWritesThroughNull, "kestrovaCrashProbeWritesThroughNull",
+    ::testing::Values(CrashCase{"wild_write", &kestrovaCrashProbeWritesNowhere, "kestrovaCrashProbeWritesNowhere",
                                 "reason: SIGSEGV"},
                       CrashCase{"abort", &kestrovaCrashProbeAborts, "kestrovaCrashProbeAborts", "reason: SIGABRT"},
                       CrashCase{"uncaught_exception", &kestrovaCrashProbeThrowsUncaught, "kestrovaCrashProbeThrowsUncaught",
