@@ -98,6 +98,11 @@ QVariantMap choicesFrom(const std::optional<QString>& stored) {
 
 ExportPresets::ExportPresets(std::shared_ptr<AppPreferences> preferences, QObject* parent)
     : QObject(parent), m_preferences(std::move(preferences)) {
+    QVariantList platforms;
+    for (const auto& [value, label] : exportPlatforms()) {
+        platforms.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}});
+    }
+    m_platformChoices.setItems(platforms);
     load();
 }
 
@@ -129,14 +134,6 @@ std::optional<ExportPreset> ExportPresets::find(const QString& id) const {
         if (preset.id == id) return preset;
     }
     return std::nullopt;
-}
-
-QVariantList ExportPresets::platformChoices() const {
-    QVariantList choices;
-    for (const auto& [value, label] : exportPlatforms()) {
-        choices.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}});
-    }
-    return choices;
 }
 
 QList<ExportPreset> ExportPresets::own() const {

@@ -27,7 +27,7 @@ class ExportPresets : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("One for the program")
     Q_PROPERTY(kestrova::KeyedListModel* presetList READ presetList CONSTANT)
-    Q_PROPERTY(QVariantList platformChoices READ platformChoices CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* platformChoices READ platformChoices CONSTANT)
 
 public:
     static constexpr const char* kPresetsKey = "kestrova_export_presets";
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] KeyedListModel* presetList() { return &m_presetList; }
     [[nodiscard]] const QList<ExportPreset>& all() const { return m_all; }
     [[nodiscard]] std::optional<ExportPreset> find(const QString& id) const;
-    [[nodiscard]] QVariantList platformChoices() const;
+    [[nodiscard]] KeyedListModel* platformChoices() { return &m_platformChoices; }
 
     // The preset last chosen at `place` (a marketplace, "poster" …); the original when none was or
     // it is gone.
@@ -71,6 +71,7 @@ private:
     std::shared_ptr<AppPreferences> m_preferences;
     QList<ExportPreset> m_all;
     KeyedListModel m_presetList{{"id", "name", "platformLabel", "summary", "builtIn"}, "id"};
+    KeyedListModel m_platformChoices{{"value", "label"}, "value"};
 };
 
 extern const Provider<ExportPresets> exportPresetsProvider;

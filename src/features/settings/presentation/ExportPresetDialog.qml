@@ -277,9 +277,8 @@ Dialog {
     // One background colour to pick; the field beside holds the one chosen.
     component Swatch: AbstractButton {
         id: swatch
-        required property var modelData
-        readonly property string value: modelData.value
-        readonly property string label: modelData.label
+        required property string value
+        required property string label
         readonly property bool chosen: backgroundField.text.toLowerCase() === swatch.value
         objectName: "presetSwatch:" + swatch.value
         text: swatch.label

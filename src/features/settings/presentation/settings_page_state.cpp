@@ -17,6 +17,34 @@ const QString kNotConnected = QStringLiteral("未连接");
 const QString kNone = QStringLiteral("--");
 }  // namespace
 
+// The preset editor's fixed choices.
+namespace {
+QVariantMap choice(const QString& value, const QString& label) {
+    return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
+}
+
+QVariantList sizingChoices() {
+    return {choice(QStringLiteral("box"), QStringLiteral("固定宽高")),
+            choice(QStringLiteral("width"), QStringLiteral("固定宽度，高度随图")),
+            choice(QStringLiteral("longest_side"), QStringLiteral("最长边"))};
+}
+
+QVariantList fitChoices() {
+    return {choice(QStringLiteral("pad"), QStringLiteral("留白补齐，不裁切商品")),
+            choice(QStringLiteral("crop"), QStringLiteral("裁剪填满"))};
+}
+
+QVariantList formatChoices() {
+    return {choice(QStringLiteral("jpeg"), QStringLiteral("JPEG")), choice(QStringLiteral("png"), QStringLiteral("PNG"))};
+}
+
+QVariantList backgroundChoices() {
+    return {choice(QStringLiteral("#ffffff"), QStringLiteral("白色")),
+            choice(QStringLiteral("#f5f5f5"), QStringLiteral("浅灰")),
+            choice(QStringLiteral("#000000"), QStringLiteral("黑色"))};
+}
+}  // namespace
+
 SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
                                      std::shared_ptr<ClientUpdateController> update,
                                      std::shared_ptr<DeviceProfileService> devices,
@@ -26,6 +54,10 @@ SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
       m_update(std::move(update)),
       m_devices(std::move(devices)),
       m_presets(presets ? std::move(presets) : std::make_shared<ExportPresets>(nullptr)) {
+    m_sizingChoices.setItems(sizingChoices());
+    m_fitChoices.setItems(fitChoices());
+    m_formatChoices.setItems(formatChoices());
+    m_backgroundChoices.setItems(backgroundChoices());
     using S = SettingsPageState;
     m_changes.track(this, &S::deviceNameChanged, &S::deviceName);
     m_changes.track(this, &S::deviceIdChanged, &S::deviceId);
@@ -189,32 +221,6 @@ void SettingsPageState::openLogFolder() {
 
 // ---- export presets ----
 
-namespace {
-QVariantMap choice(const QString& value, const QString& label) {
-    return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
-}
-}  // namespace
-
-QVariantList SettingsPageState::presetSizingChoices() {
-    return {choice(QStringLiteral("box"), QStringLiteral("固定宽高")),
-            choice(QStringLiteral("width"), QStringLiteral("固定宽度，高度随图")),
-            choice(QStringLiteral("longest_side"), QStringLiteral("最长边"))};
-}
-
-QVariantList SettingsPageState::presetFitChoices() {
-    return {choice(QStringLiteral("pad"), QStringLiteral("留白补齐，不裁切商品")),
-            choice(QStringLiteral("crop"), QStringLiteral("裁剪填满"))};
-}
-
-QVariantList SettingsPageState::presetFormatChoices() {
-    return {choice(QStringLiteral("jpeg"), QStringLiteral("JPEG")), choice(QStringLiteral("png"), QStringLiteral("PNG"))};
-}
-
-QVariantList SettingsPageState::presetBackgroundChoices() {
-    return {choice(QStringLiteral("#ffffff"), QStringLiteral("白色")),
-            choice(QStringLiteral("#f5f5f5"), QStringLiteral("浅灰")),
-            choice(QStringLiteral("#000000"), QStringLiteral("黑色"))};
-}
 
 QString SettingsPageState::savePreset(const QVariantMap& draft) {
     const QString refusal = m_presets->saveDraft(draft);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/device/device_profile_service.h"
+#include "shared/models/keyed_list_model.h"
 #include "shared/models/property_changes.h"
 #include "shared/pages/page_state.h"
 
@@ -58,10 +59,10 @@ class SettingsPageState : public kestrova::PageState {
     // Where the log files and crash records are, for people who look for them by hand.
     Q_PROPERTY(QString logFolder READ logFolder CONSTANT)
     // The editor's fixed choices: value and label.
-    Q_PROPERTY(QVariantList presetSizingChoices READ presetSizingChoices CONSTANT)
-    Q_PROPERTY(QVariantList presetFitChoices READ presetFitChoices CONSTANT)
-    Q_PROPERTY(QVariantList presetFormatChoices READ presetFormatChoices CONSTANT)
-    Q_PROPERTY(QVariantList presetBackgroundChoices READ presetBackgroundChoices CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* presetSizingChoices READ presetSizingChoices CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* presetFitChoices READ presetFitChoices CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* presetFormatChoices READ presetFormatChoices CONSTANT)
+    Q_PROPERTY(kestrova::KeyedListModel* presetBackgroundChoices READ presetBackgroundChoices CONSTANT)
 
 public:
     // Without `presets` the page keeps its own, over no preferences: it lists the built-in ones
@@ -103,10 +104,10 @@ public:
     [[nodiscard]] const QString& logFolder() const { return m_logFolder; }
     // Set once, before the view reads the page.
     void setLogFolder(QString folder, std::shared_ptr<UrlOpener> opener);
-    [[nodiscard]] static QVariantList presetSizingChoices();
-    [[nodiscard]] static QVariantList presetFitChoices();
-    [[nodiscard]] static QVariantList presetFormatChoices();
-    [[nodiscard]] static QVariantList presetBackgroundChoices();
+    [[nodiscard]] KeyedListModel* presetSizingChoices() { return &m_sizingChoices; }
+    [[nodiscard]] KeyedListModel* presetFitChoices() { return &m_fitChoices; }
+    [[nodiscard]] KeyedListModel* presetFormatChoices() { return &m_formatChoices; }
+    [[nodiscard]] KeyedListModel* presetBackgroundChoices() { return &m_backgroundChoices; }
 
     // The client card and the column stand side by side from 1120 px.
     Q_INVOKABLE bool sideBySide(double width) const { return width >= 1120; }
@@ -167,6 +168,10 @@ private:
     QString m_logFolder;
     std::shared_ptr<UrlOpener> m_urlOpener;
     PropertyChanges m_changes;
+    KeyedListModel m_sizingChoices{{"value", "label"}, "value"};
+    KeyedListModel m_fitChoices{{"value", "label"}, "value"};
+    KeyedListModel m_formatChoices{{"value", "label"}, "value"};
+    KeyedListModel m_backgroundChoices{{"value", "label"}, "value"};
 };
 
 }  // namespace kestrova
