@@ -49,47 +49,75 @@ Item {
             readonly property int columns: wide ? 2 : 1
             readonly property int gap: AppTheme.space.large
             readonly property real unit: (width - gap) / 12
-            implicitHeight: wide ? Math.max(clientCard.implicitHeight, cardColumn.implicitHeight)
-                                 : clientCard.implicitHeight + gap + cardColumn.implicitHeight
+            implicitHeight: wide ? Math.max(clientSide.implicitHeight, cardColumn.implicitHeight)
+                                 : clientSide.implicitHeight + gap + cardColumn.implicitHeight
 
-            // Client card
-            Rectangle {
-                id: clientCard
-                objectName: "clientCard"
+            // This client: the device, its logs and its notices.
+            ColumnLayout {
+                id: clientSide
                 width: grid.wide ? grid.unit * 7 : grid.width
-                height: implicitHeight
-                implicitHeight: clientColumn.implicitHeight + 56
-                radius: AppTheme.cardRadius
-                color: AppTheme.surface
-                border.color: AppTheme.border
-                ColumnLayout {
-                    id: clientColumn
-                    x: 28; y: 28
-                    width: parent.width - 56
-                    spacing: AppTheme.space.medium
-                    Heading {
-                        text: "客户端信息"; Layout.fillWidth: true
-                        font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
+                spacing: AppTheme.space.large
+                Rectangle {
+                    id: clientCard
+                    objectName: "clientCard"
+                    Layout.fillWidth: true
+                    implicitHeight: clientColumn.implicitHeight + 56
+                    radius: AppTheme.cardRadius
+                    color: AppTheme.surface
+                    border.color: AppTheme.border
+                    ColumnLayout {
+                        id: clientColumn
+                        x: 28; y: 28
+                        width: parent.width - 56
+                        spacing: AppTheme.space.medium
+                        Heading {
+                            text: "客户端信息"; Layout.fillWidth: true
+                            font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
+                        }
+                        BodyText {
+                            text: "这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。"
+                            lineHeight: 1.7; Layout.fillWidth: true
+                        }
+                        Rectangle { color: AppTheme.divider; implicitHeight: 1; Layout.fillWidth: true; Layout.topMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large }
+                        Heading {
+                            text: "当前设备"; Layout.fillWidth: true
+                            font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
+                        }
+                        InfoLine { objectName: "deviceName"; label: "设备名称"; value: page.s.deviceName }
+                        InfoLine { objectName: "deviceId"; label: "设备 ID"; value: page.s.deviceId }
+                        InfoLine { objectName: "systemVersion"; label: "系统版本"; value: page.s.systemVersion }
+                        InfoLine { objectName: "clientVersion"; label: "客户端版本"; value: page.s.clientVersion }
+                        HeroOutlinedButton {
+                            objectName: "openLogFolderButton"
+                            leftPadding: 22; rightPadding: 22
+                            text: "打开日志文件夹"
+                            Accessible.description: page.s.logFolder
+                            onClicked: page.s.openLogFolder()
+                        }
                     }
-                    BodyText {
-                        text: "这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。"
-                        lineHeight: 1.7; Layout.fillWidth: true
-                    }
-                    Rectangle { color: AppTheme.divider; implicitHeight: 1; Layout.fillWidth: true; Layout.topMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large }
-                    Heading {
-                        text: "当前设备"; Layout.fillWidth: true
-                        font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
-                    }
-                    InfoLine { objectName: "deviceName"; label: "设备名称"; value: page.s.deviceName }
-                    InfoLine { objectName: "deviceId"; label: "设备 ID"; value: page.s.deviceId }
-                    InfoLine { objectName: "systemVersion"; label: "系统版本"; value: page.s.systemVersion }
-                    InfoLine { objectName: "clientVersion"; label: "客户端版本"; value: page.s.clientVersion }
-                    HeroOutlinedButton {
-                        objectName: "openLogFolderButton"
-                        leftPadding: 22; rightPadding: 22
-                        text: "打开日志文件夹"
-                        Accessible.description: page.s.logFolder
-                        onClicked: page.s.openLogFolder()
+                }
+
+                Card {
+                    objectName: "noticeCard"
+                    Layout.fillWidth: true
+                    title: "桌面通知"
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space.compact
+                        TickBox {
+                            id: noticeTick
+                            objectName: "desktopNoticeTick"
+                            checked: page.s.desktopNotifications
+                            Accessible.name: noticeText.text
+                            onToggled: page.s.desktopNotifications = checked
+                        }
+                        BodyText {
+                            id: noticeText
+                            Layout.fillWidth: true
+                            text: "在其他窗口时，生成、批量任务、批量保存和更新下载完成后发送桌面通知"
+                            color: AppTheme.surfaceText
+                            MouseArea { anchors.fill: parent; onClicked: noticeTick.toggle() }
+                        }
                     }
                 }
             }
@@ -98,7 +126,7 @@ Item {
                 id: cardColumn
                 objectName: "settingsColumn"
                 x: grid.wide ? grid.unit * 7 + grid.gap : 0
-                y: grid.wide ? 0 : clientCard.height + grid.gap
+                y: grid.wide ? 0 : clientSide.height + grid.gap
                 width: grid.wide ? grid.unit * 5 : grid.width
                 spacing: AppTheme.space.large
 
@@ -205,29 +233,6 @@ Item {
                     }
                 }
 
-                Card {
-                    objectName: "noticeCard"
-                    Layout.fillWidth: true
-                    title: "桌面通知"
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: AppTheme.space.compact
-                        TickBox {
-                            id: noticeTick
-                            objectName: "desktopNoticeTick"
-                            checked: page.s.desktopNotifications
-                            Accessible.name: noticeText.text
-                            onToggled: page.s.desktopNotifications = checked
-                        }
-                        BodyText {
-                            id: noticeText
-                            Layout.fillWidth: true
-                            text: "在其他窗口时，生成、批量任务、批量保存和更新下载完成后发送桌面通知"
-                            color: AppTheme.surfaceText
-                            MouseArea { anchors.fill: parent; onClicked: noticeTick.toggle() }
-                        }
-                    }
-                }
             }
         }
 
