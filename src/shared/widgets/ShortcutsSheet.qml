@@ -12,7 +12,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
-    width: 460
+    width: 480
+    padding: AppTheme.space.wide
+    topPadding: AppTheme.space.medium
     standardButtons: Dialog.NoButton
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { radius: AppTheme.dialogRadius; color: AppTheme.surface; border.color: AppTheme.border }
@@ -35,9 +37,10 @@ Dialog {
         }
     }
 
-    // A child rather than `contentItem`, so the ids inside need not be created ahead of the dialog.
+    // A child rather than `contentItem`, so the ids inside need not be created ahead of the dialog;
+    // the one child gives the dialog its height.
     ColumnLayout {
-        anchors.fill: parent
+        width: sheet.availableWidth
         spacing: AppTheme.space.large
         Repeater {
             model: Shortcuts.sections
