@@ -44,7 +44,7 @@ using kestrova::bench::wait;
 
 constexpr double kMiB = 1024.0 * 1024.0;
 // What streamToFile moves from the reply to the file and the hash at a time.
-constexpr qint64 kPieceBytes = 256 * 1024;
+constexpr qint64 kPieceBytes = 1024 * 1024;
 constexpr int kServiceStartMs = 180'000;
 constexpr int kToolMs = 600'000;
 
@@ -239,23 +239,23 @@ int runBench(const QCoreApplication& app) {
     // TLS, the network thread and the event loop are set up by now: that is the client at rest.
     const long idleKiB = statusKiB("VmHWM");
 
+    // curl and the program take turns, so a machine that gets busier or quieter part-way through
+    // weighs on both alike.
     std::optional<double> curlBest;
-    if (!curl.isEmpty()) {
-        const QString target = work.filePath(QStringLiteral("curl.bin"));
-        for (int i = 0; i < runs; ++i) {
-            QFile::remove(target);
-            const Ran ran = runTool(curl, {QStringLiteral("-s"), QStringLiteral("-o"), target,
-                                           QStringLiteral("--cacert"), certPath, installerUrl.toString()});
-            if (QFileInfo(target).size() != size) fail(QStringLiteral("curl fetched a file of the wrong size"));
-            curlBest = std::min(curlBest.value_or(ran.seconds), ran.seconds);
-        }
-        QFile::remove(target);
-    }
-
     double programBest = std::numeric_limits<double>::max();
     std::unique_ptr<QTemporaryDir> kept;
     QString downloaded;
+    const QString curlTarget = work.filePath(QStringLiteral("curl.bin"));
     for (int i = 0; i < runs; ++i) {
+        if (!curl.isEmpty()) {
+            QFile::remove(curlTarget);
+            const Ran ran = runTool(curl, {QStringLiteral("-s"), QStringLiteral("-o"), curlTarget,
+                                           QStringLiteral("--cacert"), certPath, installerUrl.toString()});
+            if (QFileInfo(curlTarget).size() != size) fail(QStringLiteral("curl fetched a file of the wrong size"));
+            curlBest = std::min(curlBest.value_or(ran.seconds), ran.seconds);
+            QFile::remove(curlTarget);
+        }
+
         kept.reset();  // one copy on disk at a time
         kept = std::make_unique<QTemporaryDir>(work.filePath(QStringLiteral("program-XXXXXX")));
         if (!kept->isValid()) fail(QStringLiteral("cannot make a download folder"));
@@ -308,7 +308,7 @@ int runBench(const QCoreApplication& app) {
     std::printf("%-36s %12s   %-8s\n", "", "value", "goal");
     row("download, curl (MiB/s)", curlRate);
     row("download, streamToFile (MiB/s)", programRate);
-    row("  ratio program / curl", downloadRatio, ">= 0.8", verdict(downloadRatio, 0.8, true));
+    row("  ratio program / curl", downloadRatio, ">= 0.9", verdict(downloadRatio, 0.9, true));
     row("VmHWM idle, after feed (MiB)", idleMiB);
     row("VmHWM after downloads (MiB)", afterMiB);
     row("  growth (MiB)", growthMiB, "<= 32", verdict(growthMiB, 32, false));

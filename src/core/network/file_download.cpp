@@ -1,10 +1,20 @@
 #include "core/network/file_download.h"
 
 #include <QFileInfo>
+#include <QFuture>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPromise>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "core/network/reply_end.h"
 #include "core/network/reply_watchdog.h"
@@ -15,10 +25,11 @@ namespace kestrova {
 
 namespace {
 
-// Bytes moved from the reply to the file at a time, and held back by the reply at most: together
-// they bound a download's memory, however fast the network and however slow the disk.
-constexpr qint64 kChunkBytes = 256 * 1024;
-constexpr qint64 kReplyBufferBytes = 256 * 1024;
+// Bytes taken from the reply at a time, held back by the reply at most, and waiting for the disk at
+// most: together they bound a download's memory, however fast the network and however slow the disk.
+constexpr qint64 kChunkBytes = 1024 * 1024;
+constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
+constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
 constexpr qint64 kMaxRefusalBytes = 1024 * 1024;
 
 // Why the download stopped the reply itself.
@@ -28,40 +39,133 @@ bool isSuccess(int status) {
     return status >= 200 && status <= 299;
 }
 
-// Moves the answer into the file and the hash as it arrives.
+// Writes and hashes on a thread of its own, so the GUI thread only moves pieces out of the reply.
+// `wake` is called on that thread when room frees up after the queue was full, or a write failed.
+class DiskWriter {
+public:
+    DiskWriter(QFile& file, Sha256& hash, std::function<void()> wake)
+        : m_file(file), m_hash(hash), m_wake(std::move(wake)) {
+        m_done.start();
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DiskWriter() {
+        (void)finish();
+        m_thread.join();
+    }
+    DiskWriter(const DiskWriter&) = delete;
+    DiskWriter& operator=(const DiskWriter&) = delete;
+
+    void push(QByteArray piece) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queuedBytes += piece.size();
+            m_queue.push_back(std::move(piece));
+        }
+        m_changed.notify_one();
+    }
+    [[nodiscard]] bool full() const {
+        const std::lock_guard lock(m_mutex);
+        return m_queuedBytes >= kQueueBytes;
+    }
+    [[nodiscard]] bool failed() const { return m_failed.load(); }
+    // Drops what still waits: the download stopped and its file goes.
+    void discard() {
+        const std::lock_guard lock(m_mutex);
+        for (const QByteArray& piece : m_queue) m_queuedBytes -= piece.size();
+        m_queue.clear();
+    }
+    // Done once everything pushed so far is written (or dropped); nothing may be pushed after.
+    QFuture<void> finish() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_one();
+        return m_done.future();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+            if (m_queue.empty()) break;
+            const QByteArray piece = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            // After a failed write the rest is only counted off: the file is going anyway.
+            bool failedNow = false;
+            if (!m_failed.load()) {
+                if (m_file.write(piece) == piece.size()) {
+                    m_hash.update(piece);
+                } else {
+                    m_failed = true;
+                    failedNow = true;
+                }
+            }
+            lock.lock();
+            const bool wasFull = m_queuedBytes >= kQueueBytes;
+            m_queuedBytes -= piece.size();
+            if (failedNow || (wasFull && m_queuedBytes < kQueueBytes)) m_wake();
+        }
+        lock.unlock();
+        m_done.finish();
+    }
+
+    QFile& m_file;
+    Sha256& m_hash;
+    std::function<void()> m_wake;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_queue;
+    qint64 m_queuedBytes = 0;
+    bool m_closing = false;
+    std::atomic<bool> m_failed{false};
+    QPromise<void> m_done;
+    std::thread m_thread;
+};
+
+// Moves the answer out of the reply as it arrives, to be written and hashed on the writer's thread.
 class FileSink : public QObject {
 public:
     FileSink(QNetworkReply* reply, QFile& file, Sha256& hash, const DownloadOptions& options)
         : m_reply(reply),
-          m_file(file),
-          m_hash(hash),
           m_options(options),
-          m_chunk(kChunkBytes, Qt::Uninitialized) {
+          m_writer(file, hash, [this] { QMetaObject::invokeMethod(this, [this] { take(); }, Qt::QueuedConnection); }) {
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { readHeaders(); });
         connect(reply, &QNetworkReply::readyRead, this, [this] { take(); });
         if (options.cancel)
             connect(options.cancel.get(), &CancelHandle::cancelled, this, [this] { stop(Stop::cancelled); });
     }
 
-    void take() {
+    // While the writer's queue is full the rest stays in the reply, whose buffer then fills and
+    // holds the network back; `all` takes it regardless (the reply has ended, so it is bounded).
+    void take(bool all = false) {
         if (!m_reply) return;
         if (stopped == Stop::refused) return discardRefusal();
         // Only a successful answer is the file; a redirect's body is not.
         if (stopped != Stop::none ||
             !isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
             return;
+        if (m_writer.failed()) return stop(Stop::writeFailed);
         bool moved = false;
-        while (m_reply->bytesAvailable() > 0) {
-            const qint64 n = m_reply->read(m_chunk.data(), m_chunk.size());
-            if (n <= 0) break;
-            if (m_options.maxBytes > 0 && received + n > m_options.maxBytes) return stop(Stop::tooLarge);
-            if (m_file.write(m_chunk.constData(), n) != n) return stop(Stop::writeFailed);
-            m_hash.update(m_chunk.constData(), n);
-            received += n;
+        while (m_reply->bytesAvailable() > 0 && (all || !m_writer.full())) {
+            QByteArray piece = m_reply->read(std::min(m_reply->bytesAvailable(), kChunkBytes));
+            if (piece.isEmpty()) break;
+            if (m_options.maxBytes > 0 && received + piece.size() > m_options.maxBytes) return stop(Stop::tooLarge);
+            received += piece.size();
+            m_writer.push(std::move(piece));
             moved = true;
         }
         if (moved && m_options.onProgress) m_options.onProgress(received, total);
     }
+
+    // Done once every piece taken is on disk; after a stop what waits is dropped.
+    QFuture<void> finishWriting() {
+        if (stopped != Stop::none) m_writer.discard();
+        return m_writer.finish();
+    }
+    [[nodiscard]] bool writeFailed() const { return m_writer.failed(); }
 
     Stop stopped = Stop::none;
     qint64 received = 0;
@@ -107,15 +211,15 @@ private:
     }
 
     QPointer<QNetworkReply> m_reply;
-    QFile& m_file;
-    Sha256& m_hash;
     const DownloadOptions& m_options;
-    QByteArray m_chunk;
     qint64 m_discarded = 0;
+    // Last: its thread is joined before anything it calls back into goes.
+    DiskWriter m_writer;
 };
 
 DownloadStatus statusAfter(const QNetworkReply& reply, const ReplyWatchdog& watchdog, const FileSink& sink) {
     if (watchdog.fired()) return DownloadStatus::timedOut;
+    if (sink.writeFailed()) return DownloadStatus::writeFailed;
     switch (sink.stopped) {
         case Stop::cancelled:
             return DownloadStatus::cancelled;
@@ -189,11 +293,14 @@ QCoro::Task<DownloadResult> streamToFile(QNetworkAccessManager* manager, QNetwor
     FileSink sink(reply, *file.file, hash, options);
     if (!co_await ReplyEnd(reply)) {
         // The manager went away mid-download: the partial file goes, nothing else is touched.
+        sink.stopped = Stop::cancelled;
+        co_await sink.finishWriting();
         file.file->close();
         file.file->remove();
         co_return failure(DownloadStatus::cancelled);
     }
-    sink.take();
+    sink.take(true);
+    co_await sink.finishWriting();
 
     DownloadStatus status = statusAfter(*reply, watchdog, sink);
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

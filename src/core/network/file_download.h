@@ -39,7 +39,7 @@ struct DownloadOptions {
     bool numberIfTaken = false;
     // Lower-case hex SHA-256 the file must have; empty: not checked.
     QByteArray expectedSha256;
-    // Bytes written so far and the announced size (-1 when unknown); called as bytes arrive.
+    // Bytes received so far and the announced size (-1 when unknown); called as bytes arrive.
     std::function<void(qint64 received, qint64 total)> onProgress;
     std::shared_ptr<CancelHandle> cancel;
 };
