@@ -5,7 +5,10 @@
 // each after the warm-up and whether the run stayed within its goal (RSS growth under 5 MiB after
 // the first five minutes; threads and descriptors flat). Not part of the test command.
 //
-//   soak_run [--minutes 30] [--poll-ms 300] [--sample-seconds 60] [--warmup-minutes 5]
+//   soak_run [--minutes 30] [--poll-ms 300] [--sample-seconds 60] [--warmup-minutes 5] [--trim]
+//
+// --trim hands the allocator's free pages back to the system before each sample, which tells
+// memory still in use apart from memory the allocator merely keeps.
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -18,6 +21,9 @@
 #include <httplib.h>
 #include <qcoro/qcorotask.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
     const double sampleSeconds = std::max(5.0, argument(argc, argv, "--sample-seconds", 60));
     // Short runs warm up for a sixth of their time, long ones for five minutes.
     const double warmup = argument(argc, argv, "--warmup-minutes", std::min(5.0, minutes / 6));
+    const bool trim = std::find_if(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--trim") == 0; }) != argv + argc;
 
     local::Options options;
     options.smsCode = "135790";
@@ -206,6 +213,7 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_at).count() / 60.0;
     };
     const auto sample = [&] {
+        if (trim) malloc_trim(0);
         samples.push_back({elapsedMinutes(), statusKiB("VmRSS"), statusKiB("Threads"), openDescriptors(),
                            liveQmlObjects(started.window->contentItem())});
         const Sample& s = samples.back();
@@ -214,8 +222,8 @@ int main(int argc, char** argv) {
                     loggedErrors.load());
         std::fflush(stdout);
     };
-    std::printf("soak: %.0f min, poll %d ms, a sample every %.0f s, warm-up %.1f min\n", minutes, pollMs, sampleSeconds,
-                warmup);
+    std::printf("soak: %.0f min, poll %d ms, a sample every %.0f s, warm-up %.1f min%s\n", minutes, pollMs, sampleSeconds,
+                warmup, trim ? ", free pages handed back before each sample" : "");
     sample();
     double nextSample = sampleSeconds / 60.0;
 
@@ -241,7 +249,8 @@ int main(int argc, char** argv) {
             }
             router->go(stop == routes::productImages ? stop + QStringLiteral("?productId=") + productId : stop);
             spin(pollMs * 8);
-            if (elapsedMinutes() >= nextSample) {
+            // Always on the same page, so samples compare like with like.
+            if (stop == stops.back() && elapsedMinutes() >= nextSample) {
                 sample();
                 nextSample += sampleSeconds / 60.0;
             }
