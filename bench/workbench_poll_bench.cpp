@@ -1,7 +1,10 @@
 // The workbench following a running job: the whole program offscreen against the in-process
 // stand-in, the workbench open on a product whose job makes 20 pictures, the poll period short.
 // For every poll tick it prints the requests made, the picture bytes fetched, the list rows the
-// views were told about (inserted, removed, changed, reset) and the GUI thread's CPU time.
+// views were told about (inserted, removed, changed, reset), the GUI thread's CPU time, and the
+// tick's goal with "met" or "MISSED": while the job runs at most 2 ms of GUI CPU; after the first
+// tick that shows the finished job, no picture bytes. Last, every picture counted by how often
+// any of its addresses (full or thumbnail) was fetched: once each is the goal.
 //
 //   workbench_poll_bench [ticks-after-the-job=10] [poll-ms=250]
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,7 +55,13 @@ struct Traffic {
     std::atomic<int> polls{0};
     std::string pollPath;
     std::mutex lock;
+    std::map<std::string, int> fetchesPerPicture;  // by file name without "_thumb"
+    int notModified = 0;
 };
+
+constexpr double kGoalCpuMs = 2.0;
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
@@ -66,11 +76,20 @@ int main(int argc, char** argv) {
     local::Options options;
     options.smsCode = "135790";
     options.jobDuration = std::chrono::milliseconds(pollMs * 16);
-    options.onAnswered = [traffic](const std::string& method, const std::string& path, int, std::size_t bytes) {
+    options.onAnswered = [traffic](const std::string& method, const std::string& path, int status,
+                                   std::size_t bytes) {
         traffic->requests++;
         if (path.rfind("/files/", 0) == 0) traffic->pictureBytes += static_cast<long long>(bytes);
         std::lock_guard guard(traffic->lock);
-        if (method == "GET" && path == traffic->pollPath) traffic->polls++;
+        if (method == "GET" && path == traffic->pollPath) {
+            traffic->polls++;
+            if (status == 304) traffic->notModified++;
+        }
+        if (path.rfind("/files/", 0) == 0) {
+            std::string picture = path.substr(7);
+            if (const auto thumb = picture.find("_thumb"); thumb != std::string::npos) picture.erase(thumb, 6);
+            traffic->fetchesPerPicture[picture]++;
+        }
     };
     local::LocalService service(options);
     service.start();
@@ -140,14 +159,21 @@ int main(int argc, char** argv) {
     watchAll();
 
     std::printf("poll every %d ms; a job of 20 pictures, then %d ticks with nothing changing\n", pollMs, quietTicks);
-    std::printf("%5s  %-22s %9s %13s %12s %11s\n", "tick", "job", "requests", "image bytes", "rows told", "GUI CPU ms");
+    std::printf("%5s  %-22s %9s %13s %12s %11s   %-16s %s\n", "tick", "job", "requests", "image bytes", "rows told",
+                "GUI CPU ms", "goal", "");
     int quietSeen = 0;
     int tick = 0;
     double worstQuietCpu = 0;
+    double worstRunningCpu = 0;
     long long quietBytes = 0;
     int quietRows = 0;
     traffic->requests = 0;
     traffic->pictureBytes = 0;
+    {
+        // Pictures shown before the job (the original) are not the job's.
+        std::lock_guard guard(traffic->lock);
+        traffic->fetchesPerPicture.clear();
+    }
     (void)rows.take();
     double cpu = threadCpuMs();
     while (quietSeen < quietTicks && tick < 400) {
@@ -165,9 +191,20 @@ int main(int argc, char** argv) {
         const int told = rows.take();
         const auto active = page->generation()->buttonBusy();
         const QString label = page->generation()->buttonLabel();
-        std::printf("%5d  %-22s %9d %13lld %12d %11.2f\n", tick, active ? label.toUtf8().constData() : "done",
-                    requests, bytes, told, used);
-        if (!active && page->generation()->resultCount() == 20) {
+        const bool finished = !active && page->generation()->resultCount() == 20;
+        const char* goal = "";
+        const char* met = "";
+        if (active) {
+            goal = "GUI CPU <= 2 ms";
+            met = verdict(used <= kGoalCpuMs);
+            worstRunningCpu = std::max(worstRunningCpu, used);
+        } else if (finished && quietSeen > 0) {
+            goal = "0 picture bytes";
+            met = verdict(bytes == 0);
+        }
+        std::printf("%5d  %-22s %9d %13lld %12d %11.2f   %-16s %s\n", tick,
+                    active ? label.toUtf8().constData() : "done", requests, bytes, told, used, goal, met);
+        if (finished) {
             if (quietSeen > 0) {
                 worstQuietCpu = std::max(worstQuietCpu, used);
                 quietBytes += bytes;
@@ -179,6 +216,25 @@ int main(int argc, char** argv) {
     (void)wait(std::move(running));
     std::printf("\nafter the job (first quiet tick excluded): image bytes %lld, rows told %d, worst GUI CPU %.2f ms\n",
                 quietBytes, quietRows, worstQuietCpu);
+    int pictures = 0;
+    int refetched = 0;
+    int notModified = 0;
+    {
+        std::lock_guard guard(traffic->lock);
+        for (const auto& [name, count] : traffic->fetchesPerPicture) {
+            ++pictures;
+            if (count > 1) ++refetched;
+        }
+        notModified = traffic->notModified;
+    }
+    std::printf("polls answered 304 (not modified): %d\n\n", notModified);
+    std::printf("%-44s %10s   %-8s\n", "", "value", "goal");
+    std::printf("%-44s %10.2f   %-8s %s\n", "worst GUI CPU per tick while the job runs (ms)", worstRunningCpu, "<= 2",
+                verdict(worstRunningCpu <= kGoalCpuMs));
+    std::printf("%-44s %10lld   %-8s %s\n", "picture bytes on later ticks", quietBytes, "0", verdict(quietBytes == 0));
+    std::printf("%-44s %10d   %-8s %s\n", "pictures fetched (each counted once)", pictures, "20",
+                verdict(pictures == 20));
+    std::printf("%-44s %10d   %-8s %s\n", "pictures fetched more than once", refetched, "0", verdict(refetched == 0));
     router.reset();
     page = nullptr;
     started.app.reset();

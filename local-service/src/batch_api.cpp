@@ -184,7 +184,7 @@ void addBatchRoutes(httplib::Server& server, ServiceContext& ctx) {
                 rows.push_back(batchRunJson(account, *it));
             return rows;
         });
-        sendData(res, list);
+        sendPolledData(req, res, list, ctx.options.validators);
     });
 
     // Answers at once with the PENDING run; a repeated key answers with the first run.

@@ -68,6 +68,7 @@ Options:
   --update-sha256 HEX      the feed's "sha256" instead of the installer's own
   --update-signing-key K   sign the feed entry with this base64 raw Ed25519 key
                            (default 384 KiB)
+  --no-validators          polled answers carry no ETag and never answer 304
   -h, --help               show this text and exit
 
 Fault PATTERN is matched against the request path without its leading "/";
@@ -175,6 +176,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.updateMinimumVersion = value();
         } else if (option == "--update-mandatory") {
             o.updateMandatory = true;
+        } else if (option == "--no-validators") {
+            o.validators = false;
         } else if (option == "--update-note") {
             if (!notesGiven) o.updateNotes.clear();
             notesGiven = true;

@@ -85,6 +85,39 @@ void sendData(httplib::Response& res, const Json& data, int status) {
     sendJson(res, Json{{"success", true}, {"data", data}}, status);
 }
 
+namespace {
+
+// Whether an If-None-Match value ("*", or a list of tags, weak or strong) names `tag`; compared
+// weakly, as the header asks.
+bool namesTag(std::string_view header, std::string_view tag) {
+    const auto opaque = [](std::string_view t) {
+        if (t.substr(0, 2) == "W/") t.remove_prefix(2);
+        return t;
+    };
+    std::size_t start = 0;
+    while (start <= header.size()) {
+        std::size_t end = header.find(',', start);
+        if (end == std::string_view::npos) end = header.size();
+        const std::string one = trim(header.substr(start, end - start));
+        if (one == "*" || (!one.empty() && opaque(one) == opaque(tag))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void sendPolledData(const httplib::Request& req, httplib::Response& res, const Json& data, bool validators) {
+    sendData(res, data);
+    if (!validators) return;
+    const std::string tag = "\"" + sha256Hex(res.body).substr(0, 32) + "\"";
+    res.set_header("ETag", tag);
+    if (req.has_header("If-None-Match") && namesTag(req.get_header_value("If-None-Match"), tag)) {
+        res.status = 304;
+        res.body.clear();
+    }
+}
+
 void sendJson(httplib::Response& res, const Json& body, int status) {
     res.status = status;
     // Texts from the request may be quoted back; bytes that are not UTF-8 must not fail the answer.

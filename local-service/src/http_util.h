@@ -35,6 +35,9 @@ void writeError(httplib::Response& res, ErrorStyle style, int status, const std:
                 const std::string& message, const Json& details = nullptr);
 // {"success": true, "data": …}
 void sendData(httplib::Response& res, const Json& data, int status = 200);
+// sendData for an answer clients poll: with `validators`, it carries an ETag (a hash of the body), and
+// a request whose If-None-Match names that tag is answered 304 with no body.
+void sendPolledData(const httplib::Request& req, httplib::Response& res, const Json& data, bool validators);
 // A plain JSON answer (account endpoints, update feed, admin).
 void sendJson(httplib::Response& res, const Json& body, int status = 200);
 

@@ -97,7 +97,7 @@ void addImageWorkspaceRoutes(httplib::Server& server, ServiceContext& ctx) {
             Account& account = ctx.requireStudioAccount(data, req);
             return imageProjectJson(account, requireImageProject(account, productId));
         });
-        sendData(res, project);
+        sendPolledData(req, res, project, ctx.options.validators);
     });
 
     // Creates the workspace, or gives an existing one the new settings; originals and results stay.

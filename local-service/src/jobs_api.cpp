@@ -15,7 +15,7 @@ void addJobRoutes(httplib::Server& server, ServiceContext& ctx) {
                 rows.push_back(unifiedJobJson(account, *it));
             return rows;
         });
-        sendData(res, list);
+        sendPolledData(req, res, list, ctx.options.validators);
     });
 
     // The job ends at once; its runner notices, throws away what it made and charges nothing.

@@ -48,6 +48,7 @@ TEST(CommandLine, ReadsEveryOption) {
         "two",
         "--installer-mib",
         "256",
+        "--no-validators",
     });
     const Options& o = parsed.options;
     EXPECT_FALSE(parsed.help);
@@ -69,6 +70,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.updateMandatory);
     EXPECT_EQ(o.updateNotes, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(o.installerBytes, std::size_t{256} << 20);
+    EXPECT_FALSE(o.validators);
 }
 
 class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};

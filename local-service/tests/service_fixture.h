@@ -41,6 +41,7 @@ struct Reply {
     std::string raw;
     Json body;  // discarded when the answer is not JSON
     std::string contentType;
+    std::string etag;
 };
 
 inline Reply toReply(const httplib::Result& result) {
@@ -50,6 +51,7 @@ inline Reply toReply(const httplib::Result& result) {
     reply.raw = result->body;
     reply.body = Json::parse(result->body, nullptr, false);
     reply.contentType = result->get_header_value("Content-Type");
+    reply.etag = result->get_header_value("ETag");
     return reply;
 }
 

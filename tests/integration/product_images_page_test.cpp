@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <mutex>
+
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "core/storage/app_preferences.h"
@@ -993,6 +995,132 @@ TEST_F(WorkbenchTest, DroppedPicturesUploadAndOtherFilesAreRefused) {
     waitUntil([&] { return messages.last() == QStringLiteral("当前还可上传 2 张，请重新选择。"); });
     EXPECT_EQ(p.originals()->originalCount(), 2);
 }
+
+// ---- conditional polls ----
+
+// The statuses the stand-in answered the workspace reads with, in order (counted on its threads).
+struct WorkspaceReads {
+    std::mutex lock;
+    std::vector<int> statuses;
+    [[nodiscard]] int count() {
+        std::lock_guard guard(lock);
+        return int(statuses.size());
+    }
+    [[nodiscard]] std::vector<int> since(int first) {
+        std::lock_guard guard(lock);
+        return {statuses.begin() + std::min<std::size_t>(first, statuses.size()), statuses.end()};
+    }
+};
+
+// Row and project changes the page tells its views about.
+struct ViewNotices {
+    explicit ViewNotices(ProductImagesPageState& p) : project(&p, &ProductImagesPageState::imageProjectChanged) {
+        watch(p.generation()->resultGroups());
+        watch(p.originals()->referenceTiles());
+        auto* groups = p.generation()->resultGroups();
+        for (int i = 0; i < groups->rowCount(); ++i)
+            watch(qobject_cast<QAbstractItemModel*>(groups->at(i).value(QStringLiteral("cards")).value<QObject*>()));
+    }
+    void watch(QAbstractItemModel* model) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            QObject::connect(model, signal, [this] { ++rows; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [this] { ++rows; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [this] { ++rows; });
+    }
+    QSignalSpy project;
+    int rows = 0;
+};
+
+class ConditionalPoll : public WorkbenchTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void configure(local::Options& options) override {
+        WorkbenchTest::configure(options);
+        options.validators = GetParam();
+        options.onAnswered = [reads = reads](const std::string& method, const std::string& path, int status,
+                                             std::size_t) {
+            static const std::string prefix = "/api/product-images/products/";
+            if (method != "GET" || path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos)
+                return;
+            std::lock_guard guard(reads->lock);
+            reads->statuses.push_back(status);
+        };
+    }
+    // A product with one original and one result, its page polling every 50 ms.
+    ProductImagesPageState& openFinished() {
+        const auto made = product(QStringLiteral("冷萃茶"));
+        productId = made.id;
+        auto& p = open(made.id, std::chrono::milliseconds(50));
+        uploadOriginals(p, 1);
+        p.generation()->generate();
+        waitUntil([&] { return p.generation()->pendingGenerations().isEmpty(); });
+        EXPECT_EQ(p.generation()->resultCount(), 1);
+        return p;
+    }
+    void waitForReads(int more) {
+        const int target = reads->count() + more;
+        waitUntil([&] { return reads->count() >= target; });
+        // The last answer is applied before anything is read from the page.
+        waitUntil([&] { return !pollInFlight(); });
+    }
+    bool pollInFlight() { return exchangesInFlight() > 0; }
+
+    std::shared_ptr<WorkspaceReads> reads = std::make_shared<WorkspaceReads>();
+    QString productId;
+};
+
+TEST_P(ConditionalPoll, QuietPollsKeepStateAndRowsAndChangesAreShown) {
+    const bool validators = GetParam();
+    auto& p = openFinished();
+    waitForReads(2);
+    const auto shown = p.imageProject();
+    ASSERT_TRUE(shown.has_value());
+    const QString resultId = shown->result_assets.first().id;
+    ViewNotices notices(p);
+    const int before = reads->count();
+    waitForReads(4);
+    for (int status : reads->since(before)) EXPECT_EQ(status, validators ? 304 : 200);
+    EXPECT_EQ(notices.project.count(), 0);
+    EXPECT_EQ(notices.rows, 0) << "no row was told about";
+    EXPECT_EQ(p.imageProject(), shown);
+    EXPECT_EQ(p.generation()->resultCount(), 1);
+    EXPECT_EQ(p.originals()->originalCount(), 1);
+
+    // Changed elsewhere: the next answer is read whole and shown, then polls are quiet again.
+    (void)await(repo->uploadOriginal(picture(QStringLiteral("侧面.png")), productId));
+    waitUntil([&] { return p.originals()->originalCount() == 2; });
+    EXPECT_EQ(p.imageProject()->result_assets.first().id, resultId);
+    const int after = reads->count();
+    waitForReads(3);
+    const auto quiet = reads->since(after);
+    EXPECT_EQ(quiet.back(), validators ? 304 : 200);
+    EXPECT_EQ(p.originals()->originalCount(), 2);
+    EXPECT_TRUE(messages.filter(QStringLiteral("失败")).isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbench, ConditionalPoll, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithValidators" : "WithoutValidators"; });
+
+class ConditionalPollFailure : public ConditionalPoll {};
+
+// A failed poll leaves the last validator as it was: the poll after it is answered 304.
+TEST_P(ConditionalPollFailure, KeepsTheValidatorAndTheRows) {
+    auto& p = openFinished();
+    waitForReads(2);
+    const auto shown = p.imageProject();
+    ViewNotices notices(p);
+    addFault("api/product-images/products/" + productId.toStdString(), "status:500;times:1");
+    const int before = reads->count();
+    waitForReads(3);
+    const auto statuses = reads->since(before);
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(statuses.front(), 500);
+    EXPECT_EQ(statuses.back(), 304);
+    EXPECT_EQ(notices.rows, 0);
+    EXPECT_EQ(notices.project.count(), 0);
+    EXPECT_EQ(p.imageProject(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbench, ConditionalPollFailure, ::testing::Values(true));
 
 }  // namespace
 }  // namespace kestrova::testkit

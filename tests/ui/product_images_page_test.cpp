@@ -3,11 +3,17 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <map>
+#include <mutex>
+
 #include "core/providers/service_providers.h"
 #include "features/product_images/presentation/downloads_state.h"
 #include "features/product_images/presentation/generation_state.h"
 #include "features/product_images/presentation/originals_state.h"
 #include "features/product_images/presentation/product_images_page_state.h"
+#include "features/product_images/presentation/product_images_pages.h"
+#include "shared/pages/page_registry.h"
+#include "shared/pages/routes.h"
 #include "data/repository/studio_repository.h"
 #include "support/pictures.h"
 #include "support/program_harness.h"
@@ -247,6 +253,95 @@ TEST_F(WorkbenchScreenTest, FirstStepsStayInViewAtTheDefaultSize) {
     QTest::mouseClick(started.window.get(), Qt::LeftButton, {}, scroller->mapToScene(upload).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return state()->originals()->originalCount() == 1; }, 10000));
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// What the stand-in served, counted on its threads: stored pictures by address, and workspace reads.
+struct Served {
+    std::mutex lock;
+    std::map<std::string, int> pictures;
+    int workspaceReads = 0;
+};
+
+class WorkbenchPictures : public WorkbenchScreenTest {
+protected:
+    void configure(local::Options& options) override {
+        WorkbenchScreenTest::configure(options);
+        options.onAnswered = [served = served](const std::string& method, const std::string& path, int, std::size_t) {
+            std::lock_guard guard(served->lock);
+            if (path.rfind("/files/", 0) == 0) ++served->pictures[path];
+            else if (method == "GET" && path.rfind("/api/product-images/products/", 0) == 0) ++served->workspaceReads;
+        };
+    }
+    void SetUp() override {
+        WorkbenchScreenTest::SetUp();
+        // The workbench polls every 100 ms here; TearDown puts the program's own page back.
+        registerPage(QString(routes::productImages), QStringLiteral("qrc:/Kestrova/ProductImages/ProductImagesPage.qml"),
+                     [](ProviderContainer& c, const RouteLocation& location) -> PageState* {
+                         auto deps = workbenchDependencies(c, location);
+                         deps.pollPeriod = std::chrono::milliseconds(100);
+                         return new ProductImagesPageState(std::move(deps));
+                     });
+    }
+    void TearDown() override {
+        WorkbenchScreenTest::TearDown();
+        registerProductImagesPages();
+    }
+    // Requests for any of the asset's pictures (full or thumbnail).
+    int fetchesOf(const StudioAsset& asset) {
+        std::lock_guard guard(served->lock);
+        int n = 0;
+        for (const auto& address : {asset.public_url, asset.thumbnail_url}) {
+            if (!address) continue;
+            const auto found = served->pictures.find(QUrl(*address).path().toStdString());
+            if (found != served->pictures.end()) n += found->second;
+        }
+        return n;
+    }
+    int workspaceReads() {
+        std::lock_guard guard(served->lock);
+        return served->workspaceReads;
+    }
+
+    std::shared_ptr<Served> served = std::make_shared<Served>();
+};
+
+// A finished job's pictures: each shown from one address, fetched once, and never again however
+// many polls follow.
+TEST_F(WorkbenchPictures, EachResultPictureIsFetchedOnceAcrossPolls) {
+    signInThroughScreen();
+    auto repo = started.container->read(studioRepositoryProvider);
+    const StudioProject product = createProduct();
+    ImageProjectInput workspace;
+    workspace.productId = product.id;
+    workspace.aspectRatio = QStringLiteral("3:4");
+    workspace.generationMode = QStringLiteral("AI_FUSION");
+    workspace.outputCount = 4;
+    (void)await(repo->createImageProject(workspace));
+    (void)await(repo->uploadOriginal(picture(QStringLiteral("正面.png")), product.id));
+    ImageGenerationInput job;
+    job.productId = product.id;
+    job.aspectRatio = QStringLiteral("3:4");
+    job.generationMode = QStringLiteral("AI_FUSION");
+    job.outputCount = 4;
+    job.outputCounts = {{QStringLiteral("MAIN_VISUAL"), 2}, {QStringLiteral("LIFESTYLE_SCENE"), 2}};
+    job.idempotencyKey = QStringLiteral("image-pictures-once");
+    (void)await(repo->generateImages(job));
+
+    click("nav:/product-images");
+    waitForPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !state()->loading() && state()->generation()->resultCount() == 4; }, 10000));
+    const QList<StudioAsset> results = state()->imageProject()->result_assets;
+    ASSERT_EQ(results.size(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(results.begin(), results.end(), [&](const StudioAsset& a) { return fetchesOf(a) > 0; });
+    }, 10000));
+    const int reads = workspaceReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspaceReads() >= reads + 5; }, 10000));
+    QTest::qWait(50);  // the last answer applied and drawn
+
+    for (const StudioAsset& asset : results) EXPECT_EQ(fetchesOf(asset), 1) << asset.id.toStdString();
+    std::lock_guard guard(served->lock);
+    for (const auto& [path, count] : served->pictures) EXPECT_EQ(count, 1) << path;
 }
 
 }  // namespace

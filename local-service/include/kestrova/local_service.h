@@ -53,6 +53,10 @@ struct Options {
     // Base64 raw 32-byte Ed25519 private key: the feed entry then carries a "signature".
     std::optional<std::string> updateSigningKey;
 
+    // The answers clients poll (an image workspace, the job and batch lists) carry an ETag and answer a
+    // matching If-None-Match with 304; off, they carry none, as a service without validators.
+    bool validators = true;
+
     std::size_t jsonBodyLimit = 1024 * 1024;
     std::size_t uploadBodyLimit = 64 * 1024 * 1024;
     // Most connections served at once: each open connection holds a thread (a long generate too, while

@@ -178,15 +178,19 @@ ApiClient::Request ApiClient::newRequest() const {
 QCoro::Task<HttpResult> ApiClient::execute(Request request) {
     // Requests in flight keep the client alive even when its provider lets go of it.
     auto self = shared_from_this();
+    const auto answered = [&request](const HttpResult& r) {
+        return r.isSuccess() || (request.conditional && r.status == 304 && r.error == QNetworkReply::NoError &&
+                                 !r.timedOut && !r.cancelled);
+    };
     HttpResult result = co_await send(request);
-    if (result.isSuccess()) co_return result;
+    if (answered(result)) co_return result;
     if (request.client == Client::main && !request.retried && shouldRefresh(request, result)) {
         co_await refreshSession(authorizationToken(request.headers));
         // One renewal-and-retry pass per request; a second 401 ends it.
         request.retried = true;
         request.headers.remove(kAuthorization);
         result = co_await send(request);
-        if (result.isSuccess()) co_return result;
+        if (answered(result)) co_return result;
     }
     throw exceptionFromFailure(result);
 }
@@ -329,6 +333,29 @@ QCoro::Task<Json> ApiClient::getJson(QString path, QUrlQuery queryParameters) {
     request.query = std::move(queryParameters);
     const HttpResult result = co_await execute(std::move(request));
     co_return unwrap(jsonBodyOrThrow(result));
+}
+
+QCoro::Task<Conditional<Json>> ApiClient::getJsonIfChanged(QString path, QByteArray validator,
+                                                           QUrlQuery queryParameters) {
+    Request request = newRequest();
+    request.method = "GET";
+    request.path = normalizePath(path);
+    request.query = std::move(queryParameters);
+    // A validator is the service's own text: one that could break the header is not sent. Without
+    // one, a 304 answers nothing that was asked and fails like any other status.
+    if (!validator.isEmpty() && !validator.contains('\r') && !validator.contains('\n')) {
+        request.headers.insert(QByteArrayLiteral("If-None-Match"), validator);
+        request.conditional = true;
+    }
+    const HttpResult result = co_await execute(std::move(request));
+    Conditional<Json> answer;
+    if (result.status == 304) {
+        answer.unchanged = true;
+        co_return answer;
+    }
+    answer.value = unwrap(jsonBodyOrThrow(result));
+    answer.validator = result.validator;
+    co_return answer;
 }
 
 QCoro::Task<Json> ApiClient::postJson(QString path, Json data, RequestOptions options) {

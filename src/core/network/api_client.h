@@ -14,6 +14,7 @@
 #include "core/json/json.h"
 #include "core/network/file_download.h"
 #include "core/network/http_exchange.h"
+#include "core/network/validated_answers.h"
 
 namespace kestrova {
 
@@ -46,6 +47,10 @@ public:
     ~ApiClient() override;
 
     QCoro::Task<Json> getJson(QString path, QUrlQuery queryParameters = {});
+    // getJson for a poll: with a `validator` from an earlier answer it is sent as If-None-Match, and a
+    // 304 comes back unchanged, unread. A service that sends no validators gets a plain GET.
+    QCoro::Task<Conditional<Json>> getJsonIfChanged(QString path, QByteArray validator,
+                                                    QUrlQuery queryParameters = {});
     QCoro::Task<Json> postJson(QString path, Json data, RequestOptions options = {});
     QCoro::Task<Json> putJson(QString path, Json data);
     QCoro::Task<Json> deleteJson(QString path);
@@ -84,6 +89,7 @@ private:
         Timeouts timeouts;
         bool retried = false;
         bool wantsJson = true;
+        bool conditional = false;  // a 304 is an answer, not a failure
         qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 

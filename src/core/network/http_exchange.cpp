@@ -146,6 +146,7 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.error = reply->error();
+    result.validator = reply->rawHeader("ETag");
     result.errorText = reply->errorString();
     result.tooLarge = collector.tooLarge;
     result.limitBytes = maxAnswerBytes;

@@ -54,6 +54,7 @@ struct HttpResult {
     bool fileUnreadable = false;
     bool tooLarge = false;  // the answer passed the size limit and was cut off
     qint64 limitBytes = 0;
+    QByteArray validator;  // the answer's ETag, as sent
 
     [[nodiscard]] bool isSuccess() const { return !timedOut && !cancelled && !tooLarge && error == QNetworkReply::NoError && status >= 200 && status <= 299; }
     // No answer because the connection failed or timed out.

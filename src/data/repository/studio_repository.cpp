@@ -262,6 +262,17 @@ QCoro::Task<StudioImageProject> StudioRepository::getImageProject(QString produc
     co_return record<StudioImageProject>(data);
 }
 
+QCoro::Task<Conditional<StudioImageProject>> StudioRepository::pollImageProject(QString productId,
+                                                                               QByteArray validator) {
+    const Conditional<Json> answer =
+        co_await m_client->getJsonIfChanged(kImageProjects + segment(productId), std::move(validator));
+    Conditional<StudioImageProject> polled;
+    polled.unchanged = answer.unchanged;
+    polled.validator = answer.validator;
+    if (answer.value) polled.value = record<StudioImageProject>(*answer.value);
+    co_return polled;
+}
+
 QCoro::Task<StudioImageProject> StudioRepository::createImageProject(ImageProjectInput input) {
     Json body = Json::object();
     body["product_id"] = sstr(input.productId);

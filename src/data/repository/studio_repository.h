@@ -145,6 +145,8 @@ public:
 
     // Product image workspaces.
     QCoro::Task<StudioImageProject> getImageProject(QString productId);
+    // getImageProject for a poll: `validator` from the last answer; unchanged (nothing read) on a 304.
+    QCoro::Task<Conditional<StudioImageProject>> pollImageProject(QString productId, QByteArray validator);
     QCoro::Task<StudioImageProject> createImageProject(ImageProjectInput input);
     QCoro::Task<StudioImageProject> uploadOriginal(QString filePath, QString productId);
     QCoro::Task<StudioImageProject> deleteOriginal(QString productId, QString assetId);

@@ -138,8 +138,10 @@ void GenerationState::refreshResults() {
                 {QStringLiteral("assetId"), asset.id},
                 {QStringLiteral("title"), displayAssetTitle(role.isEmpty() ? asset.file_name : role)},
                 {QStringLiteral("fileName"), asset.file_name},
+                // The thumbnail, which the material library shows too: one fetch per picture. The
+                // full picture is fetched only for the large preview or a save.
                 {QStringLiteral("imageUrl"),
-                 m_services.repository->resolveAssetUrl(asset.public_url ? asset.public_url : asset.thumbnail_url)},
+                 m_services.repository->resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
                 {QStringLiteral("busy"), downloading || m_originals->isAssetBusy(asset.id)}});
         }
         cards->setItems(cardRows);

@@ -81,12 +81,7 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
     // Follows a running job for the life of the page; a tick while a refresh is out is skipped.
     m_poller = Poller::create(
         this, deps.pollPeriod, [this] { return poll(selectedProductId()); },
-        [this](Polled polled) {
-            if (polled.productId && polled.productId == selectedProductId()) {
-                storeImageProject(std::move(polled.project));
-                m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
-            }
-        });
+        [this](Polled polled) { applyPoll(std::move(polled)); });
     m_poller->start();
 }
 
@@ -187,8 +182,39 @@ QCoro::Task<> ProductImagesPageState::refreshCurrentProject(bool silent) {
 }
 
 QCoro::Task<ProductImagesPageState::Polled> ProductImagesPageState::poll(std::optional<QString> productId) {
-    auto project = co_await loadImageProject(false, productId);
-    co_return Polled{productId, std::move(project)};
+    Polled polled;
+    polled.productId = productId;
+    if (!productId) co_return polled;
+    polled.sent = m_polledProjects.validatorFor(*productId);
+    // Nothing of the page is touched after the wait: the poller applies the answer only while it lives.
+    const auto repository = m_repository;
+    try {
+        Conditional<StudioImageProject> answer = co_await repository->pollImageProject(*productId, polled.sent);
+        polled.unchanged = answer.unchanged;
+        polled.project = std::move(answer.value);
+        polled.validator = std::move(answer.validator);
+    } catch (const ApiException& e) {
+        // A product without a workspace has no project: shown as such, as a plain load does.
+        if (!isMissingWorkspace(e)) throw;
+    }
+    co_return polled;
+}
+
+void ProductImagesPageState::applyPoll(Polled polled) {
+    if (!polled.productId || polled.productId != selectedProductId()) return;
+    const QString& productId = *polled.productId;
+    if (polled.unchanged) {
+        // The answer is the one read with the validator sent; equal to what the page shows unless
+        // another load came in between, and then it is the service's current one.
+        const StudioImageProject* known = m_polledProjects.valueFor(productId, polled.sent);
+        if (!known) return;
+        storeImageProject(*known);
+    } else {
+        if (polled.project) m_polledProjects.remember(productId, polled.validator, *polled.project);
+        else m_polledProjects.forget(productId);
+        storeImageProject(std::move(polled.project));
+    }
+    m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
 }
 
 QCoro::Task<> ProductImagesPageState::load() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/network/validated_answers.h"
 #include "data/domain/studio_models.h"
 #include "shared/pages/page_state.h"
 #include "features/projects/presentation/product_chooser.h"
@@ -127,8 +128,12 @@ private:
     struct Polled {
         std::optional<QString> productId;
         std::optional<StudioImageProject> project;
+        QByteArray sent;       // the validator the poll sent
+        bool unchanged = false;  // answered 304: `project` was not read
+        QByteArray validator;  // the answer's own
     };
     QCoro::Task<Polled> poll(std::optional<QString> productId);
+    void applyPoll(Polled polled);
     void persistSettingsOf(const std::optional<QString>& productId);
     void setBusy(bool busy);
     [[nodiscard]] QStringList availableContextFields() const;
@@ -153,6 +158,8 @@ private:
     QList<StudioAsset> m_creativeMaterials;
     QList<StudioAsset> m_brandLogos;
     std::optional<StudioImageProject> m_imageProject;
+    // The poll's last validated answer per product, so a 304 reuses it.
+    ValidatedAnswers<StudioImageProject> m_polledProjects{4};
 };
 
 }  // namespace kestrova

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "core/network/validated_answers.h"
+
+namespace kestrova {
+namespace {
+
+TEST(ValidatedAnswers, ValueOnlyWithTheValidatorItCameWith) {
+    ValidatedAnswers<int> answers;
+    answers.remember(QStringLiteral("a"), "\"1\"", 10);
+    EXPECT_EQ(answers.validatorFor(QStringLiteral("a")), QByteArray("\"1\""));
+    ASSERT_NE(answers.valueFor(QStringLiteral("a"), "\"1\""), nullptr);
+    EXPECT_EQ(*answers.valueFor(QStringLiteral("a"), "\"1\""), 10);
+    EXPECT_EQ(answers.valueFor(QStringLiteral("a"), "\"2\""), nullptr);
+    EXPECT_EQ(answers.valueFor(QStringLiteral("a"), QByteArray()), nullptr);
+    EXPECT_EQ(answers.valueFor(QStringLiteral("b"), "\"1\""), nullptr);
+
+    answers.remember(QStringLiteral("a"), "\"2\"", 20);
+    EXPECT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.valueFor(QStringLiteral("a"), "\"1\""), nullptr);
+    EXPECT_EQ(*answers.valueFor(QStringLiteral("a"), "\"2\""), 20);
+}
+
+TEST(ValidatedAnswers, AnswerWithoutValidatorForgetsTheAddress) {
+    ValidatedAnswers<int> answers;
+    answers.remember(QStringLiteral("a"), "\"1\"", 10);
+    answers.remember(QStringLiteral("a"), QByteArray(), 11);
+    EXPECT_TRUE(answers.validatorFor(QStringLiteral("a")).isEmpty());
+    EXPECT_EQ(answers.size(), 0);
+}
+
+TEST(ValidatedAnswers, StaysSmallTheOldestAddressLeavesFirst) {
+    ValidatedAnswers<int> answers(2);
+    answers.remember(QStringLiteral("a"), "\"a\"", 1);
+    answers.remember(QStringLiteral("b"), "\"b\"", 2);
+    answers.remember(QStringLiteral("a"), "\"a2\"", 3);  // a is now the newest
+    answers.remember(QStringLiteral("c"), "\"c\"", 4);
+    EXPECT_EQ(answers.size(), 2);
+    EXPECT_TRUE(answers.validatorFor(QStringLiteral("b")).isEmpty());
+    EXPECT_EQ(answers.validatorFor(QStringLiteral("a")), QByteArray("\"a2\""));
+    EXPECT_EQ(answers.validatorFor(QStringLiteral("c")), QByteArray("\"c\""));
+}
+
+}  // namespace
+}  // namespace kestrova
