@@ -5,14 +5,16 @@
 // each after the warm-up and whether the run stayed within its goal (RSS growth under 5 MiB after
 // the first five minutes; threads and descriptors flat). Not part of the test command.
 //
-//   soak_run [--minutes 30] [--poll-ms 300] [--sample-seconds 60] [--warmup-minutes 5] [--trim]
+//   soak_run [--minutes 30] [--poll-ms 300] [--sample-seconds 60] [--warmup-minutes 5] [--trim] [--gc]
 //
 // --trim hands the allocator's free pages back to the system before each sample, which tells
-// memory still in use apart from memory the allocator merely keeps.
+// memory still in use apart from memory the allocator merely keeps; --gc runs the QML engine's
+// garbage collector first, which tells memory still referenced apart from garbage not yet collected.
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -121,7 +123,11 @@ int main(int argc, char** argv) {
     const double sampleSeconds = std::max(5.0, argument(argc, argv, "--sample-seconds", 60));
     // Short runs warm up for a sixth of their time, long ones for five minutes.
     const double warmup = argument(argc, argv, "--warmup-minutes", std::min(5.0, minutes / 6));
-    const bool trim = std::find_if(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--trim") == 0; }) != argv + argc;
+    const auto flag = [argc, argv](const char* name) {
+        return std::find_if(argv + 1, argv + argc, [name](const char* a) { return std::strcmp(a, name) == 0; }) != argv + argc;
+    };
+    const bool trim = flag("--trim");
+    const bool collect = flag("--gc");
 
     local::Options options;
     options.smsCode = "135790";
@@ -213,6 +219,11 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_at).count() / 60.0;
     };
     const auto sample = [&] {
+        if (collect) {
+            const QList<QQuickItem*> roots = started.window->contentItem()->childItems();
+            if (QQmlEngine* engine = roots.isEmpty() ? nullptr : qmlEngine(roots.first())) engine->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         if (trim) malloc_trim(0);
         samples.push_back({elapsedMinutes(), statusKiB("VmRSS"), statusKiB("Threads"), openDescriptors(),
                            liveQmlObjects(started.window->contentItem())});
@@ -222,8 +233,8 @@ int main(int argc, char** argv) {
                     loggedErrors.load());
         std::fflush(stdout);
     };
-    std::printf("soak: %.0f min, poll %d ms, a sample every %.0f s, warm-up %.1f min%s\n", minutes, pollMs, sampleSeconds,
-                warmup, trim ? ", free pages handed back before each sample" : "");
+    std::printf("soak: %.0f min, poll %d ms, a sample every %.0f s, warm-up %.1f min%s%s\n", minutes, pollMs, sampleSeconds,
+                warmup, trim ? ", free pages handed back before each sample" : "", collect ? ", garbage collected before each sample" : "");
     sample();
     double nextSample = sampleSeconds / 60.0;
 
