@@ -12,6 +12,7 @@
 // garbage collector first, which tells memory still referenced apart from garbage not yet collected.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QImage>
 #include <QQmlEngine>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,26 @@ long spread(const std::vector<Sample>& samples, double from, long Sample::*value
         high = std::max(high, s.*value);
     }
     return high >= low ? high - low : 0;
+}
+
+// Resident KiB per kind of mapping, from /proc/self/smaps: "[heap]", "[anon]" for unnamed memory,
+// "[stack]", or a file's name; says where memory that grows lives.
+std::map<std::string, long> residentByMapping() {
+    std::map<std::string, long> resident;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) return resident;
+    std::string current = "[anon]";
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.isEmpty()) continue;
+        if (fields[0].contains('-') && fields.size() >= 5) {
+            const std::string name = fields.size() >= 6 ? fields[5].toStdString() : std::string("[anon]");
+            current = name.rfind("[stack", 0) == 0 ? std::string("[stack]") : name;
+        } else if (fields[0] == "Rss:" && fields.size() >= 2) {
+            resident[current] += fields[1].toLong();
+        }
+    }
+    return resident;
 }
 
 double argument(int argc, char** argv, const char* name, double fallback) {
@@ -218,6 +240,7 @@ int main(int argc, char** argv) {
     const auto elapsedMinutes = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_at).count() / 60.0;
     };
+    std::map<std::string, long> mappingsAfterWarmup;
     const auto sample = [&] {
         if (collect) {
             const QList<QQuickItem*> roots = started.window->contentItem()->childItems();
@@ -227,6 +250,7 @@ int main(int argc, char** argv) {
         if (trim) malloc_trim(0);
         samples.push_back({elapsedMinutes(), statusKiB("VmRSS"), statusKiB("Threads"), openDescriptors(),
                            liveQmlObjects(started.window->contentItem())});
+        if (mappingsAfterWarmup.empty() && samples.back().minutes >= warmup) mappingsAfterWarmup = residentByMapping();
         const Sample& s = samples.back();
         std::printf("%7.2f min  RSS %7.1f MiB  threads %3ld  fds %4ld  QML objects %6ld  jobs %d (%d failed)  log errors %d\n",
                     s.minutes, double(s.rssKiB) / 1024, s.threads, s.fds, s.qmlObjects, jobsStarted, jobsFailed,
@@ -291,6 +315,17 @@ int main(int argc, char** argv) {
     const double fdSlope = slope(samples, warmup, &Sample::fds);
     const bool withinGoal = rssGrowth < 5 * 1024 && std::abs(threadSlope) < 0.1 && std::abs(fdSlope) < 0.1;
     std::printf("%s\n", withinGoal ? "within the goal" : "OUTSIDE THE GOAL");
+    // Where the resident memory grew after the warm-up, largest first.
+    std::vector<std::pair<long, std::string>> grown;
+    for (const auto& [name, kib] : residentByMapping()) {
+        const auto before = mappingsAfterWarmup.find(name);
+        grown.emplace_back(kib - (before == mappingsAfterWarmup.end() ? 0 : before->second), name);
+    }
+    std::sort(grown.rbegin(), grown.rend());
+    std::printf("resident growth after the warm-up by mapping:\n");
+    for (std::size_t i = 0; i < std::min<std::size_t>(6, grown.size()); ++i) {
+        std::printf("  %+8.1f MiB  %s\n", double(grown[i].first) / 1024, grown[i].second.c_str());
+    }
 
     AppLogger::instance().setSink({});
     router->go(routes::dashboard);
