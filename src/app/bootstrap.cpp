@@ -15,6 +15,10 @@
 #include "core/storage/local_database.h"
 #include "core/storage/secure_token_storage.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kestrova {
 
 namespace {
@@ -70,7 +74,16 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     }
 }
 
+void tuneAllocator() {
+#if defined(__GLIBC__)
+    // Pictures decoded on the loader threads leave glibc's per-thread arenas fragmented, and with
+    // one arena per thread the resident size creeps up over hours. Two arenas keep it flat.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 int bootstrap(int argc, char** argv) {
+    tuneAllocator();
     GuardedApplication application(argc, argv);
     // One program per user: a second start hands its arguments to the first and leaves.
     InstanceGuard guard(InstanceGuard::serverNameForUser());

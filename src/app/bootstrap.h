@@ -36,6 +36,9 @@ struct StartedApp {
 // Steps 2 to 12 of start-up, filling `out` as it goes; raises on the first failure.
 void startUp(BootstrapPlatform platform, StartedApp& out);
 
+// Allocator settings for a long-running program; call first, before any thread starts.
+void tuneAllocator();
+
 // The program: start-up inside the guarded zone, then the event loop.
 int bootstrap(int argc, char** argv);
 

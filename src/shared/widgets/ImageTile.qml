@@ -10,6 +10,9 @@ Rectangle {
     property string description
     property string failureText: "图片加载失败"
     property bool opens: false
+    // Tiles are thumbnails: decode at most this many pixels on the shorter side instead of the
+    // whole picture. A fixed size, so resizing the tile never fetches the picture again.
+    property int decodeSide: 512
     readonly property bool failed: picture.status === Image.Error
     signal activated()
     radius: AppTheme.corner.tile
@@ -35,6 +38,8 @@ Rectangle {
         source: tile.source
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
+        sourceSize.width: tile.decodeSide
+        sourceSize.height: tile.decodeSide
         visible: status === Image.Ready
     }
     Icon {
