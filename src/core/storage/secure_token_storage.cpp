@@ -14,7 +14,16 @@ SecureTokenStorage::SecureTokenStorage(std::shared_ptr<SecureStore> secureStore,
                                        std::shared_ptr<AppPreferences> preferences)
     : m_secure(std::move(secureStore)), m_preferences(std::move(preferences)) {}
 
+void SecureTokenStorage::remember(Entry entry, std::optional<QString> text) {
+    Remembered& memory = remembered(entry);
+    ++memory.generation;
+    memory.known = true;
+    memory.text = std::move(text);
+}
+
 QCoro::Task<> SecureTokenStorage::saveEntry(Entry entry, QString json) {
+    // Known at once: a request sent while the store still writes carries the new session.
+    remember(entry, json);
     const QString key = QString::fromLatin1(entry == Entry::service ? kServiceSessionKey : kAccountSessionKey);
     bool stored = false;
     try {
@@ -32,22 +41,33 @@ QCoro::Task<> SecureTokenStorage::saveEntry(Entry entry, QString json) {
 }
 
 QCoro::Task<std::optional<QString>> SecureTokenStorage::readEntry(Entry entry) {
+    if (const Remembered& memory = remembered(entry); memory.known) co_return memory.text;
+    const quint64 generation = remembered(entry).generation;
     const QString key = QString::fromLatin1(entry == Entry::service ? kServiceSessionKey : kAccountSessionKey);
     std::optional<QString> text;
+    bool storeAnswered = true;
     try {
         text = co_await m_secure->read(key);
     } catch (const SecureStoreError&) {
         text.reset();
+        storeAnswered = false;
     }
     if (!text) {
         text = entry == Entry::service ? m_preferences->getStoredServiceSession()
                                        : m_preferences->getStoredAccountSession();
     }
-    if (!text || text->isEmpty()) co_return std::nullopt;
+    if (text && text->isEmpty()) text.reset();
+    // A store that failed (a locked keyring, a refused prompt) and left nothing is asked again next time.
+    const bool settled = storeAnswered || text;
+    if (Remembered& memory = remembered(entry); settled && memory.generation == generation) {
+        memory.known = true;
+        memory.text = text;
+    }
     co_return text;
 }
 
 QCoro::Task<> SecureTokenStorage::clearEntry(Entry entry) {
+    remember(entry, std::nullopt);
     const QString key = QString::fromLatin1(entry == Entry::service ? kServiceSessionKey : kAccountSessionKey);
     try {
         co_await m_secure->remove(key);

@@ -43,8 +43,21 @@ private:
     QCoro::Task<std::optional<QString>> readEntry(Entry entry);
     QCoro::Task<> clearEntry(Entry entry);
 
+    // What the store last held for an entry, so that every request does not ask the desktop's
+    // keyring again. `generation` moves with each save or clear: a read that started before one
+    // does not leave its older text behind.
+    struct Remembered {
+        bool known = false;
+        std::optional<QString> text;
+        quint64 generation = 0;
+    };
+    Remembered& remembered(Entry entry) { return entry == Entry::service ? m_service : m_account; }
+    void remember(Entry entry, std::optional<QString> text);
+
     std::shared_ptr<SecureStore> m_secure;
     std::shared_ptr<AppPreferences> m_preferences;
+    Remembered m_service;
+    Remembered m_account;
 };
 
 }  // namespace kestrova
