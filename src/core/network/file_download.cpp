@@ -149,15 +149,21 @@ public:
             return;
         if (m_writer.failed()) return stop(Stop::writeFailed);
         bool moved = false;
+        bool tooLarge = false;
         while (m_reply->bytesAvailable() > 0 && (all || !m_writer.full())) {
             QByteArray piece = m_reply->read(std::min(m_reply->bytesAvailable(), kChunkBytes));
             if (piece.isEmpty()) break;
-            if (m_options.maxBytes > 0 && received + piece.size() > m_options.maxBytes) return stop(Stop::tooLarge);
+            if (m_options.maxBytes > 0 && received + piece.size() > m_options.maxBytes) {
+                tooLarge = true;
+                break;
+            }
             received += piece.size();
             m_writer.push(std::move(piece));
             moved = true;
         }
+        // What was taken before a stop is reported too: the progress never skips a piece.
         if (moved && m_options.onProgress) m_options.onProgress(received, total);
+        if (tooLarge) stop(Stop::tooLarge);
     }
 
     // Done once every piece taken is on disk; after a stop what waits is dropped.
