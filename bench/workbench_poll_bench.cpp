@@ -2,9 +2,10 @@
 // stand-in, the workbench open on a product whose job makes 20 pictures, the poll period short.
 // For every poll tick it prints the requests made, the picture bytes fetched, the list rows the
 // views were told about (inserted, removed, changed, reset), the GUI thread's CPU time, and the
-// tick's goal with "met" or "MISSED": while the job runs at most 2 ms of GUI CPU; after the first
-// tick that shows the finished job, no picture bytes. Last, every picture counted by how often
-// any of its addresses (full or thumbnail) was fetched: once each is the goal.
+// tick's goal with "met" or "MISSED": while the job runs at most 2 ms of GUI CPU (the scene graph
+// drawing on its own thread, as on a desktop); after the first tick that shows the finished job,
+// no picture bytes. Last, every picture counted by how often any of its addresses (full or
+// thumbnail) was fetched: once each is the goal.
 //
 //   workbench_poll_bench [ticks-after-the-job=10] [poll-ms=250]
 #include <QCoreApplication>
@@ -68,6 +69,9 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    // On a desktop the scene graph draws on its own thread; offscreen it would draw on the GUI
+    // thread and the figure would be the software rasteriser's, not the poll's.
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "threaded");
     GuardedApplication app(argc, argv);
     const int quietTicks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const int pollMs = argc > 2 ? std::max(50, std::atoi(argv[2])) : 250;

@@ -25,6 +25,8 @@ TEST(KeyedListModel, UpdatesInPlace) {
     model.setItems({row("a", "A"), row("b", "B2"), row("c", "C")});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    // Only the field that changed, so a delegate leaves its other bindings alone.
+    EXPECT_EQ(changed.first().at(2).value<QList<int>>(), QList<int>{Qt::UserRole + 1});
     EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
 
     model.setItems({row("d", "D"), row("c", "C"), row("a", "A")});

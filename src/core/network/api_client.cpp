@@ -335,8 +335,8 @@ QCoro::Task<Json> ApiClient::getJson(QString path, QUrlQuery queryParameters) {
     co_return unwrap(jsonBodyOrThrow(result));
 }
 
-QCoro::Task<Conditional<Json>> ApiClient::getJsonIfChanged(QString path, QByteArray validator,
-                                                           QUrlQuery queryParameters) {
+QCoro::Task<Conditional<QByteArray>> ApiClient::getIfChanged(QString path, QByteArray validator,
+                                                             QUrlQuery queryParameters) {
     Request request = newRequest();
     request.method = "GET";
     request.path = normalizePath(path);
@@ -347,13 +347,13 @@ QCoro::Task<Conditional<Json>> ApiClient::getJsonIfChanged(QString path, QByteAr
         request.headers.insert(QByteArrayLiteral("If-None-Match"), validator);
         request.conditional = true;
     }
-    const HttpResult result = co_await execute(std::move(request));
-    Conditional<Json> answer;
+    HttpResult result = co_await execute(std::move(request));
+    Conditional<QByteArray> answer;
     if (result.status == 304) {
         answer.unchanged = true;
         co_return answer;
     }
-    answer.value = unwrap(jsonBodyOrThrow(result));
+    answer.value = std::move(result.body);
     answer.validator = result.validator;
     co_return answer;
 }

@@ -47,10 +47,11 @@ public:
     ~ApiClient() override;
 
     QCoro::Task<Json> getJson(QString path, QUrlQuery queryParameters = {});
-    // getJson for a poll: with a `validator` from an earlier answer it is sent as If-None-Match, and a
-    // 304 comes back unchanged, unread. A service that sends no validators gets a plain GET.
-    QCoro::Task<Conditional<Json>> getJsonIfChanged(QString path, QByteArray validator,
-                                                    QUrlQuery queryParameters = {});
+    // A GET for a poll: with a `validator` from an earlier answer it is sent as If-None-Match, and a
+    // 304 comes back unchanged. A service that sends no validators gets a plain GET. The body comes
+    // back unread, so the caller can read it off the GUI thread (`unwrapBody`).
+    QCoro::Task<Conditional<QByteArray>> getIfChanged(QString path, QByteArray validator,
+                                                      QUrlQuery queryParameters = {});
     QCoro::Task<Json> postJson(QString path, Json data, RequestOptions options = {});
     QCoro::Task<Json> putJson(QString path, Json data);
     QCoro::Task<Json> deleteJson(QString path);

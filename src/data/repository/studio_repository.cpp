@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "core/async/off_thread.h"
 #include "core/providers/service_providers.h"
 
 namespace kestrova {
@@ -264,12 +265,17 @@ QCoro::Task<StudioImageProject> StudioRepository::getImageProject(QString produc
 
 QCoro::Task<Conditional<StudioImageProject>> StudioRepository::pollImageProject(QString productId,
                                                                                QByteArray validator) {
-    const Conditional<Json> answer =
-        co_await m_client->getJsonIfChanged(kImageProjects + segment(productId), std::move(validator));
+    Conditional<QByteArray> answer =
+        co_await m_client->getIfChanged(kImageProjects + segment(productId), std::move(validator));
     Conditional<StudioImageProject> polled;
     polled.unchanged = answer.unchanged;
     polled.validator = answer.validator;
-    if (answer.value) polled.value = record<StudioImageProject>(*answer.value);
+    // Read on the pool: a running job changes the answer on every tick, and the GUI thread only
+    // compares and shows.
+    if (answer.value) {
+        auto read = [body = *answer.value] { return record<StudioImageProject>(ApiClient::unwrapBody(body)); };
+        polled.value = co_await offThread(std::move(read));
+    }
     co_return polled;
 }
 

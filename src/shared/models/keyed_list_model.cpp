@@ -76,8 +76,14 @@ void KeyedListModel::setItems(const QVariantList& items) {
             endMoveRows();
         }
         if (m_rows.at(target) != next) {
+            // Only the fields that changed: a delegate re-reads those and leaves the rest alone.
+            QList<int> changed;
+            for (int field = 0; field < m_fields.size(); ++field) {
+                const QString name = QString::fromLatin1(m_fields.at(field));
+                if (m_rows.at(target).value(name) != next.value(name)) changed << Qt::UserRole + field;
+            }
             m_rows[target] = next;
-            Q_EMIT dataChanged(index(target), index(target));
+            if (!changed.isEmpty()) Q_EMIT dataChanged(index(target), index(target), changed);
         }
     }
     if (m_rows.size() != before) Q_EMIT countChanged();

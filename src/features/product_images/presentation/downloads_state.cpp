@@ -62,7 +62,13 @@ DownloadsState::DownloadsState(WorkbenchContext& context, WorkbenchServices serv
       m_services(std::move(services)),
       m_originals(originals),
       m_exportChoice(new ExportChoice(m_services.exportPresets, context.choices()->platform(), this)) {
-    connect(context.events(), &WorkbenchEvents::imageProjectChanged, this, &DownloadsState::buttonChanged);
+    // Most workspace changes (a running job's progress) leave the button as it is.
+    connect(context.events(), &WorkbenchEvents::imageProjectChanged, this, [this] {
+        const std::pair shown{buttonText(), buttonEnabled()};
+        if (shown == m_shownButton) return;
+        m_shownButton = shown;
+        Q_EMIT buttonChanged();
+    });
     // Each marketplace opens with the preset last used for it.
     connect(context.choices(), &WorkbenchChoices::platformChanged, this,
             [this] { m_exportChoice->setPlace(m_context.choices()->platform()); });
@@ -121,6 +127,7 @@ void DownloadsState::cancelSaving() {
 void DownloadsState::setDownloading(bool downloading) {
     if (m_downloading == downloading) return;
     m_downloading = downloading;
+    m_shownButton = {buttonText(), buttonEnabled()};
     Q_EMIT downloadingChanged();
     Q_EMIT buttonChanged();
 }

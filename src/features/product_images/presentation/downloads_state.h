@@ -116,6 +116,7 @@ private:
     WorkbenchServices m_services;
     OriginalsState* m_originals;
     bool m_downloading = false;
+    std::pair<QString, bool> m_shownButton;
     bool m_cancelling = false;
     QString m_progressText;
     double m_progress = 0;

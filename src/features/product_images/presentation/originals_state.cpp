@@ -46,6 +46,10 @@ void OriginalsState::refreshTiles() {
                 {QStringLiteral("busy"), m_busyAssetIds.contains(asset.id)}});
         }
     }
+    // A poll tick of a running job changes the workspace but rarely its pictures.
+    if (rows == m_shownTiles && originalCount() == m_shownOriginalCount) return;
+    m_shownTiles = rows;
+    m_shownOriginalCount = originalCount();
     m_tiles.setItems(rows);
     Q_EMIT originalsChanged();
 }

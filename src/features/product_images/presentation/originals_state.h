@@ -81,6 +81,8 @@ private:
     WorkbenchServices m_services;
     KeyedListModel m_tiles{{"assetId", "label", "thumbnailUrl", "original", "canSetPrimary", "canDelete", "busy"},
                            "assetId"};
+    QVariantList m_shownTiles;
+    int m_shownOriginalCount = 0;
     QSet<QString> m_busyAssetIds;
     bool m_uploadingCreativeMaterial = false;
     bool m_uploadingBrandLogo = false;

@@ -106,6 +106,13 @@ QStringList ProductImagesPageState::availableContextFields() const {
 }
 
 void ProductImagesPageState::storeImageProject(std::optional<StudioImageProject> project) {
+    // An answer the service gave after a poll was sent: that poll's answer, still on its way or
+    // being read, is older and must not replace it.
+    if (m_poller) m_poller->invalidate();
+    showImageProject(std::move(project));
+}
+
+void ProductImagesPageState::showImageProject(std::optional<StudioImageProject> project) {
     if (m_imageProject == project) return;
     m_imageProject = std::move(project);
     Q_EMIT imageProjectChanged();
@@ -208,11 +215,11 @@ void ProductImagesPageState::applyPoll(Polled polled) {
         // another load came in between, and then it is the service's current one.
         const StudioImageProject* known = m_polledProjects.valueFor(productId, polled.sent);
         if (!known) return;
-        storeImageProject(*known);
+        showImageProject(*known);
     } else {
         if (polled.project) m_polledProjects.remember(productId, polled.validator, *polled.project);
         else m_polledProjects.forget(productId);
-        storeImageProject(std::move(polled.project));
+        showImageProject(std::move(polled.project));
     }
     m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
 }

@@ -121,6 +121,8 @@ private:
     QCoro::Task<> ensureImageProject() override;
     QCoro::Task<> refreshCurrentProject(bool silent) override;
     void storeImageProject(std::optional<StudioImageProject> project) override;
+    // What storeImageProject shows, without dropping the polls in flight: for the poll's own answer.
+    void showImageProject(std::optional<StudioImageProject> project);
     void setMaterials(const QList<StudioAsset>& listed) override;
     // Writes the last product and the selected product's choices.
     void persistCurrentSettings() override { persistSettingsOf(selectedProductId()); }
