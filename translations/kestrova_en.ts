@@ -2340,6 +2340,77 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::PosterEditorPageState</name>
+    <message>
+        <source>操作失败，请稍后重试。</source>
+        <translation>Something went wrong. Please try again later.</translation>
+    </message>
+    <message>
+        <source>算法生成中</source>
+        <translation>Generating</translation>
+    </message>
+    <message>
+        <source>算法生成 · 9 点（余 %1）</source>
+        <translation>Generate · 9 pts (%1 left)</translation>
+    </message>
+    <message>
+        <source>默认随机：自研算法会根据商品、海报类型和文案选择最适合的画面方向。</source>
+        <translation>Random by default: the engine picks the direction that best suits the product, poster type and copy.</translation>
+    </message>
+    <message>
+        <source>画面方向会作为算法整图设计的构图与背景依据。</source>
+        <translation>The engine builds the composition and background of the whole poster on this direction.</translation>
+    </message>
+    <message>
+        <source>未命名文案方案</source>
+        <translation>Untitled copy</translation>
+    </message>
+    <message>
+        <source>服务额度不足，生成海报文案需要 3 点。</source>
+        <translation>Not enough credits: poster copy costs 3 pts.</translation>
+    </message>
+    <message>
+        <source>算法生成海报文案已填入右侧内容。</source>
+        <translation>The generated poster copy is filled in on the right.</translation>
+    </message>
+    <message>
+        <source>请先选择商品和海报类型。</source>
+        <translation>Choose a product and a poster type first.</translation>
+    </message>
+    <message>
+        <source>海报草稿已保存。</source>
+        <translation>Poster draft saved.</translation>
+    </message>
+    <message>
+        <source>服务额度不足，生成一张海报需要 9 点。</source>
+        <translation>Not enough credits: a poster costs 9 pts.</translation>
+    </message>
+    <message>
+        <source>请选择海报类型和一张商品图后再生成。</source>
+        <translation>Choose a poster type and a product image, then generate.</translation>
+    </message>
+    <message>
+        <source>已展示此前生成的算法海报。</source>
+        <translation>Showing the poster generated earlier.</translation>
+    </message>
+    <message>
+        <source>算法生成海报已完成，已消耗 9 点服务额度。</source>
+        <translation>Poster generated; 9 pts used.</translation>
+    </message>
+    <message>
+        <source>请先完成一次算法生成海报任务。</source>
+        <translation>Generate a poster first.</translation>
+    </message>
+    <message>
+        <source>保存算法生成海报</source>
+        <translation>Save generated poster</translation>
+    </message>
+    <message>
+        <source>算法生成海报已保存。</source>
+        <translation>Generated poster saved.</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::ProductCopyPageState</name>
     <message>
         <source>小红书</source>
