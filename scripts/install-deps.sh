@@ -12,6 +12,8 @@ packages=(
   qml6-module-qtquick-dialogs
   # the QML linter reads the types of the built-in modules
   qml6-module-qtqml qml6-module-qtqml-models
+  # the translations: lupdate and lrelease, and CMake's qt_add_translations
+  qt6-l10n-tools qt6-tools-dev
   qt6-qpa-plugins libgl-dev libqt6svg6
   # the local database (Qt SQL's SQLite driver)
   libqt6sql6-sqlite

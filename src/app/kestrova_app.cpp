@@ -11,11 +11,13 @@
 #include "app/router/app_router.h"
 #include "app/theme/painted_images.h"
 #include "core/desktop/work_notices.h"
+#include "core/i18n/language.h"
 #include "core/logging/app_logger.h"
 #include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
+#include "core/storage/app_preferences.h"
 #include "core/storage/local_database.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/update/application/client_update_controller.h"
@@ -46,6 +48,8 @@ KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QOb
     : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {}
 
 bool KestrovaApp::start() {
+    // The language chosen last time, before the first text is made.
+    Language::instance().apply(Language::fromKey(m_container.read(appPreferencesProvider)->language()));
     // Reading the router creates the account controller, which starts its start-up check.
     auto router = m_container.read(appRouterProvider);
     auto account = m_container.read(accountControllerProvider);
@@ -75,6 +79,9 @@ bool KestrovaApp::start() {
             AppLogger::instance().error(QStringLiteral("QML: ") + PublicTextSanitizer::sanitize(warning.toString()));
         }
     });
+
+    // A new choice of language re-reads every translated binding of the open views in place.
+    connect(&Language::instance(), &Language::changed, m_engine.get(), &QQmlEngine::retranslate);
 
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
     QObject* object = component.beginCreate(m_engine->rootContext());

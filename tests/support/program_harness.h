@@ -30,23 +30,36 @@ protected:
         configure(options);
         service = std::make_unique<local::LocalService>(options);
         service->start();
-        AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
+        config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
         config.apiBaseUrl = QString::fromStdString(service->baseUrl());
         config.updateFeedUrl = QString::fromStdString(service->origin()) + QString::fromLatin1(wire::kUpdateFeedPath);
-        startUp({std::make_shared<MemoryKeyValueStore>(), std::make_shared<MemorySecureStore>(), config,
-                 databasePath(), logFolder()},
-                started);
-        ASSERT_NE(started.app->rootItem(), nullptr);
+        // Every set-up starts from empty stores, as a first start on this machine would.
+        preferences = std::make_shared<MemoryKeyValueStore>();
+        secrets = std::make_shared<MemorySecureStore>();
+        prepare(*preferences);
+        startProgram();
     }
     void TearDown() override {
+        stopProgram();
+        service->stop();
+    }
+
+    // The program over this fixture's preferences and secure store, which outlive a restart
+    // (stopProgram(), then startProgram()).
+    void startProgram() {
+        startUp({preferences, secrets, config, databasePath(), logFolder()}, started);
+        ASSERT_NE(started.app->rootItem(), nullptr);
+    }
+    void stopProgram() {
         started.app.reset();
         started.container.reset();
         started.window.reset();
         QCoreApplication::processEvents();
-        service->stop();
     }
 
     virtual void configure(local::Options&) {}
+    // What the preferences hold before the program starts.
+    virtual void prepare(MemoryKeyValueStore&) {}
     // The local database's file; empty keeps it in memory.
     [[nodiscard]] virtual QString databasePath() const { return QString(); }
     // The folder of the log files and crash records; none logs to the console only.
@@ -145,6 +158,9 @@ protected:
     }
 
     std::unique_ptr<local::LocalService> service;
+    std::shared_ptr<MemoryKeyValueStore> preferences;
+    std::shared_ptr<MemorySecureStore> secrets;
+    AppConfig config;
     StartedApp started;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QVariantMap>
 
+#include "core/i18n/language.h"
 #include "core/platform/url_opener.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
@@ -41,6 +42,11 @@ AppRouter::AppRouter(ProviderContainer& container, std::shared_ptr<AccountContro
         connect(m_controller.get(), signal, this, &AppRouter::onControllerChanged);
     }
     Navigator::setHandler([this](const QString& location) { go(location); });
+    connect(this, &AppRouter::locationChanged, this, &AppRouter::pageTitleChanged);
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        Q_EMIT navigationItemsChanged();
+        Q_EMIT pageTitleChanged();
+    });
     show(RouteLocation::parse(routes::launch));
 }
 

@@ -38,10 +38,11 @@ class AppRouter : public QObject {
     Q_PROPERTY(QString path READ path NOTIFY locationChanged)
     Q_PROPERTY(Frame frame READ frame NOTIFY locationChanged)
     Q_PROPERTY(QString frameName READ frameName NOTIFY locationChanged)
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY locationChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageTitleChanged)
     Q_PROPERTY(QString pageUrl READ pageUrl NOTIFY locationChanged)
     Q_PROPERTY(kestrova::PageState* pageState READ pageState NOTIFY locationChanged)
-    Q_PROPERTY(QVariantList navigationItems READ navigationItemsForQml CONSTANT)
+    // In the language spoken: both change with it.
+    Q_PROPERTY(QVariantList navigationItems READ navigationItemsForQml NOTIFY navigationItemsChanged)
 
 public:
     enum class Frame { LAUNCH, SHELL, NOT_FOUND };
@@ -76,6 +77,8 @@ public:
 
 Q_SIGNALS:
     void locationChanged();
+    void pageTitleChanged();
+    void navigationItemsChanged();
     // A short message of the shown page, for the snack bar.
     void messageShown(const QString& text);
     void folderMessageShown(const QString& text, const QString& folder);

@@ -46,7 +46,7 @@ Rectangle {
                     font.pixelSize: AppTheme.titleLarge.size
                     font.weight: AppTheme.titleLarge.weight
                 }
-                BodyText { text: "与 Zorlet 官网同源的内容生产工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
+                BodyText { text: qsTr("与 Zorlet 官网同源的内容生产工作台"); color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
             }
 
             Flickable {
@@ -77,7 +77,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: AppTheme.space.compact
                             Icon { name: "search"; size: 18; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
-                            BodyText { text: "搜索商品、模板、任务"; color: AppTheme.placeholderText; font.pixelSize: AppTheme.textSize.body; anchors.verticalCenter: parent.verticalCenter }
+                            BodyText { text: qsTr("搜索商品、模板、任务"); color: AppTheme.placeholderText; font.pixelSize: AppTheme.textSize.body; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                     StatusBadge {
@@ -98,7 +98,7 @@ Rectangle {
                     }
                     StatusBadge {
                         objectName: "coinBadge"
-                        label: shell.account.quotaRemaining + " 点"
+                        label: qsTr("%1 点").arg(shell.account.quotaRemaining)
                         foreground: AppTheme.coinText
                         background: AppTheme.tint(AppTheme.coin, 0.10)
                         anchors.verticalCenter: parent.verticalCenter
@@ -116,7 +116,7 @@ Rectangle {
                         objectName: "accountChip"
                         height: 52
                         anchors.verticalCenter: parent.verticalCenter
-                        readonly property string accountLine: shell.account.hasAccountSession ? shell.account.phoneMasked : "Zorlet 账户"
+                        readonly property string accountLine: shell.account.hasAccountSession ? shell.account.phoneMasked : qsTr("Zorlet 账户")
                         text: accountLine
                         Accessible.name: accountLine
                         onClicked: accountMenu.open()
@@ -134,7 +134,7 @@ Rectangle {
                                 Text { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
                                 Text {
                                     objectName: "deviceName"
-                                    text: shell.account.hasStudioSession ? AppContext.deviceName : "当前设备"
+                                    text: shell.account.hasStudioSession ? AppContext.deviceName : qsTr("当前设备")
                                     color: AppTheme.mutedText
                                     font.pixelSize: AppTheme.textSize.tiny
                                 }
@@ -162,15 +162,15 @@ Rectangle {
                                 contentItem: Column {
                                     spacing: AppTheme.space.hairline
                                     BodyText { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
-                                    BodyText { text: shell.account.quotaRemaining + " 点可用"; color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.small }
+                                    BodyText { text: qsTr("%1 点可用").arg(shell.account.quotaRemaining); color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.small }
                                 }
                                 background: Item {}
                             }
                             MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: AppTheme.divider } }
-                            ShellMenuItem { text: "设置"; objectName: "menu:settings"; onTriggered: shell.router.go(Routes.settings) }
-                            ShellMenuItem { text: "服务额度"; objectName: "menu:billing"; onTriggered: shell.router.go(Routes.billing) }
+                            ShellMenuItem { text: qsTr("设置"); objectName: "menu:settings"; onTriggered: shell.router.go(Routes.settings) }
+                            ShellMenuItem { text: qsTr("服务额度"); objectName: "menu:billing"; onTriggered: shell.router.go(Routes.billing) }
                             MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: AppTheme.divider } }
-                            ShellMenuItem { text: "退出登录"; objectName: "menu:logout"; onTriggered: shell.account.requestLogout() }
+                            ShellMenuItem { text: qsTr("退出登录"); objectName: "menu:logout"; onTriggered: shell.account.requestLogout() }
                         }
                     }
                 }

@@ -41,7 +41,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: AppTheme.space.hairline
                 Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.brand; font.weight: AppTheme.weight.bold }
-                BodyText { text: "Zorlet 电商内容工作台"; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
+                BodyText { text: qsTr("Zorlet 电商内容工作台"); color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
             }
         }
 
@@ -64,7 +64,7 @@ Rectangle {
                     height: AppTheme.control.field
                     text: modelData.label
                     Accessible.name: modelData.label
-                    Accessible.description: shortcut ? "快捷键 " + shortcut.text : ""
+                    Accessible.description: shortcut ? qsTr("快捷键 %1").arg(shortcut.text) : ""
                     ToolTip.visible: hovered && shortcut !== null
                     ToolTip.text: Shortcuts.tip(modelData.label, shortcut)
                     ToolTip.delay: 600

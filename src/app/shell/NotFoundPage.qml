@@ -11,7 +11,7 @@ Rectangle {
         spacing: AppTheme.space.large
         Icon { name: "compass"; size: 48; color: AppTheme.mutedText; Layout.alignment: Qt.AlignHCenter }
         Heading {
-            text: "页面不存在"
+            text: qsTr("页面不存在")
             color: AppTheme.titleLarge.color
             font.pixelSize: AppTheme.headlineMedium.size
             font.weight: AppTheme.headlineMedium.weight
@@ -24,7 +24,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
         }
         HeroFilledButton {
-            text: "返回工作台"
+            text: qsTr("返回工作台")
             Layout.preferredWidth: 220
             Layout.alignment: Qt.AlignHCenter
             onClicked: AppContext.router.go(Routes.dashboard)

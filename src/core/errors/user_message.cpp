@@ -1,5 +1,7 @@
 #include "core/errors/user_message.h"
 
+#include <QCoreApplication>
+
 #include "core/errors/app_error.h"
 #include "core/security/public_text_sanitizer.h"
 
@@ -7,7 +9,7 @@ namespace kestrova {
 
 QString userMessage(const std::exception_ptr& error) {
     const QString text = PublicTextSanitizer::sanitize(errorText(error).trimmed());
-    return text.isEmpty() ? QStringLiteral("请求失败，请稍后重试。") : text;
+    return text.isEmpty() ? QCoreApplication::translate("kestrova::Errors", "请求失败，请稍后重试。") : text;
 }
 
 QString userMessage(const std::exception_ptr& error, const QString& otherwise) {

@@ -73,6 +73,10 @@ void AppPreferences::setDesktopNotificationsEnabled(bool enabled) {
     m_store->setValue(key(kDesktopNotificationsKey), enabled);
 }
 
+QString AppPreferences::language() const { return getText(key(kLanguageKey)).value_or(QString()); }
+
+void AppPreferences::setLanguage(const QString& language) { setText(key(kLanguageKey), language); }
+
 bool AppPreferences::isPrivacyPolicyAccepted() const {
     const auto v = m_store->value(key(kPrivacyAcceptedKey));
     return v && v->toBool();

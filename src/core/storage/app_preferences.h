@@ -23,6 +23,7 @@ public:
     static constexpr const char* kWindowYKey = "kestrova_window_y";
     static constexpr const char* kWindowMaximizedKey = "kestrova_window_maximized";
     static constexpr const char* kDesktopNotificationsKey = "kestrova_desktop_notifications";
+    static constexpr const char* kLanguageKey = "kestrova_language";
     static constexpr const char* kPrivacyAcceptedKey = "zorlet_privacy_accepted";
     static constexpr const char* kDeviceIdFallbackKey = "kestrova_device_id_fallback";
     static constexpr const char* kAccountSessionFallbackKey = "zorlet_account_session_fallback";
@@ -42,6 +43,9 @@ public:
     // Notices on the desktop when long work ends; on unless turned off.
     [[nodiscard]] bool desktopNotificationsEnabled() const;
     void setDesktopNotificationsEnabled(bool enabled);
+    // The language chosen in the settings ("system", "zh_CN", "en"); empty when never chosen.
+    [[nodiscard]] QString language() const;
+    void setLanguage(const QString& language);
     [[nodiscard]] bool isPrivacyPolicyAccepted() const;
     void setPrivacyPolicyAccepted(bool accepted);
     [[nodiscard]] std::optional<QString> getStoredDeviceId() const;

@@ -1,5 +1,6 @@
 #include "shared/pages/page_registry.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QUrl>
 
@@ -58,7 +59,10 @@ QList<NavigationItem> navigationItems() {
     };
     QList<Ordered> entries;
     for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
-        if (it->sidebar) entries.append({it->sidebar->order, {it->sidebar->label, it.key(), it->sidebar->icon}});
+        if (it->sidebar) {
+            const QString label = QCoreApplication::translate(kSidebarContext, it->sidebar->label.toUtf8().constData());
+            entries.append({it->sidebar->order, {label, it.key(), it->sidebar->icon}});
+        }
     }
     std::sort(entries.begin(), entries.end(), [](const Ordered& a, const Ordered& b) {
         return a.order != b.order ? a.order < b.order : a.item.route < b.item.route;

@@ -26,9 +26,13 @@ struct RouteLocation {
 // Builds the state object of a routed page; the router owns and destroys it.
 using PageStateFactory = std::function<PageState*(ProviderContainer&, const RouteLocation&)>;
 
+// The translation context of the sidebar's labels: a feature marks its label with
+// QT_TRANSLATE_NOOP("Sidebar", "…"), and navigationItems() gives it in the language spoken.
+inline constexpr const char* kSidebarContext = "Sidebar";
+
 // A page's place in the workspace sidebar: lower `order` comes first.
 struct SidebarEntry {
-    QString label;
+    QString label;  // the source text
     QString icon;  // icon file name under assets/icons, without extension
     int order = 0;
 };

@@ -18,7 +18,7 @@ Button {
     leftPadding: small ? AppTheme.space.cozy : AppTheme.space.large
     rightPadding: leftPadding
     Accessible.name: text
-    Accessible.description: button.shortcut ? "快捷键 " + button.shortcut.text : ""
+    Accessible.description: button.shortcut ? qsTr("快捷键 %1").arg(button.shortcut.text) : ""
     ToolTip.visible: hovered && button.shortcut !== null
     ToolTip.text: Shortcuts.tip(button.text, button.shortcut)
     ToolTip.delay: 600

@@ -32,9 +32,9 @@ Rectangle {
         }
         AbstractButton {
             visible: chip.removable
-            text: "删除"
+            text: qsTr("删除")
             focusPolicy: Qt.StrongFocus
-            Accessible.name: "删除 " + chip.label
+            Accessible.name: qsTr("删除 %1").arg(chip.label)
             onClicked: chip.removed()
             anchors.verticalCenter: parent.verticalCenter
             contentItem: Text { text: "✕"; color: AppTheme.primarySoft; font.pixelSize: AppTheme.textSize.tiny }

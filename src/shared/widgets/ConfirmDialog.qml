@@ -8,8 +8,8 @@ import Kestrova.Shared
 Dialog {
     id: dialog
     property string message
-    property string confirmText: "确定"
-    property string cancelText: "取消"
+    property string confirmText: qsTr("确定")
+    property string cancelText: qsTr("取消")
     signal confirmed()
 
     anchors.centerIn: Overlay.overlay

@@ -8,9 +8,9 @@ Button {
     property string label
     property int cost: 0
     property bool busy: false
-    property string busyText: "生成中"
+    property string busyText: qsTr("生成中")
     property string iconName: "sparkle"
-    text: busy ? busyText : (cost > 0 ? label + " · " + cost + " 点" : label)
+    text: busy ? busyText : (cost > 0 ? qsTr("%1 · %2 点").arg(label).arg(cost) : label)
     enabled: !busy
     Accessible.name: text
     contentItem: Row {

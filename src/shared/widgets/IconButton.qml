@@ -16,7 +16,7 @@ ToolButton {
     implicitWidth: AppTheme.control.iconButton
     implicitHeight: AppTheme.control.iconButton
     Accessible.name: tip
-    Accessible.description: button.shortcut ? "快捷键 " + button.shortcut.text : ""
+    Accessible.description: button.shortcut ? qsTr("快捷键 %1").arg(button.shortcut.text) : ""
     ToolTip.visible: hovered && tip.length > 0
     ToolTip.text: Shortcuts.tip(tip, button.shortcut)
     Shortcut {

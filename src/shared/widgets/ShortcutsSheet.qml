@@ -8,7 +8,7 @@ import Kestrova.Shared
 // The list of keyboard shortcuts (F1 or Ctrl+/); Escape or the close button closes it.
 Dialog {
     id: sheet
-    title: "键盘快捷键"
+    title: qsTr("键盘快捷键")
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
@@ -30,7 +30,7 @@ Dialog {
         IconButton {
             objectName: "shortcutsSheetClose"
             iconName: "close"
-            tip: Shortcuts.tip("关闭", Shortcuts.close)
+            tip: Shortcuts.tip(qsTr("关闭"), Shortcuts.close)
             Layout.topMargin: AppTheme.space.cozy
             Layout.rightMargin: AppTheme.space.cozy
             onClicked: sheet.close()
@@ -58,7 +58,7 @@ Dialog {
                         Layout.fillWidth: true
                         spacing: AppTheme.space.medium
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: row.modelData.label + "：" + row.modelData.text
+                        Accessible.name: qsTr("%1：%2").arg(row.modelData.label).arg(row.modelData.text)
                         BodyText { text: row.modelData.label; Layout.fillWidth: true }
                         Tag { text: row.modelData.text }
                     }

@@ -50,7 +50,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right
         anchors.rightMargin: AppTheme.space.cozy
-        text: "打开文件夹"
+        text: qsTr("打开文件夹")
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
         Accessible.description: host.folder

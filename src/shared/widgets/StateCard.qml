@@ -12,7 +12,7 @@ ColumnLayout {
     property string iconName
     property string title
     property string text
-    property string retryText: kind === StateCard.Failure ? "重新加载" : ""
+    property string retryText: kind === StateCard.Failure ? qsTr("重新加载") : ""
     readonly property bool centred: title.length > 0
     signal retry()
     Layout.fillWidth: true
@@ -22,7 +22,7 @@ ColumnLayout {
         running: visible
         palette.dark: AppTheme.secondary
         Layout.alignment: stateCard.centred ? Qt.AlignHCenter : Qt.AlignLeft
-        Accessible.name: stateCard.text.length > 0 ? stateCard.text : "加载中"
+        Accessible.name: stateCard.text.length > 0 ? stateCard.text : qsTr("加载中")
     }
     Icon {
         visible: stateCard.iconName.length > 0

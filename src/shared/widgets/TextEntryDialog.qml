@@ -11,7 +11,7 @@ Dialog {
     property string hint
     property int maxLength: 80
     property bool multiline: false
-    property string saveText: "保存"
+    property string saveText: qsTr("保存")
     property string fieldLabel                // the field's label; the title when empty
     property string note                      // a line of help under the field
     property bool requireText: false          // "保存" does nothing while the text is blank
@@ -75,7 +75,7 @@ Dialog {
     footer: RowLayout {
         spacing: AppTheme.space.small
         Item { Layout.fillWidth: true }
-        HeroOutlinedButton { text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: dialog.close() }
+        HeroOutlinedButton { text: qsTr("取消"); implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: dialog.close() }
         HeroFilledButton {
             objectName: "entryDialogSave"
             text: dialog.saveText; implicitHeight: 40; Layout.preferredWidth: 90

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/async/guarded.h"
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "core/platform/secure_store.h"
 #include "core/storage/secure_token_storage.h"
@@ -23,10 +24,9 @@
 namespace kestrova {
 
 namespace {
-const QString kPhoneInvalid = QStringLiteral("请输入正确的 11 位手机号。");
-const QString kCodeInvalid = QStringLiteral("请输入短信验证码。");
-const QString kStatusConnecting = QStringLiteral("正在连接服务端...");
-const QString kStatusSignedIn = QStringLiteral("账户已连接");
+// The status line is kept as its source text and read in the language spoken.
+const char* const kStatusConnecting = QT_TRANSLATE_NOOP("kestrova::AccountController", "正在连接服务端...");
+const char* const kStatusSignedIn = QT_TRANSLATE_NOOP("kestrova::AccountController", "账户已连接");
 
 bool isPhone(const QString& phone) {
     static const QRegularExpression re(QStringLiteral("^1[0-9]{10}$"));
@@ -51,7 +51,7 @@ AccountController::AccountController(ProviderContainer& container, std::shared_p
     using C = AccountController;
     m_changes.track(this, &C::stateChanged, &C::state);
     m_changes.track(this, &C::serviceStatusChanged, &C::serviceStatus);
-    m_changes.track(this, &C::serviceConnectedChanged, &C::serviceConnected);
+    m_changes.track(this, &C::serviceConnectedChanged, &C::serviceConnected, &C::serviceStatusLabel);
     m_changes.track(this, &C::statusTextChanged, &C::statusText);
     m_changes.track(this, &C::messageChanged, &C::message);
     m_changes.track(this, &C::serviceErrorChanged, &C::serviceError);
@@ -68,7 +68,14 @@ AccountController::AccountController(ProviderContainer& container, std::shared_p
     m_changes.track(this, &C::hasStudioSessionChanged, &C::hasStudioSession);
     m_changes.track(this, &C::workflowEngineNameChanged, &C::workflowEngineName);
     m_changes.track(this, &C::engineStatusChanged, &C::engineStatus);
+    // Its texts follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        notify();
+        Q_EMIT keyringWaitingChanged();
+    });
 }
+
+QString AccountController::statusText() const { return tr(m_statusText); }
 
 AccountController::~AccountController() { dispose(); }
 
@@ -86,7 +93,7 @@ void AccountController::watchSecureStore(SecureStoreActivity* activity) {
 bool AccountController::keyringWaiting() const { return m_secureStoreActivity && m_secureStoreActivity->waiting(); }
 
 QString AccountController::keyringNotice() const {
-    return keyringWaiting() ? QStringLiteral("正在等待系统钥匙串：请在桌面弹出的窗口中解锁或创建钥匙串。") : QString();
+    return keyringWaiting() ? tr("正在等待系统钥匙串：请在桌面弹出的窗口中解锁或创建钥匙串。") : QString();
 }
 
 void AccountController::start() { runDetached(initialize()); }
@@ -107,12 +114,12 @@ QCoro::Task<bool> AccountController::checkHealth() {
     if (!self) co_return false;
     if (failure) {
         m_serviceStatus = ServiceStatus::failed;
-        m_statusText = QStringLiteral("服务端连接失败");
+        m_statusText = QT_TR_NOOP("服务端连接失败");
         m_serviceError = userMessage(failure);
         co_return false;
     }
     m_serviceStatus = ServiceStatus::connected;
-    m_statusText = QStringLiteral("服务端已连接");
+    m_statusText = QT_TR_NOOP("服务端已连接");
     m_serviceError.reset();
     co_return true;
 }
@@ -191,7 +198,7 @@ QCoro::Task<> AccountController::retryInitialization() {
 
 void AccountController::showAccountRequired(std::optional<QString> message) {
     m_state = AccountState::accountRequired;
-    m_statusText = QStringLiteral("手机号登录");
+    m_statusText = QT_TR_NOOP("手机号登录");
     m_message = std::move(message);
     m_initialized = true;
     notify();
@@ -201,7 +208,7 @@ QCoro::Task<bool> AccountController::sendPhoneCode(QString phone) {
     QPointer self = this;
     phone = phone.trimmed();
     if (!isPhone(phone)) {
-        m_message = kPhoneInvalid;
+        m_message = tr("请输入正确的 11 位手机号。");
         notify();
         co_return false;
     }
@@ -224,7 +231,7 @@ QCoro::Task<bool> AccountController::sendPhoneCode(QString phone) {
     m_pendingPhone = phone;
     m_codeSent = true;
     m_resendAvailableAt = m_clock->now().addSecs(60);
-    m_statusText = QStringLiteral("验证码已发送");
+    m_statusText = QT_TR_NOOP("验证码已发送");
     notify();
     co_return true;
 }
@@ -241,12 +248,12 @@ QCoro::Task<bool> AccountController::verifyPhoneCode(QString code, QString phone
     code = code.trimmed();
     phone = phone.trimmed();
     if (!isPhone(phone)) {
-        m_message = kPhoneInvalid;
+        m_message = tr("请输入正确的 11 位手机号。");
         notify();
         co_return false;
     }
     if (!isCode(code)) {
-        m_message = kCodeInvalid;
+        m_message = tr("请输入短信验证码。");
         notify();
         co_return false;
     }
@@ -343,7 +350,7 @@ QCoro::Task<> AccountController::handleUnauthorizedSession() {
     m_studioSession.reset();
     m_quotaOverview = QuotaOverview{};
     if (!m_accountSession) {
-        showAccountRequired(QStringLiteral("登录已失效，请重新验证手机号。"));
+        showAccountRequired(tr("登录已失效，请重新验证手机号。"));
         co_return;
     }
     std::exception_ptr failure;
@@ -428,7 +435,7 @@ QString AccountController::serviceStatusName() const {
 QString AccountController::phoneMasked() const { return m_accountSession ? m_accountSession->account.phoneMasked : QString(); }
 
 QString AccountController::workflowEngineName() const {
-    return m_studioSession ? m_studioSession->publicEngineInfo.workflowEngineName : QStringLiteral("Kestrova 自研算法引擎");
+    return m_studioSession ? m_studioSession->publicEngineInfo.workflowEngineName : tr("Kestrova 自研算法引擎");
 }
 
 QString AccountController::engineStatus() const {

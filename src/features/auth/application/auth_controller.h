@@ -98,9 +98,9 @@ public:
     [[nodiscard]] bool serviceConnected() const { return m_serviceStatus == ServiceStatus::connected; }
     // The shell's badge: "服务正常" or "服务异常".
     [[nodiscard]] QString serviceStatusLabel() const {
-        return serviceConnected() ? QStringLiteral("服务正常") : QStringLiteral("服务异常");
+        return serviceConnected() ? tr("服务正常") : tr("服务异常");
     }
-    [[nodiscard]] QString statusText() const { return m_statusText; }
+    [[nodiscard]] QString statusText() const;
     [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
     [[nodiscard]] QString messageText() const { return m_message.value_or(QString()); }
     [[nodiscard]] const std::optional<QString>& serviceError() const { return m_serviceError; }
@@ -173,7 +173,7 @@ private:
 
     AccountState m_state = AccountState::unknown;
     ServiceStatus m_serviceStatus = ServiceStatus::checking;
-    QString m_statusText = QStringLiteral("正在连接服务端...");
+    const char* m_statusText = QT_TR_NOOP("正在连接服务端...");
     std::optional<QString> m_message;
     std::optional<QString> m_serviceError;
     std::optional<UnifiedAccountSession> m_accountSession;

@@ -23,23 +23,23 @@ Item {
             Layout.fillWidth: true
             spacing: AppTheme.space.cozy
             Heading {
-                text: "批量生成工作区"
+                text: qsTr("批量生成工作区")
                 Layout.fillWidth: true
                 font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
             }
-            BodyText { text: "把同一类生产动作放入批次，系统逐商品执行并保留每一项任务、扣费和失败原因。"; Layout.fillWidth: true }
+            BodyText { text: qsTr("把同一类生产动作放入批次，系统逐商品执行并保留每一项任务、扣费和失败原因。"); Layout.fillWidth: true }
             Row {
                 spacing: AppTheme.space.small
                 FilterChip {
                     objectName: "operation:IMAGE"
-                    label: "批量商品图"
+                    label: qsTr("批量商品图")
                     checkable: false
                     checked: page.pageState.operation === "IMAGE"
                     onClicked: page.pageState.operation = "IMAGE"
                 }
                 FilterChip {
                     objectName: "operation:COPY"
-                    label: "批量文案方案"
+                    label: qsTr("批量文案方案")
                     checkable: false
                     checked: page.pageState.operation === "COPY"
                     onClicked: page.pageState.operation = "COPY"
@@ -55,7 +55,7 @@ Item {
                     textRole: "label"
                     valueRole: "key"
                     currentIndex: page.pageState.platformIndex
-                    Accessible.name: "平台"
+                    Accessible.name: qsTr("平台")
                     onActivated: (index) => page.pageState.choosePlatform(valueAt(index))
                 }
                 Select {
@@ -65,15 +65,15 @@ Item {
                     model: page.pageState.copyStyles
                     textRole: "modelData"
                     currentIndex: page.pageState.copyStyleIndex
-                    Accessible.name: "文案风格"
+                    Accessible.name: qsTr("文案风格")
                     onActivated: (index) => page.pageState.chooseCopyStyle(page.pageState.copyStyles[index])
                 }
                 AppTextField {
                     objectName: "batchKeywords"
                     visible: page.pageState.operation === "COPY"
                     width: 240
-                    label: "关键词"
-                    placeholderText: "批量关键词（可选）"
+                    label: qsTr("关键词")
+                    placeholderText: qsTr("批量关键词（可选）")
                     text: page.pageState.keywords
                     onTextChanged: if (text !== page.pageState.keywords) page.pageState.keywords = text
                 }
@@ -113,13 +113,13 @@ Item {
             rowSpacing: AppTheme.space.roomy
 
             Card {
-                title: "选择商品"
+                title: qsTr("选择商品")
                 Layout.fillWidth: true
                 Layout.preferredWidth: page.sideBySide ? 5 : 1
                 Layout.alignment: Qt.AlignTop
                 spacing: AppTheme.space.small
-                Caption { text: "商品图批次要求商品已上传至少一张原图。"; Layout.fillWidth: true }
-                BodyText { visible: page.pageState.productCount === 0; text: "还没有商品，请先在商品中心创建。"; Layout.fillWidth: true }
+                Caption { text: qsTr("商品图批次要求商品已上传至少一张原图。"); Layout.fillWidth: true }
+                BodyText { visible: page.pageState.productCount === 0; text: qsTr("还没有商品，请先在商品中心创建。"); Layout.fillWidth: true }
                 ListView {
                     id: pool
                     objectName: "productPool"
@@ -156,12 +156,12 @@ Item {
             }
 
             Card {
-                title: "批量任务"
+                title: qsTr("批量任务")
                 Layout.fillWidth: true
                 Layout.preferredWidth: page.sideBySide ? 7 : 1
                 Layout.alignment: Qt.AlignTop
                 spacing: AppTheme.space.medium
-                BodyText { visible: page.pageState.runCount === 0; text: "尚未创建批量任务。"; Layout.fillWidth: true }
+                BodyText { visible: page.pageState.runCount === 0; text: qsTr("尚未创建批量任务。"); Layout.fillWidth: true }
                 Repeater {
                     // At most eight runs are shown.
                     model: page.pageState.runRows
@@ -204,7 +204,7 @@ Item {
                     visible: runCard.canCancel
                     iconName: "stop"
                     danger: true
-                    tip: "取消未开始项"
+                    tip: qsTr("取消未开始项")
                     onClicked: runCard.cancelRequested(runCard.runId)
                 }
             }
@@ -215,7 +215,7 @@ Item {
                 radius: height / 2
                 color: AppTheme.glass(0.1)
                 Accessible.role: Accessible.ProgressBar
-                Accessible.name: "进度 " + Math.round(runCard.progress * 100) + "%"
+                Accessible.name: qsTr("进度 %1").arg(Math.round(runCard.progress * 100) + "%")
                 Rectangle { width: parent.width * runCard.progress; height: parent.height; radius: height / 2; color: AppTheme.primary }
             }
             Flow {

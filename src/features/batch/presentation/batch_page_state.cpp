@@ -8,6 +8,7 @@
 #include "core/async/poller.h"
 #include "core/desktop/work_notices.h"
 #include "core/errors/attempt.h"
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
@@ -18,25 +19,29 @@
 namespace kestrova {
 
 namespace {
-const QList<std::pair<QString, QString>>& batchPlatforms() {
-    static const QList<std::pair<QString, QString>> platforms{
-        {QStringLiteral("xiaohongshu"), QStringLiteral("小红书")},
-        {QStringLiteral("douyin"), QStringLiteral("抖音")},
-        {QStringLiteral("taobao"), QStringLiteral("淘宝")},
-        {QStringLiteral("general"), QStringLiteral("通用")},
+// Labels are source texts, shown in the language spoken.
+const QList<std::pair<QString, const char*>>& batchPlatforms() {
+    static const QList<std::pair<QString, const char*>> platforms{
+        {QStringLiteral("xiaohongshu"), QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "小红书")},
+        {QStringLiteral("douyin"), QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "抖音")},
+        {QStringLiteral("taobao"), QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "淘宝")},
+        {QStringLiteral("general"), QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "通用")},
     };
     return platforms;
 }
 }  // namespace
 
 QString batchShortStatus(const QString& status) {
-    static const QList<std::pair<QLatin1String, QString>> labels{
-        {job_status::kPending, QStringLiteral("排队中")},       {job_status::kProcessing, QStringLiteral("进行中")},
-        {job_status::kSuccess, QStringLiteral("完成")},         {job_status::kPartialSuccess, QStringLiteral("部分完成")},
-        {job_status::kFailed, QStringLiteral("失败")},          {job_status::kCancelled, QStringLiteral("已取消")},
+    static const QList<std::pair<QLatin1String, const char*>> labels{
+        {job_status::kPending, QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "排队中")},
+        {job_status::kProcessing, QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "进行中")},
+        {job_status::kSuccess, QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "完成")},
+        {job_status::kPartialSuccess, QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "部分完成")},
+        {job_status::kFailed, QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "失败")},
+        {job_status::kCancelled, QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "已取消")},
     };
     for (const auto& [value, label] : labels) {
-        if (status == value) return label;
+        if (status == value) return BatchGenerationPageState::tr(label);
     }
     return status;
 }
@@ -62,11 +67,15 @@ BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioReposit
                                                    std::chrono::milliseconds refreshPeriod, QObject* parent)
     : PageState(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
     connect(m_account.get(), &AccountController::quotaRemainingChanged, this, &BatchGenerationPageState::summaryChanged);
-    QVariantList options;
-    for (const auto& [key, label] : batchPlatforms()) {
-        options.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
-    }
-    m_platformOptions.setItems(options);
+    fillPlatformOptions();
+    // Texts made here follow the language spoken; the lists are filled again in place.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        fillPlatformOptions();
+        refreshProducts();
+        refreshRuns();
+        Q_EMIT operationChanged();
+        Q_EMIT submittingChanged();
+    });
     setLoading(true);
     run([this] { return load(false); });
     // Silent refreshes keep the lists when they fail.
@@ -87,10 +96,18 @@ void BatchGenerationPageState::setOperation(const QString& operation) {
     Q_EMIT summaryChanged();
 }
 
+void BatchGenerationPageState::fillPlatformOptions() {
+    QVariantList options;
+    for (const auto& [key, label] : batchPlatforms()) {
+        options.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), tr(label)}});
+    }
+    m_platformOptions.setItems(options);
+}
+
 QString BatchGenerationPageState::operationNote() const {
     return m_operation == QLatin1String("IMAGE")
-               ? QStringLiteral("每个商品生成 1 张白底、1 张场景和 2 张卖点图；没有原图的商品会作为失败项保留，未成功图片不扣费。")
-               : QStringLiteral("每个商品生成一套独立文案方案，成功项各消耗 5 点服务额度。");
+               ? tr("每个商品生成 1 张白底、1 张场景和 2 张卖点图；没有原图的商品会作为失败项保留，未成功图片不扣费。")
+               : tr("每个商品生成一套独立文案方案，成功项各消耗 5 点服务额度。");
 }
 
 
@@ -108,14 +125,14 @@ QStringList BatchGenerationPageState::copyStyles() const {
 qint64 BatchGenerationPageState::estimatedCoins() const { return estimatedBatchCoins(m_operation, m_selected.size()); }
 
 QString BatchGenerationPageState::summaryText() const {
-    return QStringLiteral("已选 %1 个 · 预计 %2 点 · 余额 %3")
+    return tr("已选 %1 个 · 预计 %2 点 · 余额 %3")
         .arg(m_selected.size())
         .arg(estimatedCoins())
         .arg(m_account->quotaRemaining());
 }
 
 QString BatchGenerationPageState::startButtonText() const {
-    return m_submitting ? QStringLiteral("正在提交...") : QStringLiteral("开始批量生成");
+    return m_submitting ? tr("正在提交...") : tr("开始批量生成");
 }
 
 void BatchGenerationPageState::setSubmitting(bool submitting) {
@@ -132,8 +149,8 @@ void BatchGenerationPageState::refreshProducts() {
         rows.append(QVariantMap{
             {QStringLiteral("productId"), product.id},
             {QStringLiteral("title"), product.product_name.value_or(product.name)},
-            {QStringLiteral("subtitle"), (category.isEmpty() ? QStringLiteral("未分类") : category) + QStringLiteral(" · ") +
-                                             (hasPoints ? QStringLiteral("已填写卖点") : QStringLiteral("未填写卖点"))},
+            {QStringLiteral("subtitle"), (hasPoints ? tr("%1 · 已填写卖点") : tr("%1 · 未填写卖点"))
+                                             .arg(category.isEmpty() ? tr("未分类") : category)},
             {QStringLiteral("selected"), m_selected.contains(product.id)}});
     }
     m_productRows.setItems(rows);
@@ -151,8 +168,7 @@ void BatchGenerationPageState::refreshRuns() {
             const bool done = item.status == job_status::kSuccess || item.status == job_status::kPartialSuccess;
             const QString error = item.error_message.value_or(QString());
             items.append(QVariantMap{
-                {QStringLiteral("label"), (name.isEmpty() ? QStringLiteral("商品") : name) + QStringLiteral(" · ") +
-                                              batchShortStatus(item.status)},
+                {QStringLiteral("label"), QStringLiteral("%1 · %2").arg(name.isEmpty() ? tr("商品") : name, batchShortStatus(item.status))},
                 {QStringLiteral("iconName"), failed ? QStringLiteral("error") : done ? QStringLiteral("check-circle")
                                                                                      : QStringLiteral("clock")},
                 {QStringLiteral("failed"), failed},
@@ -160,12 +176,11 @@ void BatchGenerationPageState::refreshRuns() {
         }
         rows.append(QVariantMap{
             {QStringLiteral("runId"), run.id},
-            {QStringLiteral("title"), run.operation == QLatin1String("IMAGE") ? QStringLiteral("批量商品图")
-                                                                             : QStringLiteral("批量文案方案")},
+            {QStringLiteral("title"), run.operation == QLatin1String("IMAGE") ? tr("批量商品图") : tr("批量文案方案")},
             {QStringLiteral("statusText"), batchShortStatus(run.status)},
             {QStringLiteral("failed"), run.status == job_status::kFailed},
             {QStringLiteral("canCancel"), run.isRunning()},
-            {QStringLiteral("line"), QStringLiteral("%1 · %2 成功 / %3 失败 / %4 总计")
+            {QStringLiteral("line"), tr("%1 · %2 成功 / %3 失败 / %4 总计")
                                          .arg(run.current_stage)
                                          .arg(run.success_count)
                                          .arg(run.failed_count)
@@ -221,11 +236,12 @@ void BatchGenerationPageState::announceEndedRuns() {
         if (!m_ownRuns.contains(run.id) || !isFinishedJobStatus(run.status)) continue;
         m_ownRuns.remove(run.id);
         if (!m_notices) continue;
-        const QString what = run.operation == QLatin1String("IMAGE") ? QStringLiteral("商品图") : QStringLiteral("文案");
-        m_notices->workEnded(QStringLiteral("批量任务已结束"),
-                             QStringLiteral("%1 个商品的批量%2任务%3：成功 %4 个，失败 %5 个。")
-                                 .arg(run.total_count)
-                                 .arg(what, batchShortStatus(run.status))
+        const QString sentence = run.operation == QLatin1String("IMAGE")
+                                     ? tr("%1 个商品的批量商品图任务%2：成功 %3 个，失败 %4 个。")
+                                     : tr("%1 个商品的批量文案任务%2：成功 %3 个，失败 %4 个。");
+        m_notices->workEnded(tr("批量任务已结束"),
+                             sentence.arg(run.total_count)
+                                 .arg(batchShortStatus(run.status))
                                  .arg(run.success_count)
                                  .arg(run.failed_count),
                              QString(routes::batchGeneration));
@@ -264,13 +280,13 @@ QCoro::Task<> BatchGenerationPageState::startRun() {
     QPointer self = this;
     if (m_submitting) co_return;
     if (m_selected.isEmpty()) {
-        notify(QStringLiteral("请至少选择一个商品。"));
+        notify(tr("请至少选择一个商品。"));
         co_return;
     }
     const qint64 estimate = estimatedCoins();
     const qint64 remaining = m_account->quotaRemaining();
     if (remaining < estimate) {
-        notify(QStringLiteral("服务额度不足：预计需要 %1 点，当前剩余 %2 点。").arg(estimate).arg(remaining));
+        notify(tr("服务额度不足：预计需要 %1 点，当前剩余 %2 点。").arg(estimate).arg(remaining));
         co_return;
     }
     const BusyHold submitting(this, [this](bool on) { setSubmitting(on); });
@@ -287,7 +303,7 @@ QCoro::Task<> BatchGenerationPageState::startRun() {
     if (!created.id.isEmpty() && !isFinishedJobStatus(created.status)) m_ownRuns.insert(created.id);
     co_await load(true);
     if (!self) co_return;
-    notify(QStringLiteral("批量任务已提交，结果会按商品逐项写入。"));
+    notify(tr("批量任务已提交，结果会按商品逐项写入。"));
 }
 
 void BatchGenerationPageState::cancelRun(const QString& runId) {

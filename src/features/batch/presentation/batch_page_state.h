@@ -102,6 +102,7 @@ Q_SIGNALS:
     void runsChanged();
 
 private:
+    void fillPlatformOptions();
     struct Fetched {
         QList<StudioProject> projects;
         QList<StudioBatchRun> runs;

@@ -18,7 +18,7 @@ void registerBatchPages() {
             page->announceEndsTo(c.read(workNoticesProvider));
             return page;
         },
-        SidebarEntry{QStringLiteral("批量生成"), QStringLiteral("layers"), 50});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "批量生成")), QStringLiteral("layers"), 50});
 }
 
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #include "features/billing/domain/wallet_records.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include "core/security/public_text_sanitizer.h"
@@ -128,26 +129,27 @@ QList<UsageLogEntry> usageLogFrom(const Json& data) {
 }
 
 QString usageActionLabel(const QString& action) {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("product_image_generate"), QStringLiteral("算法生成商品图")},
-        {QStringLiteral("poster_image_generate"), QStringLiteral("算法生成海报")},
-        {QStringLiteral("算法生成海报"), QStringLiteral("算法生成海报")},
-        {QStringLiteral("product_copy_generate"), QStringLiteral("商品文案生成")},
-        {QStringLiteral("poster_copy_generate"), QStringLiteral("海报文案生成")},
-        {QStringLiteral("selling_point_suggestion"), QStringLiteral("卖点文字生成")},
-        {QStringLiteral("draft_selling_point_suggestion"), QStringLiteral("卖点文字生成")},
-        {QStringLiteral("copy_text_generation"), QStringLiteral("商品文案生成")},
-        {QStringLiteral("poster_copy_generation"), QStringLiteral("海报文案生成")},
-        {QStringLiteral("background_removal"), QStringLiteral("商品抠图")},
-        {QStringLiteral("hd_export"), QStringLiteral("高清导出")},
-        {QStringLiteral("redeem_z_coin"), QStringLiteral("兑换服务额度")},
-        {QStringLiteral("redeem_service_credit"), QStringLiteral("兑换服务额度")},
-        {QStringLiteral("alipay_z_coin_purchase"), QStringLiteral("支付宝购买服务包")},
-        {QStringLiteral("alipay_service_credit_purchase"), QStringLiteral("支付宝购买服务包")},
+    static const QHash<QString, const char*> labels{
+        {QStringLiteral("product_image_generate"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "算法生成商品图")},
+        {QStringLiteral("poster_image_generate"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "算法生成海报")},
+        {QStringLiteral("算法生成海报"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "算法生成海报")},
+        {QStringLiteral("product_copy_generate"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "商品文案生成")},
+        {QStringLiteral("poster_copy_generate"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "海报文案生成")},
+        {QStringLiteral("selling_point_suggestion"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "卖点文字生成")},
+        {QStringLiteral("draft_selling_point_suggestion"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "卖点文字生成")},
+        {QStringLiteral("copy_text_generation"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "商品文案生成")},
+        {QStringLiteral("poster_copy_generation"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "海报文案生成")},
+        {QStringLiteral("background_removal"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "商品抠图")},
+        {QStringLiteral("hd_export"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "高清导出")},
+        {QStringLiteral("redeem_z_coin"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "兑换服务额度")},
+        {QStringLiteral("redeem_service_credit"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "兑换服务额度")},
+        {QStringLiteral("alipay_z_coin_purchase"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "支付宝购买服务包")},
+        {QStringLiteral("alipay_service_credit_purchase"), QT_TRANSLATE_NOOP("kestrova::UsageLog", "支付宝购买服务包")},
     };
     const auto found = labels.constFind(action);
     // An unknown action is the service's own text and may name an engine vendor.
-    return found != labels.constEnd() ? *found : PublicTextSanitizer::sanitize(action);
+    return found != labels.constEnd() ? QCoreApplication::translate("kestrova::UsageLog", *found)
+                                       : PublicTextSanitizer::sanitize(action);
 }
 
 QString zCoinPriceText(double price) { return QString::number(price, 'f', 2); }
@@ -155,16 +157,18 @@ QString zCoinPriceText(double price) { return QString::number(price, 'f', 2); }
 UsageRowText usageRowText(const UsageLogEntry& entry) {
     UsageRowText row;
     row.label = usageActionLabel(entry.action);
-    row.balanceLine = QStringLiteral("余额 ") + QString::number(entry.beforeRemaining) + QStringLiteral(" → ") +
-                      QString::number(entry.afterRemaining);
+    row.balanceLine = QCoreApplication::translate("kestrova::UsageLog", "余额 %1 → %2")
+                          .arg(entry.beforeRemaining)
+                          .arg(entry.afterRemaining);
     row.tone = entry.amount > 0 ? UsageTone::deduction : UsageTone::credit;
     if (entry.amount == 0) {
-        row.amountText = QStringLiteral("免费");
+        row.amountText = QCoreApplication::translate("kestrova::UsageLog", "免费");
     } else {
         // Unsigned, so the most negative amount has a magnitude too.
         const quint64 magnitude = entry.amount < 0 ? quint64(0) - quint64(entry.amount) : quint64(entry.amount);
-        row.amountText = (entry.amount < 0 ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(magnitude) +
-                         QStringLiteral(" 点");
+        row.amountText = QCoreApplication::translate("kestrova::UsageLog", "%1%2 点")
+                             .arg(entry.amount < 0 ? QStringLiteral("+") : QStringLiteral("-"))
+                             .arg(magnitude);
     }
     return row;
 }

@@ -38,12 +38,12 @@ Item {
                     Layout.fillWidth: true
                     spacing: AppTheme.space.compact
                     Heading {
-                        text: "服务额度"
+                        text: qsTr("服务额度")
                         Layout.fillWidth: true
                         font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                     }
                     BodyText {
-                        text: "商品文案 5 点，算法生成图片每张 9 点，其他文字算法生成 3 点，高清导出免费。失败、取消和未通过审核的任务不扣费。"
+                        text: qsTr("商品文案 5 点，算法生成图片每张 9 点，其他文字算法生成 3 点，高清导出免费。失败、取消和未通过审核的任务不扣费。")
                         Layout.fillWidth: true
                     }
                 }
@@ -59,14 +59,14 @@ Item {
                         id: balance
                         anchors.centerIn: parent
                         spacing: AppTheme.space.tiny
-                        Caption { text: "可用余额" }
+                        Caption { text: qsTr("可用余额") }
                         BodyText {
                             objectName: "balanceText"
                             text: page.pageState.balanceText
                             color: AppTheme.coinText
                             font.pixelSize: AppTheme.textSize.headline; font.weight: AppTheme.weight.heavy
                             wrapMode: Text.NoWrap
-                            Accessible.name: "可用余额 " + text
+                            Accessible.name: qsTr("可用余额 %1").arg(text)
                         }
                     }
                 }
@@ -114,19 +114,19 @@ Item {
             Card {
                 id: redeemCard
                 objectName: "redeemCard"
-                title: "兑换服务额度"
+                title: qsTr("兑换服务额度")
                 width: page.sideBySide ? actions.shared * 0.4 : actions.width
                 height: implicitHeight
                 BodyText {
-                    text: "服务额度兑换码只能使用一次，兑换后进入当前 Zorlet 账户。"
+                    text: qsTr("服务额度兑换码只能使用一次，兑换后进入当前 Zorlet 账户。")
                     Layout.fillWidth: true
                 }
                 AppTextField {
                     id: codeField
                     objectName: "redeemCodeField"
-                    label: "兑换码"
+                    label: qsTr("兑换码")
                     iconName: "gift"
-                    placeholderText: "输入服务额度兑换码"
+                    placeholderText: qsTr("输入服务额度兑换码")
                     inputMethodHints: Qt.ImhUppercaseOnly
                     Layout.fillWidth: true
                     text: page.pageState.redeemCode
@@ -147,13 +147,13 @@ Item {
             Card {
                 id: purchaseCard
                 objectName: "purchaseCard"
-                title: "支付宝购买"
+                title: qsTr("支付宝购买")
                 x: page.sideBySide ? redeemCard.width + actions.gap : 0
                 y: page.sideBySide ? 0 : redeemCard.height + actions.gap
                 width: page.sideBySide ? actions.shared * 0.6 : actions.width
                 height: implicitHeight
                 BodyText {
-                    text: "选择服务包后打开支付宝收银台，服务端验签确认支付成功后自动到账。"
+                    text: qsTr("选择服务包后打开支付宝收银台，服务端验签确认支付成功后自动到账。")
                     Layout.fillWidth: true
                 }
                 StateCard {
@@ -205,11 +205,11 @@ Item {
                 visible: !page.pageState.usageLoading && page.pageState.usageError.length === 0
                 Layout.fillWidth: true
                 spacing: AppTheme.space.medium
-                Heading { text: "额度明细"; Layout.fillWidth: true }
+                Heading { text: qsTr("额度明细"); Layout.fillWidth: true }
                 BodyText {
                     objectName: "usageEmpty"
                     visible: page.pageState.usageEmpty
-                    text: "当前还没有服务额度记录。"
+                    text: qsTr("当前还没有服务额度记录。")
                     Layout.fillWidth: true
                 }
                 Repeater {

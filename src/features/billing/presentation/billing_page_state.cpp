@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "core/i18n/language.h"
 #include "core/platform/url_opener.h"
 #include "core/security/public_text_sanitizer.h"
 #include "features/auth/application/auth_controller.h"
@@ -38,6 +39,15 @@ BillingPageState::BillingPageState(std::shared_ptr<AccountController> account,
     connect(m_usageLogs.get(), &AsyncValueWatchBase::replaced, this, &BillingPageState::attachUsageLogs);
     attachPacks();
     attachUsageLogs();
+    // Texts made here follow the language spoken; the lists are filled again in place.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        refreshPackRows();
+        refreshUsageRows();
+        Q_EMIT balanceChanged();
+        Q_EMIT redeemingChanged();
+        Q_EMIT pendingOrderChanged();
+        Q_EMIT checkingOrderChanged();
+    });
 }
 
 BillingPageState::~BillingPageState() {
@@ -51,7 +61,7 @@ BillingPageState::~BillingPageState() {
 
 // ---- what the page shows ----
 
-QString BillingPageState::balanceText() const { return QString::number(m_account->quotaRemaining()) + QStringLiteral(" 点"); }
+QString BillingPageState::balanceText() const { return tr("%1 点").arg(m_account->quotaRemaining()); }
 
 void BillingPageState::setRedeemCode(const QString& code) {
     if (m_redeemCode == code) return;
@@ -60,16 +70,16 @@ void BillingPageState::setRedeemCode(const QString& code) {
 }
 
 QString BillingPageState::redeemButtonText() const {
-    return m_redeeming ? QStringLiteral("兑换中...") : QStringLiteral("立即兑换");
+    return m_redeeming ? tr("兑换中...") : tr("立即兑换");
 }
 
 QString BillingPageState::pendingOrderText() const {
     if (!m_pendingOrderNo) return {};
-    return QStringLiteral("待确认订单：") + *m_pendingOrderNo + QStringLiteral("\n支付结果以服务端异步通知为准。");
+    return tr("待确认订单：%1\n支付结果以服务端异步通知为准。").arg(*m_pendingOrderNo);
 }
 
 QString BillingPageState::checkOrderButtonText() const {
-    return m_checkingOrder ? QStringLiteral("查询中...") : QStringLiteral("查询支付结果");
+    return m_checkingOrder ? tr("查询中...") : tr("查询支付结果");
 }
 
 bool BillingPageState::packsLoading() const { return m_packsCache->loading(); }
@@ -122,19 +132,17 @@ void BillingPageState::refreshPackRows() {
     QVariantList rows;
     for (const ZCoinPack& pack : packs()) {
         const std::optional<QString> reason = eligibilityReason(pack);
-        QString buttonText = QStringLiteral("不可重复购买");
-        if (m_buyingPackId == pack.id) buttonText = QStringLiteral("创建订单...");
-        else if (pack.eligible) buttonText = QStringLiteral("支付宝购买");
+        QString buttonText = tr("不可重复购买");
+        if (m_buyingPackId == pack.id) buttonText = tr("创建订单...");
+        else if (pack.eligible) buttonText = tr("支付宝购买");
         rows.append(QVariantMap{
             {QStringLiteral("packId"), pack.id},
             {QStringLiteral("name"), pack.name},
-            {QStringLiteral("creditsText"), QString::number(pack.serviceCredits) + QStringLiteral(" 点服务额度")},
+            {QStringLiteral("creditsText"), tr("%1 点服务额度").arg(pack.serviceCredits)},
             {QStringLiteral("priceText"), QStringLiteral("¥") + zCoinPriceText(pack.price)},
             {QStringLiteral("description"), pack.description},
             {QStringLiteral("eligibilityText"), !pack.eligible && reason ? *reason : QString()},
-            {QStringLiteral("scopeText"), QStringLiteral("适用：") + pack.productScope +
-                                              QStringLiteral("\n有效期：购买后 ") + QString::number(pack.validDays) +
-                                              QStringLiteral(" 天")},
+            {QStringLiteral("scopeText"), tr("适用：%1\n有效期：购买后 %2 天").arg(pack.productScope).arg(pack.validDays)},
             {QStringLiteral("terms"), pack.terms},
             {QStringLiteral("buttonText"), buttonText},
             {QStringLiteral("buttonEnabled"), !m_buyingPackId && pack.eligible},
@@ -211,7 +219,7 @@ QCoro::Task<> BillingPageState::redeemEnteredCode() {
     // Sent as typed after trimming: the service owns the code's form.
     const QString code = m_redeemCode.trimmed();
     if (code.isEmpty()) {
-        notify(QStringLiteral("请输入兑换码。"));
+        notify(tr("请输入兑换码。"));
         co_return;
     }
     const BusyHold redeeming(this, [this](bool on) { setRedeeming(on); });
@@ -220,10 +228,9 @@ QCoro::Task<> BillingPageState::redeemEnteredCode() {
     setRedeemCode(QString());
     m_usageLogs->invalidate();
     if (result.deduplicated) {
-        notify(QStringLiteral("该兑换码已兑换，当前余额 ") + QString::number(result.balance) + QStringLiteral(" 点。"));
+        notify(tr("该兑换码已兑换，当前余额 %1 点。").arg(result.balance));
     } else {
-        notify(QStringLiteral("兑换成功，已到账 ") + QString::number(result.creditedServiceCredits) +
-               QStringLiteral(" 点服务额度。"));
+        notify(tr("兑换成功，已到账 %1 点服务额度。").arg(result.creditedServiceCredits));
     }
 }
 
@@ -231,7 +238,7 @@ QCoro::Task<> BillingPageState::buyPack(ZCoinPack pack) {
     QPointer self = this;
     if (m_buyingPackId) co_return;
     if (!pack.eligible) {
-        notify(eligibilityReason(pack).value_or(QStringLiteral("当前不可购买该服务包。")));
+        notify(eligibilityReason(pack).value_or(tr("当前不可购买该服务包。")));
         co_return;
     }
     const BusyHold buying(this, [this, id = pack.id](bool on) {
@@ -245,9 +252,9 @@ QCoro::Task<> BillingPageState::buyPack(ZCoinPack pack) {
     if (opened) {
         // A newer order replaces the older one: only the last can be queried.
         setPendingOrderNo(order.orderNo);
-        notify(QStringLiteral("订单 ") + order.orderNo + QStringLiteral(" 已创建，支付成功后服务额度将自动到账。"));
+        notify(tr("订单 %1 已创建，支付成功后服务额度将自动到账。").arg(order.orderNo));
     } else {
-        notify(QStringLiteral("无法打开支付宝收银台。"));
+        notify(tr("无法打开支付宝收银台。"));
     }
 }
 
@@ -259,7 +266,7 @@ QCoro::Task<> BillingPageState::confirmPendingOrder() {
     const ZCoinOrderStatus status = co_await m_accounts->getZCoinOrderStatus(orderNo);
     if (!self) co_return;
     if (!status.isPaid()) {
-        notify(QStringLiteral("当前订单尚未支付成功，请完成付款后再查询。"));
+        notify(tr("当前订单尚未支付成功，请完成付款后再查询。"));
         co_return;
     }
     co_await m_account->refreshQuotaState();
@@ -268,7 +275,7 @@ QCoro::Task<> BillingPageState::confirmPendingOrder() {
     m_packs->invalidate();
     // An order created while this one was queried stays pending.
     if (m_pendingOrderNo == orderNo) setPendingOrderNo(std::nullopt);
-    notify(QStringLiteral("支付已确认，") + QString::number(status.serviceCredits) + QStringLiteral(" 点服务额度已到账。"));
+    notify(tr("支付已确认，%1 点服务额度已到账。").arg(status.serviceCredits));
 }
 
 }  // namespace kestrova

@@ -17,7 +17,7 @@ void registerBillingPages() {
             return new BillingPageState(c.read(accountControllerProvider), c.read(walletRepositoryProvider),
                                         c.read(urlOpenerProvider), watchZCoinPacks(c), watchZCoinUsageLogs(c));
         },
-        SidebarEntry{QStringLiteral("服务额度"), QStringLiteral("coins"), 90});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "服务额度")), QStringLiteral("coins"), 90});
 }
 
 }  // namespace kestrova

@@ -12,7 +12,7 @@ Card {
 
     BodyText {
         visible: !detail.pageState.hasDetail
-        text: "当前商品还没有文案方案。设置平台、风格和关键词后即可生成。"
+        text: qsTr("当前商品还没有文案方案。设置平台、风格和关键词后即可生成。")
         Layout.fillWidth: true
     }
     Heading {
@@ -57,7 +57,7 @@ Card {
                 selectedTextColor: AppTheme.white
                 font.pixelSize: AppTheme.textSize.medium
                 Accessible.role: Accessible.StaticText
-                Accessible.name: section.label + "：" + section.text
+                Accessible.name: qsTr("%1：%2").arg(section.label).arg(section.text)
             }
         }
     }

@@ -12,11 +12,11 @@ Card {
     required property ProductCopyPageState pageState
     spacing: AppTheme.space.compact
 
-    Heading { text: "已保存文案方案 (" + list.pageState.contentCount + ")"; Layout.fillWidth: true }
-    Caption { text: "切换方向不会影响这里的历史方案；点击任意方案查看完整内容。"; Layout.fillWidth: true }
+    Heading { text: qsTr("已保存文案方案 (%1)").arg(list.pageState.contentCount); Layout.fillWidth: true }
+    Caption { text: qsTr("切换方向不会影响这里的历史方案；点击任意方案查看完整内容。"); Layout.fillWidth: true }
     BodyText {
         visible: list.pageState.contentCount === 0
-        text: "当前商品还没有文案方案。设置平台、风格和关键词后即可生成。"
+        text: qsTr("当前商品还没有文案方案。设置平台、风格和关键词后即可生成。")
         Layout.fillWidth: true
     }
     Repeater {

@@ -25,7 +25,7 @@ ColumnLayout {
             objectName: "copyPlatformChooser"
             large: true
             width: 154
-            hint: "平台"
+            hint: qsTr("平台")
             model: controls.pageState.platformOptions
             textRole: "label"
             valueRole: "key"
@@ -35,16 +35,16 @@ ColumnLayout {
         AppTextField {
             objectName: "copyKeywords"
             width: 190
-            label: "关键词"
-            placeholderText: "关键词，如：办公室咖啡"
+            label: qsTr("关键词")
+            placeholderText: qsTr("关键词，如：办公室咖啡")
             text: controls.pageState.keywords
             onTextChanged: if (text !== controls.pageState.keywords) controls.pageState.keywords = text
         }
         AppTextField {
             objectName: "copyDirection"
             width: controls.roomy ? 250 : parent.width
-            label: "补充方向"
-            placeholderText: "补充方向（可选）"
+            label: qsTr("补充方向")
+            placeholderText: qsTr("补充方向（可选）")
             text: controls.pageState.direction
             onTextChanged: if (text !== controls.pageState.direction) controls.pageState.direction = text
         }
@@ -60,8 +60,8 @@ ColumnLayout {
     }
 
     SectionLabel {
-        text: "下一次生成方向"
-        caption: "仅影响下一次生成；左侧已保存的文案方案不会被替换，点击即可随时切换查看。"
+        text: qsTr("下一次生成方向")
+        caption: qsTr("仅影响下一次生成；左侧已保存的文案方案不会被替换，点击即可随时切换查看。")
     }
     Flow {
         Layout.fillWidth: true

@@ -32,12 +32,12 @@ Item {
                 width: parent.width - 2 * AppTheme.cardPadding
                 spacing: AppTheme.space.cozy
                 Heading {
-                    text: "算法生成商品文案"
+                    text: qsTr("算法生成商品文案")
                     Layout.fillWidth: true
                     font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                 }
                 BodyText {
-                    text: "每次生成都会成为商品下的一套独立内容方案，包含标题、Hook、海报内容、脚本和各平台文案。"
+                    text: qsTr("每次生成都会成为商品下的一套独立内容方案，包含标题、Hook、海报内容、脚本和各平台文案。")
                     Layout.fillWidth: true
                 }
                 BodyText {

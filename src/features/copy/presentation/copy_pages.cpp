@@ -18,7 +18,7 @@ void registerCopyPages() {
                                             c.read(clockProvider),
                                             productId.isEmpty() ? std::nullopt : std::optional<QString>(productId));
         },
-        SidebarEntry{QStringLiteral("算法生成商品文案"), QStringLiteral("note"), 40});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "算法生成商品文案")), QStringLiteral("note"), 40});
 }
 
 }  // namespace kestrova

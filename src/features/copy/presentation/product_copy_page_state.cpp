@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "core/i18n/language.h"
 #include "core/errors/user_message.h"
 #include "core/platform/clock.h"
 #include "shared/pages/busy_hold.h"
@@ -15,17 +16,17 @@ namespace kestrova {
 namespace {
 struct PlatformEntry {
     const char* key;
-    QString label;
+    const char* label;  // the source text
 };
 const QList<PlatformEntry>& copyPlatforms() {
     static const QList<PlatformEntry> platforms{
-        {"xiaohongshu", QStringLiteral("小红书")}, {"douyin", QStringLiteral("抖音")},
-        {"taobao", QStringLiteral("淘宝")},        {"tmall", QStringLiteral("天猫")},
-        {"jd", QStringLiteral("京东")},            {"pinduoduo", QStringLiteral("拼多多")},
-        {"dewu", QStringLiteral("得物")},          {"amazon", QStringLiteral("亚马逊")},
-        {"tiktok", QStringLiteral("TikTok")},      {"facebook", QStringLiteral("Facebook")},
-        {"kuaishou", QStringLiteral("快手")},      {"video_account", QStringLiteral("视频号")},
-        {"general", QStringLiteral("通用")},
+        {"xiaohongshu", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "小红书")}, {"douyin", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "抖音")},
+        {"taobao", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "淘宝")},        {"tmall", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "天猫")},
+        {"jd", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "京东")},            {"pinduoduo", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "拼多多")},
+        {"dewu", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "得物")},          {"amazon", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "亚马逊")},
+        {"tiktok", "TikTok"},      {"facebook", "Facebook"},
+        {"kuaishou", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "快手")},      {"video_account", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "视频号")},
+        {"general", QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "通用")},
     };
     return platforms;
 }
@@ -35,21 +36,21 @@ QString nonBlank(const std::optional<QString>& text) {
 }
 
 // The thirteen parts of a plan, in reading order.
-const QList<std::pair<QString, std::optional<QString> StudioContent::*>>& sections() {
-    static const QList<std::pair<QString, std::optional<QString> StudioContent::*>> list{
-        {QStringLiteral("标题"), &StudioContent::title},
-        {QStringLiteral("3 秒 Hook"), &StudioContent::hook},
-        {QStringLiteral("海报内容"), &StudioContent::poster_copy},
-        {QStringLiteral("短文案"), &StudioContent::short_copy},
-        {QStringLiteral("短视频脚本"), &StudioContent::video_script},
-        {QStringLiteral("分镜脚本"), &StudioContent::storyboard},
-        {QStringLiteral("直播口播"), &StudioContent::live_script},
-        {QStringLiteral("小红书笔记"), &StudioContent::xiaohongshu_note},
-        {QStringLiteral("抖音文案"), &StudioContent::tiktok_copy},
-        {QStringLiteral("评论引导"), &StudioContent::comment_guide},
-        {QStringLiteral("私域话术"), &StudioContent::private_domain_script},
-        {QStringLiteral("风险提示"), &StudioContent::risk_warnings},
-        {QStringLiteral("关键词"), &StudioContent::keywords},
+const QList<std::pair<const char*, std::optional<QString> StudioContent::*>>& sections() {
+    static const QList<std::pair<const char*, std::optional<QString> StudioContent::*>> list{
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "标题"), &StudioContent::title},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "3 秒 Hook"), &StudioContent::hook},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "海报内容"), &StudioContent::poster_copy},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "短文案"), &StudioContent::short_copy},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "短视频脚本"), &StudioContent::video_script},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "分镜脚本"), &StudioContent::storyboard},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "直播口播"), &StudioContent::live_script},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "小红书笔记"), &StudioContent::xiaohongshu_note},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "抖音文案"), &StudioContent::tiktok_copy},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "评论引导"), &StudioContent::comment_guide},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "私域话术"), &StudioContent::private_domain_script},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "风险提示"), &StudioContent::risk_warnings},
+        {QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "关键词"), &StudioContent::keywords},
     };
     return list;
 }
@@ -57,19 +58,19 @@ const QList<std::pair<QString, std::optional<QString> StudioContent::*>>& sectio
 
 QString copyPlatformLabel(const QString& key) {
     for (const auto& entry : copyPlatforms()) {
-        if (key == QLatin1String(entry.key)) return entry.label;
+        if (key == QLatin1String(entry.key)) return ProductCopyPageState::tr(entry.label);
     }
-    return QStringLiteral("通用");
+    return ProductCopyPageState::tr("通用");
 }
 
 QString contentSummary(const StudioContent& content) {
     QString summary = nonBlank(content.hook);
     if (summary.isEmpty()) summary = nonBlank(content.poster_copy);
-    return summary.isEmpty() ? QStringLiteral("等待内容生成") : summary;
+    return summary.isEmpty() ? ProductCopyPageState::tr("等待内容生成") : summary;
 }
 
 QString contentTimeLabel(const std::optional<QDateTime>& createdAt) {
-    if (!createdAt) return QStringLiteral("历史方案");
+    if (!createdAt) return ProductCopyPageState::tr("历史方案");
     return createdAt->toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));
 }
 
@@ -87,15 +88,28 @@ ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> rep
     connect(m_chooser, &ProductChooser::chosenChanged, this, &ProductCopyPageState::generatingChanged);
     connect(m_chooser, &ProductChooser::picked, this,
             [this](const QString& id) { run([this, id] { return switchProduct(id); }); });
-    QVariantList options;
-    for (const auto& entry : copyPlatforms()) {
-        options.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(entry.key)},
-                                   {QStringLiteral("label"), entry.label}});
-    }
-    m_platformOptions.setItems(options);
+    fillPlatformOptions();
+    // Texts made here follow the language spoken; the lists are filled again in place.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        fillPlatformOptions();
+        refreshContentRows();
+        refreshDetail();
+        Q_EMIT strategyChanged();
+        Q_EMIT generatingChanged();
+        Q_EMIT detailChanged();
+    });
     setLoading(true);
     refreshDetail();
     reload();
+}
+
+void ProductCopyPageState::fillPlatformOptions() {
+    QVariantList options;
+    for (const auto& entry : copyPlatforms()) {
+        options.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(entry.key)},
+                                   {QStringLiteral("label"), tr(entry.label)}});
+    }
+    m_platformOptions.setItems(options);
 }
 
 // ---- what the page shows ----
@@ -104,7 +118,7 @@ QString ProductCopyPageState::strategyLine() const {
     const StudioProject* product = m_chooser->chosen();
     const QString category = product ? product->category.value_or(QString()) : QString();
     if (category.trimmed().isEmpty()) return {};
-    return QStringLiteral("当前策略：") + copyPlatformLabel(m_platform) + QStringLiteral(" · ") + category;
+    return tr("当前策略：%1 · %2").arg(copyPlatformLabel(m_platform), category);
 }
 
 
@@ -121,7 +135,7 @@ QStringList ProductCopyPageState::styles() const {
 }
 
 QString ProductCopyPageState::generateButtonText() const {
-    return m_generating ? QStringLiteral("正在生成方案...") : QStringLiteral("生成文案方案（5 点）");
+    return m_generating ? tr("正在生成方案...") : tr("生成文案方案（5 点）");
 }
 
 const StudioContent* ProductCopyPageState::selectedContent() const {
@@ -135,7 +149,7 @@ const StudioContent* ProductCopyPageState::selectedContent() const {
 QString ProductCopyPageState::detailTitle() const {
     const StudioContent* content = selectedContent();
     const QString title = content ? nonBlank(content->title) : QString();
-    return title.isEmpty() ? QStringLiteral("文案详情") : title;
+    return title.isEmpty() ? tr("文案详情") : title;
 }
 
 QStringList ProductCopyPageState::detailTags() const {
@@ -144,7 +158,7 @@ QStringList ProductCopyPageState::detailTags() const {
     QStringList tags{copyPlatformLabel(content->platform)};
     const QString style = content->generation_style.value_or(QString()).trimmed();
     if (!style.isEmpty()) tags << style;
-    tags << QStringLiteral("生成于 ") + contentTimeLabel(content->created_at);
+    tags << tr("生成于 %1").arg(contentTimeLabel(content->created_at));
     return tags;
 }
 
@@ -159,7 +173,7 @@ void ProductCopyPageState::refreshContentRows() {
         if (!style.isEmpty()) tags << style;
         tags << contentTimeLabel(content.created_at);
         rows.append(QVariantMap{{QStringLiteral("id"), content.id},
-                                {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("未命名方案") : title},
+                                {QStringLiteral("title"), title.isEmpty() ? tr("未命名方案") : title},
                                 {QStringLiteral("summary"), summary},
                                 {QStringLiteral("tags"), tags},
                                 {QStringLiteral("selected"), selected && selected->id == content.id}});
@@ -173,8 +187,8 @@ void ProductCopyPageState::refreshDetail() {
     if (content) {
         for (const auto& [label, field] : sections()) {
             const QString text = nonBlank(content->*field);
-            rows.append(QVariantMap{{QStringLiteral("label"), label},
-                                    {QStringLiteral("text"), text.isEmpty() ? QStringLiteral("暂无内容") : text},
+            rows.append(QVariantMap{{QStringLiteral("label"), tr(label)},
+                                    {QStringLiteral("text"), text.isEmpty() ? tr("暂无内容") : text},
                                     {QStringLiteral("empty"), text.isEmpty()}});
         }
     }
@@ -261,7 +275,7 @@ QCoro::Task<> ProductCopyPageState::generateCopy() {
     QPointer self = this;
     if (!selectedProductId() || m_generating) co_return;
     if (m_account->quotaRemaining() < kGenerationCost) {
-        notify(QStringLiteral("服务额度不足，生成一套商品文案需要 5 点。"));
+        notify(tr("服务额度不足，生成一套商品文案需要 5 点。"));
         co_return;
     }
     const BusyHold generating(this, [this](bool on) { setGenerating(on); });
@@ -281,7 +295,7 @@ QCoro::Task<> ProductCopyPageState::generateCopy() {
     if (!self) co_return;
     if (selectedProductId() == productId) {
         setContents(std::move(contents), job.content ? std::optional<QString>(job.content->id) : std::nullopt);
-        notify(QStringLiteral("文案方案已生成。"));
+        notify(tr("文案方案已生成。"));
     }
 }
 

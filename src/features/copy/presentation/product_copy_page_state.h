@@ -103,6 +103,7 @@ Q_SIGNALS:
 
 private:
     void setContents(QList<StudioContent> contents, std::optional<QString> selected);
+    void fillPlatformOptions();
     void refreshContentRows();
     void refreshDetail();
     void setGenerating(bool generating);

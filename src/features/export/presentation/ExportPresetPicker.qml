@@ -13,9 +13,9 @@ Select {
     textRole: "name"
     valueRole: "id"
     currentIndex: picker.choice.chosenIndex
-    hint: "导出规格"
-    Accessible.name: "导出规格"
-    Accessible.description: picker.displayText + "，" + picker.choice.chosenSummary
+    hint: qsTr("导出规格")
+    Accessible.name: qsTr("导出规格")
+    Accessible.description: qsTr("%1，%2").arg(picker.displayText).arg(picker.choice.chosenSummary)
     ToolTip.visible: hovered
     ToolTip.delay: 500
     ToolTip.text: picker.choice.chosenSummary

@@ -22,7 +22,7 @@ Dialog {
         picker.forceActiveFocus()
     }
 
-    title: "按其他规格导出"
+    title: qsTr("按其他规格导出")
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
@@ -40,7 +40,7 @@ Dialog {
         width: dialog.availableWidth
         spacing: AppTheme.space.medium
         BodyText { text: dialog.fileTitle; color: AppTheme.titleText; Layout.fillWidth: true }
-        Caption { text: "选择导出规格，再选择保存位置；原文件和它的记录保持不变，新文件会另记一条。"; Layout.fillWidth: true }
+        Caption { text: qsTr("选择导出规格，再选择保存位置；原文件和它的记录保持不变，新文件会另记一条。"); Layout.fillWidth: true }
         ExportPresetPicker {
             id: picker
             objectName: "reexportPreset"
@@ -63,7 +63,7 @@ Dialog {
         Item { Layout.fillWidth: true }
         HeroOutlinedButton {
             objectName: "reexportCancel"
-            text: "取消"
+            text: qsTr("取消")
             enabled: !dialog.pageState.exporting
             implicitHeight: 40
             Layout.preferredWidth: 90
@@ -72,7 +72,7 @@ Dialog {
         }
         HeroFilledButton {
             objectName: "reexportChooseFolder"
-            text: "选择保存位置"
+            text: qsTr("选择保存位置")
             busy: dialog.pageState.exporting
             enabled: !dialog.pageState.exporting
             implicitHeight: 40

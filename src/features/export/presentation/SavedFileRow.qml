@@ -18,7 +18,7 @@ Rectangle {
     required property string pathText
     required property url imageUrl
     required property bool missing
-    readonly property string title: productName.length > 0 ? productName : "未命名商品"
+    readonly property string title: productName.length > 0 ? productName : qsTr("未命名商品")
     signal openRequested(double recordId)
     signal folderRequested(double recordId)
     signal exportRequested(double recordId, string title)
@@ -30,7 +30,7 @@ Rectangle {
     // The row the arrow keys reached, while the list has the keyboard (its current row holds the focus).
     border.color: row.activeFocus ? AppTheme.primary : AppTheme.border
     Accessible.role: Accessible.ListItem
-    Accessible.name: title + "，" + kind + "，" + timeText + (missing ? "，文件已移动或删除" : "")
+    Accessible.name: (missing ? qsTr("%1，%2，%3，文件已移动或删除") : qsTr("%1，%2，%3")).arg(title).arg(kind).arg(timeText)
 
     RowLayout {
         id: body
@@ -47,7 +47,7 @@ Rectangle {
             color: AppTheme.thumbnail
             clip: true
             Accessible.role: Accessible.Graphic
-            Accessible.name: row.missing ? "文件已移动或删除" : row.title + "的缩略图"
+            Accessible.name: row.missing ? qsTr("文件已移动或删除") : qsTr("%1 的缩略图").arg(row.title)
             Image {
                 id: picture
                 objectName: "thumbnailImage"
@@ -95,7 +95,7 @@ Rectangle {
                 Tag {
                     objectName: "missingTag"
                     visible: row.missing
-                    text: "文件已移动或删除"
+                    text: qsTr("文件已移动或删除")
                     foreground: AppTheme.warningText
                     fill: AppTheme.tint(AppTheme.warning, 0.14)
                 }
@@ -130,7 +130,7 @@ Rectangle {
                 objectName: "openSavedFile:" + row.recordId
                 small: true
                 iconName: "arrow-right"
-                text: "打开文件"
+                text: qsTr("打开文件")
                 enabled: !row.missing
                 onClicked: row.openRequested(row.recordId)
             }
@@ -138,7 +138,7 @@ Rectangle {
                 objectName: "showSavedFile:" + row.recordId
                 small: true
                 iconName: "folder"
-                text: "在文件夹中显示"
+                text: qsTr("在文件夹中显示")
                 enabled: !row.missing
                 onClicked: row.folderRequested(row.recordId)
             }
@@ -146,7 +146,7 @@ Rectangle {
                 objectName: "reexportSavedFile:" + row.recordId
                 small: true
                 iconName: "download"
-                text: "按其他规格导出"
+                text: qsTr("按其他规格导出")
                 enabled: !row.missing
                 onClicked: row.exportRequested(row.recordId, row.title + " · " + row.kind)
             }
@@ -156,7 +156,7 @@ Rectangle {
                 small: true
                 iconName: "trash"
                 tone: AppTheme.dangerText
-                text: "移除记录"
+                text: qsTr("移除记录")
                 onClicked: row.removeRequested(row.recordId)
             }
         }

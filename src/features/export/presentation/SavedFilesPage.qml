@@ -26,18 +26,18 @@ Item {
                 Layout.fillWidth: true
                 spacing: AppTheme.space.snug
                 Heading {
-                    text: "保存记录"
+                    text: qsTr("保存记录")
                     font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                     Layout.fillWidth: true
                 }
                 BodyText {
-                    text: "程序保存过的每一张图片和海报都记在这里：可以打开、在文件夹中显示，或按其他规格再导出一份。移除或清空记录不会删除文件。"
+                    text: qsTr("程序保存过的每一张图片和海报都记在这里：可以打开、在文件夹中显示，或按其他规格再导出一份。移除或清空记录不会删除文件。")
                     Layout.fillWidth: true
                 }
             }
             ActionButton {
                 objectName: "clearSavedFiles"
-                text: "清空记录"
+                text: qsTr("清空记录")
                 iconName: "trash"
                 tone: AppTheme.dangerText
                 enabled: page.pageState.canClear
@@ -52,15 +52,15 @@ Item {
             AppTextField {
                 id: searchField
                 objectName: "savedFilesSearch"
-                label: "搜索商品"
+                label: qsTr("搜索商品")
                 iconName: "search"
-                placeholderText: "输入商品名称"
+                placeholderText: qsTr("输入商品名称")
                 text: page.pageState.searchText
                 Layout.fillWidth: true
                 Layout.minimumWidth: 200
                 onTextEdited: page.pageState.setSearchText(text)
                 onAccepted: page.pageState.applyNow()
-                Accessible.description: "快捷键 " + Shortcuts.find.text
+                Accessible.description: qsTr("快捷键 %1").arg(Shortcuts.find.text)
                 Shortcut {
                     sequences: Shortcuts.find.keys
                     onActivated: {
@@ -71,8 +71,8 @@ Item {
             }
             Select {
                 objectName: "savedFilesPlatform"
-                hint: "平台"
-                Accessible.name: "平台"
+                hint: qsTr("平台")
+                Accessible.name: qsTr("平台")
                 model: page.pageState.platformChoices
                 textRole: "label"
                 valueRole: "value"
@@ -83,8 +83,8 @@ Item {
             }
             Select {
                 objectName: "savedFilesKind"
-                hint: "类型"
-                Accessible.name: "类型"
+                hint: qsTr("类型")
+                Accessible.name: qsTr("类型")
                 model: page.pageState.kindChoices
                 textRole: "label"
                 valueRole: "value"
@@ -95,8 +95,8 @@ Item {
             }
             Select {
                 objectName: "savedFilesDates"
-                hint: "时间"
-                Accessible.name: "时间范围"
+                hint: qsTr("时间")
+                Accessible.name: qsTr("时间范围")
                 model: page.pageState.dateRangeChoices
                 currentIndex: page.pageState.dateRangeIndex
                 Layout.preferredWidth: 150
@@ -111,7 +111,7 @@ Item {
             spacing: AppTheme.space.compact
             AppTextField {
                 objectName: "savedFilesFrom"
-                label: "开始"
+                label: qsTr("开始")
                 placeholderText: "yyyy-MM-dd"
                 maximumLength: 10
                 text: page.pageState.fromText
@@ -119,10 +119,10 @@ Item {
                 onTextEdited: page.pageState.setFromText(text)
                 onAccepted: page.pageState.applyNow()
             }
-            BodyText { text: "至"; Layout.alignment: Qt.AlignVCenter }
+            BodyText { text: qsTr("至"); Layout.alignment: Qt.AlignVCenter }
             AppTextField {
                 objectName: "savedFilesTo"
-                label: "结束"
+                label: qsTr("结束")
                 placeholderText: "yyyy-MM-dd"
                 maximumLength: 10
                 text: page.pageState.toText
@@ -159,7 +159,7 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 360)
                 kind: StateCard.Loading
-                text: "正在读取保存记录"
+                text: qsTr("正在读取保存记录")
             }
             Card {
                 visible: !page.pageState.loading && page.pageState.errorText.length > 0
@@ -169,7 +169,7 @@ Item {
                     kind: StateCard.Failure
                     iconName: "error"
                     text: page.pageState.errorText
-                    retryText: "重试"
+                    retryText: qsTr("重试")
                     onRetry: page.pageState.reload()
                 }
             }
@@ -245,9 +245,9 @@ Item {
     ConfirmDialog {
         id: clearDialog
         objectName: "clearSavedFilesDialog"
-        title: "清空记录"
-        message: "清空全部保存记录？文件本身不会被删除。"
-        confirmText: "清空"
+        title: qsTr("清空记录")
+        message: qsTr("清空全部保存记录？文件本身不会被删除。")
+        confirmText: qsTr("清空")
         onConfirmed: page.pageState.clearAll()
     }
 

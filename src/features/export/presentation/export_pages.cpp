@@ -18,7 +18,7 @@ void registerExportPages() {
                                            c.read(clockProvider));
         },
         // Just after the material library.
-        SidebarEntry{QStringLiteral("保存记录"), QStringLiteral("download"), 75});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "保存记录")), QStringLiteral("download"), 75});
 }
 
 }  // namespace kestrova

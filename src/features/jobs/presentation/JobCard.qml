@@ -27,7 +27,7 @@ Rectangle {
     color: AppTheme.surface
     border.color: AppTheme.border
     Accessible.role: Accessible.StaticText
-    Accessible.name: productName + "，" + status
+    Accessible.name: qsTr("%1，%2").arg(productName).arg(status)
 
     GridLayout {
         id: body
@@ -47,7 +47,7 @@ Rectangle {
                     GradientStop { position: 0; color: card.image ? AppTheme.primary : AppTheme.engine }
                     GradientStop { position: 1; color: card.image ? AppTheme.coin : AppTheme.secondary }
                 }
-                Text { anchors.centerIn: parent; text: card.image ? "图" : "文"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.lead; font.weight: AppTheme.weight.heavy }
+                Text { anchors.centerIn: parent; text: card.image ? qsTr("图") : qsTr("文"); color: AppTheme.white; font.pixelSize: AppTheme.textSize.lead; font.weight: AppTheme.weight.heavy }
                 Layout.alignment: Qt.AlignTop
             }
             ColumnLayout {
@@ -71,7 +71,7 @@ Rectangle {
                 small: true
                 iconName: "stop"
                 tone: AppTheme.dangerText
-                text: card.cancelling ? "取消中..." : "取消任务"
+                text: card.cancelling ? qsTr("取消中...") : qsTr("取消任务")
                 enabled: !card.cancelling
                 onClicked: card.cancelRequested(card.jobId)
             }

@@ -44,12 +44,12 @@ Item {
                     Layout.fillWidth: true
                     spacing: AppTheme.space.compact
                     Heading {
-                        text: "生成任务"
+                        text: qsTr("生成任务")
                         Layout.fillWidth: true
                         font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                     }
                     BodyText {
-                        text: "统一查看商品图、文案和后续海报任务的执行状态。对客户端仅显示公共引擎名和业务状态，不展示真实模型细节。"
+                        text: qsTr("统一查看商品图、文案和后续海报任务的执行状态。对客户端仅显示公共引擎名和业务状态，不展示真实模型细节。")
                         Layout.fillWidth: true
                     }
                     Flow {
@@ -57,27 +57,27 @@ Item {
                         spacing: AppTheme.space.compact
                         HeroFilledButton {
                             objectName: "refreshJobs"
-                            text: "刷新任务"
+                            text: qsTr("刷新任务")
                             implicitHeight: AppTheme.control.field
                             width: implicitWidth + 2 * AppTheme.space.roomy
                             // F5 (the shell's) loads the page again the same way.
                             ToolTip.visible: hovered
                             ToolTip.text: Shortcuts.tip(text, Shortcuts.refresh)
-                            Accessible.description: "快捷键 " + Shortcuts.refresh.text
+                            Accessible.description: qsTr("快捷键 %1").arg(Shortcuts.refresh.text)
                             onClicked: header.s.reload()
                         }
-                        HeroOutlinedButton { text: "去商品图生成"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productImages) }
-                        HeroOutlinedButton { text: "去文案生成"; implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productCopy) }
+                        HeroOutlinedButton { text: qsTr("去商品图生成"); implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productImages) }
+                        HeroOutlinedButton { text: qsTr("去文案生成"); implicitHeight: AppTheme.control.field; width: implicitWidth + 2 * AppTheme.space.roomy; onClicked: Navigator.go(Routes.productCopy) }
                     }
                 }
                 Card {
-                    title: "任务概览"
+                    title: qsTr("任务概览")
                     Layout.preferredWidth: header.view.roomy ? 300 : -1
                     Layout.fillWidth: !header.view.roomy
                     Layout.alignment: Qt.AlignTop
                     spacing: AppTheme.space.snug
                     BodyText { objectName: "jobSummary"; text: header.s.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
-                    Caption { text: "任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。"; Layout.fillWidth: true }
+                    Caption { text: qsTr("任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。"); Layout.fillWidth: true }
                 }
             }
             Item {
@@ -95,7 +95,7 @@ Item {
             Card {
                 visible: !header.s.loading && header.s.errorText.length === 0 && header.s.jobCount === 0
                 Layout.fillWidth: true
-                BodyText { text: "当前还没有任务记录。"; Layout.fillWidth: true }
+                BodyText { text: qsTr("当前还没有任务记录。"); Layout.fillWidth: true }
             }
         }
         delegate: JobCard {
@@ -111,10 +111,10 @@ Item {
         id: cancelDialog
         objectName: "cancelJobDialog"
         property string jobId
-        title: "取消任务"
-        message: "取消后将停止后续生成，已取消的任务不扣服务额度。"
-        cancelText: "继续生成"
-        confirmText: "确认取消"
+        title: qsTr("取消任务")
+        message: qsTr("取消后将停止后续生成，已取消的任务不扣服务额度。")
+        cancelText: qsTr("继续生成")
+        confirmText: qsTr("确认取消")
         onConfirmed: page.pageState.cancelJob(jobId)
     }
 }

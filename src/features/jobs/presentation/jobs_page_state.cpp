@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/async/poller.h"
+#include "core/i18n/language.h"
 #include "data/repository/studio_repository.h"
 #include "shared/pages/busy_hold.h"
 
@@ -12,19 +13,22 @@ namespace kestrova {
 QString jobTimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString jobStartText(const StudioUnifiedJob& job) {
-    return QStringLiteral("开始时间：") + (job.started_at ? jobTimeText(*job.started_at) : QStringLiteral("等待开始"));
+    return JobsPageState::tr("开始时间：%1")
+        .arg(job.started_at ? jobTimeText(*job.started_at) : JobsPageState::tr("等待开始"));
 }
 
 QString jobEndText(const StudioUnifiedJob& job) {
     QString end;
     if (job.finished_at) end = jobTimeText(*job.finished_at);
-    else end = job.started_at ? QStringLiteral("进行中") : QStringLiteral("尚未开始");
-    return QStringLiteral("结束时间：") + end;
+    else end = job.started_at ? JobsPageState::tr("进行中") : JobsPageState::tr("尚未开始");
+    return JobsPageState::tr("结束时间：%1").arg(end);
 }
 
 JobsPageState::JobsPageState(std::shared_ptr<StudioRepository> repository, std::chrono::milliseconds refreshPeriod,
                              QObject* parent)
     : PageState(parent), m_repository(std::move(repository)) {
+    // Texts made here follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, &JobsPageState::refreshRows);
     setLoading(true);
     reload();
     // Silent refreshes: a failure shows the error card, a later success brings the list back.
@@ -59,7 +63,7 @@ void JobsPageState::refreshRows() {
         const QString product = job.product_name.value_or(QString());
         rows.append(QVariantMap{{QStringLiteral("jobId"), job.id},
                                 {QStringLiteral("image"), job.isImageJob()},
-                                {QStringLiteral("productName"), product.isEmpty() ? QStringLiteral("未命名商品") : product},
+                                {QStringLiteral("productName"), product.isEmpty() ? tr("未命名商品") : product},
                                 {QStringLiteral("summary"), job.summary},
                                 {QStringLiteral("stage"), job.current_stage},
                                 {QStringLiteral("engine"), job.public_engine_name},
@@ -102,7 +106,7 @@ QCoro::Task<> JobsPageState::cancel(QString jobId) {
     if (!self) co_return;
     co_await load(true);
     if (!self) co_return;
-    notify(QStringLiteral("任务已取消，不会扣除服务额度。"));
+    notify(tr("任务已取消，不会扣除服务额度。"));
 }
 
 }  // namespace kestrova

@@ -13,7 +13,7 @@ void registerJobsPages() {
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new JobsPageState(c.read(studioRepositoryProvider));
         },
-        SidebarEntry{QStringLiteral("生成任务"), QStringLiteral("clock"), 80});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "生成任务")), QStringLiteral("clock"), 80});
 }
 
 }  // namespace kestrova

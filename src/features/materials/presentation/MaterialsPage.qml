@@ -49,12 +49,12 @@ Item {
                     Layout.fillWidth: true
                     spacing: AppTheme.space.compact
                     Heading {
-                        text: "素材库"
+                        text: qsTr("素材库")
                         Layout.fillWidth: true
                         font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                     }
                     BodyText {
-                        text: "统一沉淀商品图、白底图和参考图。后续商品图、海报和批量流程都会直接复用这里的素材资产。"
+                        text: qsTr("统一沉淀商品图、白底图和参考图。后续商品图、海报和批量流程都会直接复用这里的素材资产。")
                         Layout.fillWidth: true
                     }
                     HeroFilledButton {
@@ -68,13 +68,13 @@ Item {
                     }
                 }
                 Card {
-                    title: "当前素材状态"
+                    title: qsTr("当前素材状态")
                     Layout.preferredWidth: header.view.roomy ? 300 : -1
                     Layout.fillWidth: !header.view.roomy
                     Layout.alignment: Qt.AlignTop
                     spacing: AppTheme.space.snug
                     BodyText { objectName: "materialSummary"; text: header.s.summaryLine; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.subtitle; font.weight: AppTheme.weight.bold }
-                    Caption { text: "素材库对外仅展示业务资产，不暴露内部引擎或供应商信息。"; Layout.fillWidth: true }
+                    Caption { text: qsTr("素材库对外仅展示业务资产，不暴露内部引擎或供应商信息。"); Layout.fillWidth: true }
                 }
             }
             Item {
@@ -87,12 +87,12 @@ Item {
                 objectName: "materialsError"
                 visible: !header.s.loading && header.s.errorText.length > 0
                 Layout.fillWidth: true
-                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: header.s.errorText; retryText: "重新加载"; onRetry: header.s.reload() }
+                StateCard { kind: StateCard.Failure; iconName: "cloud-off"; text: header.s.errorText; retryText: qsTr("重新加载"); onRetry: header.s.reload() }
             }
             Card {
                 visible: !header.s.loading && header.s.errorText.length === 0 && header.s.materialCount === 0
                 Layout.fillWidth: true
-                BodyText { text: "还没有素材，先上传商品图、白底图或参考图。"; Layout.fillWidth: true }
+                BodyText { text: qsTr("还没有素材，先上传商品图、白底图或参考图。"); Layout.fillWidth: true }
             }
             Item { implicitHeight: AppTheme.space.tiny }
         }

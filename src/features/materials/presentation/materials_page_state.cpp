@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/errors/app_error.h"
+#include "core/i18n/language.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/image_files.h"
 #include "data/repository/studio_repository.h"
@@ -27,6 +28,11 @@ double materialTileWidth(double width) {
 MaterialsPageState::MaterialsPageState(std::shared_ptr<StudioRepository> repository,
                                        std::shared_ptr<FileDialogs> fileDialogs, QObject* parent)
     : PageState(parent), m_repository(std::move(repository)), m_fileDialogs(std::move(fileDialogs)) {
+    // Texts made here follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        Q_EMIT materialsChanged();
+        Q_EMIT uploadingChanged();
+    });
     setLoading(true);
     reload();
 }
@@ -70,10 +76,10 @@ void MaterialsPageState::upload() {
 QCoro::Task<> MaterialsPageState::uploadFile() {
     QPointer self = this;
     if (m_uploading) co_return;
-    const QStringList chosen = co_await m_fileDialogs->openImages(QStringLiteral("选择素材图片"), false);
+    const QStringList chosen = co_await m_fileDialogs->openImages(tr("选择素材图片"), false);
     if (!self) co_return;
     if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) {
-        notify(QStringLiteral("未选择图片。"));
+        notify(tr("未选择图片。"));
         co_return;
     }
     // The button stays disabled until the reload after the upload is done. A failed reload is
@@ -84,7 +90,7 @@ QCoro::Task<> MaterialsPageState::uploadFile() {
     if (!self) co_return;
     co_await load();
     if (!self) co_return;
-    notify(QStringLiteral("素材上传成功。"));
+    notify(tr("素材上传成功。"));
 }
 
 }  // namespace kestrova

@@ -36,10 +36,10 @@ public:
 
     [[nodiscard]] KeyedListModel* materialList() { return &m_materialList; }
     [[nodiscard]] int materialCount() const { return m_materialList.rowCount(); }
-    [[nodiscard]] QString summaryLine() const { return QStringLiteral("%1 个可复用素材").arg(materialCount()); }
+    [[nodiscard]] QString summaryLine() const { return tr("%1 个可复用素材").arg(materialCount()); }
     [[nodiscard]] bool uploading() const { return m_uploading; }
     [[nodiscard]] QString uploadButtonText() const {
-        return m_uploading ? QStringLiteral("上传中...") : QStringLiteral("上传素材");
+        return m_uploading ? tr("上传中...") : tr("上传素材");
     }
 
     Q_INVOKABLE void reload();

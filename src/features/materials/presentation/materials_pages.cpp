@@ -14,7 +14,7 @@ void registerMaterialsPages() {
         [](ProviderContainer& c, const RouteLocation&) -> PageState* {
             return new MaterialsPageState(c.read(studioRepositoryProvider), c.read(fileDialogsProvider));
         },
-        SidebarEntry{QStringLiteral("素材库"), QStringLiteral("folder"), 70});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "素材库")), QStringLiteral("folder"), 70});
 }
 
 }  // namespace kestrova

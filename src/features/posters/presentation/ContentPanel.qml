@@ -21,48 +21,48 @@ Rectangle {
         ColumnLayout {
             width: parent.width
             spacing: AppTheme.space.medium
-            Heading { text: "内容与创意方向"; Layout.fillWidth: true }
+            Heading { text: qsTr("内容与创意方向"); Layout.fillWidth: true }
             AppTextArea {
                 objectName: "posterTitle"
                 Layout.fillWidth: true
-                label: "主标题"
+                label: qsTr("主标题")
                 text: panel.pageState.title
                 onTextChanged: if (text !== panel.pageState.title) panel.pageState.title = text
             }
             AppTextArea {
                 objectName: "posterSubtitle"
                 Layout.fillWidth: true
-                label: "副标题"
+                label: qsTr("副标题")
                 text: panel.pageState.subtitle
                 onTextChanged: if (text !== panel.pageState.subtitle) panel.pageState.subtitle = text
             }
             AppTextArea {
                 objectName: "posterSellingPoint"
                 Layout.fillWidth: true
-                label: "核心卖点"
+                label: qsTr("核心卖点")
                 text: panel.pageState.sellingPoint
                 onTextChanged: if (text !== panel.pageState.sellingPoint) panel.pageState.sellingPoint = text
             }
             AppTextArea {
                 objectName: "posterPrice"
                 Layout.fillWidth: true
-                label: "活动/优惠信息"
-                placeholderText: "仅填写真实的折扣、优惠券、满减或活动主题"
+                label: qsTr("活动/优惠信息")
+                placeholderText: qsTr("仅填写真实的折扣、优惠券、满减或活动主题")
                 text: panel.pageState.price
                 onTextChanged: if (text !== panel.pageState.price) panel.pageState.price = text
             }
             AppTextField {
                 objectName: "posterCta"
                 Layout.fillWidth: true
-                label: "行动按钮"
+                label: qsTr("行动按钮")
                 text: panel.pageState.cta
                 onTextChanged: if (text !== panel.pageState.cta) panel.pageState.cta = text
             }
-            Caption { text: "画面方向" }
+            Caption { text: qsTr("画面方向") }
             Select {
                 objectName: "posterDirection"
                 Layout.fillWidth: true
-                hint: "画面方向"
+                hint: qsTr("画面方向")
                 model: panel.pageState.visualDirectionOptions
                 textRole: "label"
                 valueRole: "key"
@@ -71,7 +71,7 @@ Rectangle {
             }
             Caption { text: panel.pageState.directionNote; Layout.fillWidth: true }
             Caption {
-                text: "商品参考图只用于保持商品身份，不会保留其原有背景。自研算法会重新完成丰富背景、场景、构图、字体张力、信息层级与光影细节，不使用固定版式或本地叠字。"
+                text: qsTr("商品参考图只用于保持商品身份，不会保留其原有背景。自研算法会重新完成丰富背景、场景、构图、字体张力、信息层级与光影细节，不使用固定版式或本地叠字。")
                 Layout.fillWidth: true
             }
         }

@@ -18,7 +18,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: AppTheme.space.roomy
         spacing: AppTheme.space.medium
-        Heading { text: "已生成海报 (" + panel.pageState.posterCount + ")"; Layout.fillWidth: true }
+        Heading { text: qsTr("已生成海报 (%1)").arg(panel.pageState.posterCount); Layout.fillWidth: true }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -30,13 +30,13 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
                 Accessible.role: Accessible.Graphic
-                Accessible.name: "已生成海报"
+                Accessible.name: qsTr("已生成海报")
             }
             StateCard { anchors.centerIn: parent; visible: preview.status === Image.Loading; kind: StateCard.Loading }
             BodyText {
                 anchors.centerIn: parent
                 visible: preview.status === Image.Error
-                text: "海报预览加载失败，请重新生成。"
+                text: qsTr("海报预览加载失败，请重新生成。")
             }
         }
         ListView {
@@ -56,10 +56,10 @@ Rectangle {
                 width: 54
                 height: 88
                 focusPolicy: Qt.StrongFocus
-                Accessible.name: "已生成海报"
+                Accessible.name: qsTr("已生成海报")
                 Accessible.checked: selected
                 onClicked: panel.pageState.choosePosterAsset(assetId)
-                contentItem: ImageTile { source: thumb.imageUrl; description: "已生成海报"; radius: AppTheme.corner.small }
+                contentItem: ImageTile { source: thumb.imageUrl; description: qsTr("已生成海报"); radius: AppTheme.corner.small }
                 background: Rectangle { radius: AppTheme.corner.medium; color: "transparent"; border.color: thumb.selected ? AppTheme.primary : "transparent"; border.width: 2 }
             }
         }

@@ -34,15 +34,15 @@ Item {
         id: noProducts
         visible: page.viewState === PosterEditorPageState.NO_PRODUCTS
         width: parent.width
-        headline: "还没有商品"
-        message: "请先在“商品中心”创建商品，再回到海报工作台组合商品图与文案。"
+        headline: qsTr("还没有商品")
+        message: qsTr("请先在“商品中心”创建商品，再回到海报工作台组合商品图与文案。")
     }
     EmptyCard {
         id: noTemplates
         visible: page.viewState === PosterEditorPageState.NO_TEMPLATES
         width: parent.width
-        headline: "暂无可用海报类型"
-        message: "海报类型初始化失败，请刷新页面或检查服务端状态。"
+        headline: qsTr("暂无可用海报类型")
+        message: qsTr("海报类型初始化失败，请刷新页面或检查服务端状态。")
     }
 
     // As tall as the page: the panels of the wide layout reach down to the bottom of the window.
@@ -61,8 +61,8 @@ Item {
                 ColumnLayout {
                     spacing: AppTheme.space.hairline
                     width: 260
-                    Heading { text: "海报工作台"; font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight }
-                    Caption { text: "自研算法整图设计 · 文案驱动 · 成图下载" }
+                    Heading { text: qsTr("海报工作台"); font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight }
+                    Caption { text: qsTr("自研算法整图设计 · 文案驱动 · 成图下载") }
                 }
                 ProductPicker {
                     objectName: "posterProductChooser"
@@ -71,7 +71,7 @@ Item {
                 }
                 ActionButton {
                     objectName: "saveDraft"
-                    text: page.pageState.saving ? "保存中" : "保存草稿"
+                    text: page.pageState.saving ? qsTr("保存中") : qsTr("保存草稿")
                     iconName: "cloud-done"
                     busy: page.pageState.saving
                     enabled: !page.pageState.saving
@@ -85,7 +85,7 @@ Item {
                 }
                 ActionButton {
                     objectName: "downloadPoster"
-                    text: "下载算法生成海报"
+                    text: qsTr("下载算法生成海报")
                     iconName: "download"
                     enabled: page.pageState.canDownload
                     onClicked: page.pageState.downloadAiPoster()

@@ -22,39 +22,39 @@ Rectangle {
         ColumnLayout {
             width: parent.width
             spacing: AppTheme.space.medium
-            Heading { text: "海报类型与商品图"; Layout.fillWidth: true }
+            Heading { text: qsTr("海报类型与商品图"); Layout.fillWidth: true }
 
-            SectionLabel { text: "引用文案方案" }
+            SectionLabel { text: qsTr("引用文案方案") }
             Caption {
                 visible: panel.pageState.contentOptions.count === 0
-                text: "当前商品还没有文案方案。可先到算法生成商品文案，也可直接生成海报；海报不依赖已有文案。"
+                text: qsTr("当前商品还没有文案方案。可先到算法生成商品文案，也可直接生成海报；海报不依赖已有文案。")
                 Layout.fillWidth: true
             }
             Select {
                 objectName: "posterContentChooser"
                 visible: panel.pageState.contentOptions.count > 0
                 Layout.fillWidth: true
-                hint: "选择文案方案"
+                hint: qsTr("选择文案方案")
                 model: panel.pageState.contentOptions
                 textRole: "title"
                 valueRole: "id"
                 currentIndex: panel.pageState.selectedContentIndex
-                Accessible.name: "引用文案方案"
+                Accessible.name: qsTr("引用文案方案")
                 onActivated: (index) => panel.pageState.chooseContent(valueAt(index))
             }
             CostButton {
                 objectName: "generatePosterCopy"
-                label: "算法生成海报文案"
+                label: qsTr("算法生成海报文案")
                 cost: 3
                 busy: panel.pageState.generatingCopy
-                busyText: "正在生成海报文案"
+                busyText: qsTr("正在生成海报文案")
                 Layout.fillWidth: true
                 implicitHeight: AppTheme.control.regular
                 onClicked: panel.pageState.generatePosterCopy()
             }
-            Caption { text: "仅生成主标题、辅助句、核心卖点和行动引导，并自动填入右侧。"; Layout.fillWidth: true }
+            Caption { text: qsTr("仅生成主标题、辅助句、核心卖点和行动引导，并自动填入右侧。"); Layout.fillWidth: true }
 
-            SectionLabel { text: "海报生成类型" }
+            SectionLabel { text: qsTr("海报生成类型") }
             Repeater {
                 model: panel.pageState.templateTiles
                 delegate: AbstractButton {
@@ -117,12 +117,12 @@ Rectangle {
                     }
                 }
             }
-            Caption { text: "类型决定自研算法的设计任务，不是固定版式。最终构图、字体层级、光影和场景均由算法整图完成。"; Layout.fillWidth: true }
+            Caption { text: qsTr("类型决定自研算法的设计任务，不是固定版式。最终构图、字体层级、光影和场景均由算法整图完成。"); Layout.fillWidth: true }
 
-            SectionLabel { text: "商品参考图" }
+            SectionLabel { text: qsTr("商品参考图") }
             Caption {
                 visible: panel.pageState.referenceTiles.count === 0
-                text: "请上传商品原图，或先生成白底图/去背图。自研算法会基于商品本身重新设计海报场景。"
+                text: qsTr("请上传商品原图，或先生成白底图/去背图。自研算法会基于商品本身重新设计海报场景。")
                 Layout.fillWidth: true
             }
             Flow {
@@ -143,10 +143,10 @@ Rectangle {
                         height: referenceGrid.tileSize
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.RadioButton
-                        Accessible.name: "商品参考图"
+                        Accessible.name: qsTr("商品参考图")
                         Accessible.checked: selected
                         onClicked: panel.pageState.chooseAsset(assetId)
-                        contentItem: ImageTile { source: ref.imageUrl; description: "商品参考图" }
+                        contentItem: ImageTile { source: ref.imageUrl; description: qsTr("商品参考图") }
                         background: Rectangle { radius: AppTheme.corner.tile; color: "transparent"; border.color: ref.selected ? AppTheme.primary : ref.activeFocus ? AppTheme.primarySoft : "transparent"; border.width: 2 }
                         Rectangle {
                             visible: ref.selected

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/errors/app_error.h"
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/safe_files.h"
@@ -17,8 +18,6 @@
 namespace kestrova {
 
 namespace {
-// The page shows the service's own refusals as they are, and this for every other failure.
-const QString kGenericFailure = QStringLiteral("操作失败，请稍后重试。");
 
 QString thumbnailOf(const StudioRepository& repository, const StudioAsset& asset) {
     return repository.resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url);
@@ -88,7 +87,15 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
         options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
     }
     m_directionOptions.setItems(options);
-    setNonServiceFailureText(kGenericFailure);
+    // The page shows the service's own refusals as they are, and this for every other failure.
+    setNonServiceFailureText(tr("操作失败，请稍后重试。"));
+    // Texts made here follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        setNonServiceFailureText(tr("操作失败，请稍后重试。"));
+        refreshContents();
+        Q_EMIT balanceChanged();
+        Q_EMIT directionChanged();
+    });
     setLoading(true);
     run([this] { return loadInitial(); });
 }
@@ -116,8 +123,8 @@ qint64 PosterEditorPageState::remaining() const {
 }
 
 QString PosterEditorPageState::generateButtonText() const {
-    if (m_generatingAi) return QStringLiteral("算法生成中");
-    return QStringLiteral("算法生成 · 9 点（余 %1）").arg(remaining());
+    if (m_generatingAi) return tr("算法生成中");
+    return tr("算法生成 · 9 点（余 %1）").arg(remaining());
 }
 
 QString PosterEditorPageState::previewUrl() const {
@@ -138,8 +145,8 @@ int PosterEditorPageState::visualDirectionIndex() const {
 
 QString PosterEditorPageState::directionNote() const {
     return m_visualDirection == kDefaultVisualDirection
-               ? QStringLiteral("默认随机：自研算法会根据商品、海报类型和文案选择最适合的画面方向。")
-               : QStringLiteral("画面方向会作为算法整图设计的构图与背景依据。");
+               ? tr("默认随机：自研算法会根据商品、海报类型和文案选择最适合的画面方向。")
+               : tr("画面方向会作为算法整图设计的构图与背景依据。");
 }
 
 const StudioPosterTemplate* PosterEditorPageState::selectedTemplate() const {
@@ -176,7 +183,7 @@ void PosterEditorPageState::refreshContents() {
     for (const auto& content : m_contents) {
         const QString title = content.title.value_or(QString());
         rows.append(QVariantMap{{QStringLiteral("id"), content.id},
-                                {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("未命名文案方案") : title}});
+                                {QStringLiteral("title"), title.isEmpty() ? tr("未命名文案方案") : title}});
     }
     m_contentOptions.setItems(rows);
     Q_EMIT selectionChanged();
@@ -381,7 +388,7 @@ QCoro::Task<> PosterEditorPageState::makePosterCopy() {
     QPointer self = this;
     if (!selectedProductId() || !m_selectedTemplateId || m_generatingCopy) co_return;
     if (remaining() < kCopyCost) {
-        notify(QStringLiteral("服务额度不足，生成海报文案需要 3 点。"));
+        notify(tr("服务额度不足，生成海报文案需要 3 点。"));
         co_return;
     }
     const BusyHold generating(this, [this](bool on) { setFlag(m_generatingCopy, on); });
@@ -402,7 +409,7 @@ QCoro::Task<> PosterEditorPageState::makePosterCopy() {
     }
     co_await m_account->refreshQuotaState();
     if (!self) co_return;
-    notify(QStringLiteral("算法生成海报文案已填入右侧内容。"));
+    notify(tr("算法生成海报文案已填入右侧内容。"));
 }
 
 // ---- draft ----
@@ -419,7 +426,7 @@ QCoro::Task<std::optional<StudioPosterDraft>> PosterEditorPageState::storeDraft(
     const StudioProject* product = selectedProject();
     const StudioPosterTemplate* tpl = selectedTemplate();
     if (!product || !tpl) {
-        if (notifyUser) notify(QStringLiteral("请先选择商品和海报类型。"));
+        if (notifyUser) notify(tr("请先选择商品和海报类型。"));
         co_return std::nullopt;
     }
     const BusyHold saving(this, [this](bool on) { setFlag(m_saving, on); });
@@ -438,7 +445,7 @@ QCoro::Task<std::optional<StudioPosterDraft>> PosterEditorPageState::storeDraft(
     }
     if (!self) co_return std::nullopt;
     if (selectedProductId() == productId) m_draft = draft;
-    if (notifyUser) notify(QStringLiteral("海报草稿已保存。"));
+    if (notifyUser) notify(tr("海报草稿已保存。"));
     co_return std::optional<StudioPosterDraft>(draft);
 }
 
@@ -450,12 +457,12 @@ QCoro::Task<> PosterEditorPageState::makeAiPoster() {
     QPointer self = this;
     if (m_generatingAi) co_return;
     if (remaining() < kPosterCost) {
-        notify(QStringLiteral("服务额度不足，生成一张海报需要 9 点。"));
+        notify(tr("服务额度不足，生成一张海报需要 9 点。"));
         co_return;
     }
     const auto asset = selectedAsset();
     if (!selectedTemplate() || !asset) {
-        notify(QStringLiteral("请选择海报类型和一张商品图后再生成。"));
+        notify(tr("请选择海报类型和一张商品图后再生成。"));
         co_return;
     }
     const BusyHold generating(this, [this](bool on) { setFlag(m_generatingAi, on); });
@@ -475,8 +482,8 @@ QCoro::Task<> PosterEditorPageState::makeAiPoster() {
     }
     co_await m_account->refreshQuotaState();
     if (!self) co_return;
-    notify(result.deduplicated ? QStringLiteral("已展示此前生成的算法海报。")
-                               : QStringLiteral("算法生成海报已完成，已消耗 9 点服务额度。"));
+    notify(result.deduplicated ? tr("已展示此前生成的算法海报。")
+                               : tr("算法生成海报已完成，已消耗 9 点服务额度。"));
 }
 
 // ---- download ----
@@ -487,7 +494,7 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
     QPointer self = this;
     if (m_generatingAi) co_return;
     if (!m_selectedPosterAsset) {
-        notify(QStringLiteral("请先完成一次算法生成海报任务。"));
+        notify(tr("请先完成一次算法生成海报任务。"));
         co_return;
     }
     const StudioAsset poster = *m_selectedPosterAsset;
@@ -506,7 +513,7 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
                                        ? QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                                      QStringLiteral("webp")}
                                        : QStringList{extension};
-    const auto chosen = co_await m_fileDialogs->saveFile(QStringLiteral("保存算法生成海报"), suggested, extensions);
+    const auto chosen = co_await m_fileDialogs->saveFile(tr("保存算法生成海报"), suggested, extensions);
     if (!self || !chosen || chosen->isEmpty()) co_return;
     const BusyHold saving(this, [this](bool on) { setFlag(m_generatingAi, on); });
     const QByteArray bytes = co_await m_repository->downloadMaterial(poster.id);
@@ -525,7 +532,7 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
     record.assetId = poster.id;
     co_await recordSavedFile(m_savedFiles, std::move(record));
     if (!self) co_return;
-    notify(QStringLiteral("算法生成海报已保存。"));
+    notify(tr("算法生成海报已保存。"));
 }
 
 }  // namespace kestrova

@@ -21,7 +21,7 @@ void registerPosterPages() {
                                              productId.isEmpty() ? std::nullopt : std::optional<QString>(productId),
                                              c.read(exportPresetsProvider), c.read(savedFilesRepositoryProvider));
         },
-        SidebarEntry{QStringLiteral("海报工作台"), QStringLiteral("palette"), 60});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "海报工作台")), QStringLiteral("palette"), 60});
 }
 
 }  // namespace kestrova

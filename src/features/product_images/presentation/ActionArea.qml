@@ -14,7 +14,7 @@ ColumnLayout {
     property bool wide: true
     spacing: AppTheme.space.small
 
-    SectionLabel { text: "选择商品" }
+    SectionLabel { text: qsTr("选择商品") }
 
     GridLayout {
         Layout.fillWidth: true
@@ -27,7 +27,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignBottom
             chooser: area.pageState.chooser
-            hint: "请选择一个商品"
+            hint: qsTr("请选择一个商品")
         }
 
         Flow {
@@ -49,7 +49,7 @@ ColumnLayout {
             ActionButton {
                 id: removal
                 objectName: "removeBackground"
-                text: "主图去底（可选）"
+                text: qsTr("主图去底（可选）")
                 iconName: "scissors"
                 enabled: !area.pageState.busy
                 onClicked: area.pageState.originals.removeBackground()

@@ -66,7 +66,7 @@ Popup {
                 enabled: preview.hasPrevious
                 iconName: "arrow-right"
                 rotation: 180
-                tip: "上一张"
+                tip: qsTr("上一张")
                 shortcut: Shortcuts.previous
                 onClicked: preview.previousRequested()
             }
@@ -75,7 +75,7 @@ Popup {
                 visible: preview.hasPrevious || preview.hasNext
                 enabled: preview.hasNext
                 iconName: "arrow-right"
-                tip: "下一张"
+                tip: qsTr("下一张")
                 shortcut: Shortcuts.next
                 onClicked: preview.nextRequested()
             }
@@ -83,20 +83,20 @@ Popup {
                 objectName: "previewZoomOut"
                 enabled: preview.zoom > 1
                 iconName: "minus"
-                tip: "缩小"
+                tip: qsTr("缩小")
                 shortcut: Shortcuts.zoomOut
                 onClicked: preview.zoomAt(0.8, viewer.width / 2, viewer.height / 2)
             }
             Caption {
                 objectName: "previewZoom"
                 text: Math.round(preview.zoom * preview.fitScale * 100) + "%"
-                Accessible.name: "缩放 " + text
+                Accessible.name: qsTr("缩放 %1").arg(text)
             }
             IconButton {
                 objectName: "previewZoomIn"
                 enabled: preview.zoom < 8
                 iconName: "plus"
-                tip: "放大"
+                tip: qsTr("放大")
                 shortcut: Shortcuts.zoomIn
                 onClicked: preview.zoomAt(1.25, viewer.width / 2, viewer.height / 2)
             }
@@ -104,14 +104,14 @@ Popup {
                 objectName: "previewFit"
                 enabled: preview.zoom !== 1
                 iconName: "mosaic"
-                tip: "适合窗口"
+                tip: qsTr("适合窗口")
                 shortcut: Shortcuts.fit
                 onClicked: preview.fit()
             }
             IconButton {
                 objectName: "previewClose"
                 iconName: "close"
-                tip: Shortcuts.tip("关闭", Shortcuts.close)
+                tip: Shortcuts.tip(qsTr("关闭"), Shortcuts.close)
                 onClicked: preview.close()
             }
         }
@@ -178,7 +178,7 @@ Popup {
             Caption {
                 anchors.centerIn: parent
                 visible: picture.status === Image.Error
-                text: "图片加载失败"
+                text: qsTr("图片加载失败")
             }
         }
     }

@@ -11,7 +11,7 @@ import Kestrova.ProductImages
 Dialog {
     id: picker
     required property DownloadsState downloads
-    title: "选择要下载的图片"
+    title: qsTr("选择要下载的图片")
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
@@ -89,10 +89,10 @@ Dialog {
             Layout.bottomMargin: AppTheme.space.large
         }
         Item { Layout.fillWidth: true }
-        HeroOutlinedButton { objectName: "pickerCancel"; text: "取消"; implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: picker.close() }
+        HeroOutlinedButton { objectName: "pickerCancel"; text: qsTr("取消"); implicitHeight: 40; Layout.preferredWidth: 90; Layout.bottomMargin: AppTheme.space.large; onClicked: picker.close() }
         HeroFilledButton {
             objectName: "pickerConfirm"
-            text: "选择保存位置"
+            text: qsTr("选择保存位置")
             enabled: picker.downloads.pickerSelectedCount > 0
             implicitHeight: 40; Layout.preferredWidth: 130
             Layout.rightMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large

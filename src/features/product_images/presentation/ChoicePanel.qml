@@ -12,7 +12,7 @@ ColumnLayout {
     readonly property WorkbenchChoices record: pageState.choices
     spacing: AppTheme.space.medium
 
-    SectionLabel { text: "目标电商平台" }
+    SectionLabel { text: qsTr("目标电商平台") }
     Flow {
         Layout.preferredWidth: choices.width
         spacing: AppTheme.space.small
@@ -30,7 +30,7 @@ ColumnLayout {
         Layout.preferredWidth: choices.width
     }
 
-    SectionLabel { text: "尺寸比例" }
+    SectionLabel { text: qsTr("尺寸比例") }
     Flow {
         Layout.preferredWidth: choices.width
         spacing: AppTheme.space.small

@@ -11,12 +11,12 @@ ColumnLayout {
     spacing: AppTheme.space.compact
 
     SectionLabel {
-        text: "本次提供给自研算法引擎的商品资料"
-        caption: "商品名称和类目始终参与生成；以下信息可按本次出图需要多选，不会自动显示为画面文字。"
+        text: qsTr("本次提供给自研算法引擎的商品资料")
+        caption: qsTr("商品名称和类目始终参与生成；以下信息可按本次出图需要多选，不会自动显示为画面文字。")
     }
     Caption {
         visible: selector.library.contextChips.count === 0
-        text: "当前商品还没有可选资料。请到“商品中心”新增商品时补充品牌、材质、目标人群、使用场景或商品故事。"
+        text: qsTr("当前商品还没有可选资料。请到“商品中心”新增商品时补充品牌、材质、目标人群、使用场景或商品故事。")
         Layout.fillWidth: true
     }
     Flow {

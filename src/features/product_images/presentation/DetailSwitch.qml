@@ -13,14 +13,14 @@ RowLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: AppTheme.space.hairline
-        BodyText { text: "自研算法自动补全不可见细节"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true }
-        Caption { text: "根据品类补全合理的角度、局部结构与使用状态，不生成未经确认的参数、认证或功效承诺。"; Layout.fillWidth: true }
+        BodyText { text: qsTr("自研算法自动补全不可见细节"); color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; Layout.fillWidth: true }
+        Caption { text: qsTr("根据品类补全合理的角度、局部结构与使用状态，不生成未经确认的参数、认证或功效承诺。"); Layout.fillWidth: true }
     }
     Switch {
         id: autoComplete
         objectName: "autoCompleteSwitch"
         checked: panel.record.autoCompleteDetails
-        Accessible.name: "自研算法自动补全不可见细节"
+        Accessible.name: qsTr("自研算法自动补全不可见细节")
         onToggled: panel.record.autoCompleteDetails = checked
         indicator: Rectangle {
             implicitWidth: 44; implicitHeight: 24

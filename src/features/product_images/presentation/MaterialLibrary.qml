@@ -17,31 +17,31 @@ ColumnLayout {
     spacing: AppTheme.space.cozy
 
     SectionLabel {
-        text: "创作素材库"
-        caption: "文字、Logo 和图片均为独立素材。仅勾选的素材会随本次任务交给自研算法引擎，由算法在画面中原生设计和融合，不做本地叠字或贴图。"
+        text: qsTr("创作素材库")
+        caption: qsTr("文字、Logo 和图片均为独立素材。仅勾选的素材会随本次任务交给自研算法引擎，由算法在画面中原生设计和融合，不做本地叠字或贴图。")
     }
 
     // ---- brand logos ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "商品 Logo（可选，用于封面与详情单图）"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: qsTr("商品 Logo（可选，用于封面与详情单图）"); color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         ActionButton {
             objectName: "uploadLogo"
             small: true
             iconName: "upload"
             busy: library.originals.uploadingBrandLogo
-            text: busy ? "上传中" : "上传 Logo"
+            text: busy ? qsTr("上传中") : qsTr("上传 Logo")
             enabled: !busy
             onClicked: library.originals.uploadBrandLogo()
         }
     }
     Caption {
-        text: "上传品牌 Logo 后可选中一张。自研算法会在封面或详情单图的干净信息区原生融入，不拉伸、不改写，也不会替换为其他品牌标识。"
+        text: qsTr("上传品牌 Logo 后可选中一张。自研算法会在封面或详情单图的干净信息区原生融入，不拉伸、不改写，也不会替换为其他品牌标识。")
         Layout.fillWidth: true
     }
     Caption {
         visible: library.state.brandLogoTiles.count === 0
-        text: "暂未上传 Logo。没有品牌 Logo 时仍可直接生成商品视觉。"
+        text: qsTr("暂未上传 Logo。没有品牌 Logo 时仍可直接生成商品视觉。")
         Layout.fillWidth: true
     }
     Flow {
@@ -95,7 +95,7 @@ ColumnLayout {
                             id: radio
                             objectName: "logoRadio:" + logo.assetId
                             checked: logo.chosen
-                            Accessible.name: "选用 " + logo.title
+                            Accessible.name: qsTr("选用 %1").arg(logo.title)
                             onClicked: library.state.chooseBrandLogo(logo.assetId)
                             indicator: Rectangle {
                                 implicitWidth: 18; implicitHeight: 18
@@ -117,10 +117,10 @@ ColumnLayout {
     // ---- text materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "文字素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: qsTr("文字素材"); color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         CostButton {
             objectName: "suggestTexts"
-            label: "算法生成文字素材"
+            label: qsTr("算法生成文字素材")
             cost: 3
             busy: library.state.suggestingTexts
             onClicked: library.state.suggestImageTexts()
@@ -133,8 +133,8 @@ ColumnLayout {
             id: textInput
             objectName: "textMaterialInput"
             Layout.fillWidth: true
-            label: "添加文字素材"
-            placeholderText: "添加一条文字素材，例如：早餐五分钟，香酥层层可见"
+            label: qsTr("添加文字素材")
+            placeholderText: qsTr("添加一条文字素材，例如：早餐五分钟，香酥层层可见")
             maximumLength: 80
             text: library.state.textInput
             onTextChanged: if (text !== library.state.textInput) library.state.textInput = text
@@ -147,13 +147,13 @@ ColumnLayout {
             filled: true
             iconName: "plus"
             iconSize: AppTheme.control.iconLarge
-            tip: "添加文字素材"
+            tip: qsTr("添加文字素材")
             onClicked: library.state.addImageText()
         }
     }
     Caption {
         visible: library.state.textMaterialTiles.count === 0
-        text: "素材库暂无文字。可手动添加或使用算法生成若干条。"
+        text: qsTr("素材库暂无文字。可手动添加或使用算法生成若干条。")
         Layout.fillWidth: true
     }
     Flow {
@@ -190,8 +190,8 @@ ColumnLayout {
                         }
                     }
                     BodyText { text: textTile.content; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
-                    IconButton { iconName: "note"; tip: "编辑文字素材"; onClicked: library.editText(textTile.index, textTile.content) }
-                    IconButton { iconName: "trash"; tip: "删除文字素材"; danger: true; onClicked: library.state.removeTextMaterial(textTile.index) }
+                    IconButton { iconName: "note"; tip: qsTr("编辑文字素材"); onClicked: library.editText(textTile.index, textTile.content) }
+                    IconButton { iconName: "trash"; tip: qsTr("删除文字素材"); danger: true; onClicked: library.state.removeTextMaterial(textTile.index) }
                 }
             }
         }
@@ -200,24 +200,24 @@ ColumnLayout {
     // ---- image materials ----
     RowLayout {
         Layout.fillWidth: true
-        BodyText { text: "图片素材"; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
+        BodyText { text: qsTr("图片素材"); color: AppTheme.titleText; font.weight: AppTheme.weight.semibold; wrapMode: Text.NoWrap; elide: Text.ElideRight; Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter }
         ActionButton {
             objectName: "uploadImageMaterial"
             small: true
             iconName: "upload"
             busy: library.originals.uploadingCreativeMaterial
-            text: busy ? "上传中" : "上传图片素材"
+            text: busy ? qsTr("上传中") : qsTr("上传图片素材")
             enabled: !busy
             onClicked: library.originals.uploadCreativeMaterial()
         }
     }
     Caption {
-        text: "可选择上传的图片素材或当前商品已生成的图片。每次最多勾选 3 张，自研算法会重新生成并自然融合它们的视觉元素。"
+        text: qsTr("可选择上传的图片素材或当前商品已生成的图片。每次最多勾选 3 张，自研算法会重新生成并自然融合它们的视觉元素。")
         Layout.fillWidth: true
     }
     Caption {
         visible: library.state.imageMaterialTiles.count === 0
-        text: "暂无图片素材。上传图片后可勾选融入本次出图。"
+        text: qsTr("暂无图片素材。上传图片后可勾选融入本次出图。")
         Layout.fillWidth: true
     }
     Flow {
@@ -261,7 +261,7 @@ ColumnLayout {
                             radius: AppTheme.corner.small
                             visible: imageTile.imageUrl.length === 0
                             color: AppTheme.thumbnail
-                            Caption { anchors.centerIn: parent; text: "暂无图片" }
+                            Caption { anchors.centerIn: parent; text: qsTr("暂无图片") }
                         }
                     }
                     RowLayout {
@@ -271,7 +271,7 @@ ColumnLayout {
                         TickBox {
                             objectName: "imageTick:" + imageTile.assetId
                             checked: imageTile.ticked
-                            Accessible.name: "选用 " + imageTile.title
+                            Accessible.name: qsTr("选用 %1").arg(imageTile.title)
                             onToggled: {
                                 library.state.toggleVisualMaterial(imageTile.assetId, checked)
                                 // A refused fourth tick leaves the row unticked, and so the box.

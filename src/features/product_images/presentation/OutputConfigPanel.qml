@@ -18,7 +18,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: AppTheme.space.small
         Icon { name: "settings-small"; size: 18; color: AppTheme.labelText }
-        BodyText { text: "自定义生成配置"; color: AppTheme.titleText; font.weight: AppTheme.weight.bold }
+        BodyText { text: qsTr("自定义生成配置"); color: AppTheme.titleText; font.weight: AppTheme.weight.bold }
         Item { Layout.fillWidth: true }
         BodyText {
             text: output.library.outputSummary
@@ -48,13 +48,13 @@ ColumnLayout {
                     BodyText { text: tile.label; color: AppTheme.titleText; font.weight: AppTheme.weight.semibold }
                     Caption { text: tile.description; maximumLineCount: 2; elide: Text.ElideRight; Layout.fillWidth: true }
                     RowLayout {
-                        IconButton { iconName: "minus"; enabled: tile.count > 0; tip: "减少" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, -1) }
+                        IconButton { iconName: "minus"; enabled: tile.count > 0; tip: qsTr("减少%1").arg(tile.label); onClicked: output.pageState.generation.adjustOutputCount(tile.type, -1) }
                         BodyText { text: tile.count; color: AppTheme.titleText }
-                        IconButton { iconName: "plus"; tip: "增加" + tile.label; onClicked: output.pageState.generation.adjustOutputCount(tile.type, 1) }
+                        IconButton { iconName: "plus"; tip: qsTr("增加%1").arg(tile.label); onClicked: output.pageState.generation.adjustOutputCount(tile.type, 1) }
                     }
                 }
             }
         }
     }
-    Caption { text: "所有类型都使用自研算法场景融合，不再使用本地贴图摆放。"; Layout.fillWidth: true }
+    Caption { text: qsTr("所有类型都使用自研算法场景融合，不再使用本地贴图摆放。"); Layout.fillWidth: true }
 }

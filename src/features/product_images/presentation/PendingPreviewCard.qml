@@ -20,7 +20,7 @@ Rectangle {
     color: AppTheme.glass(0.04)
     border.color: AppTheme.tint(AppTheme.primary, 0.5)
     Accessible.role: Accessible.StaticText
-    Accessible.name: title + "，" + countText + "，" + stageText + "，" + waitedText
+    Accessible.name: qsTr("%1，%2，%3，%4").arg(title).arg(countText).arg(stageText).arg(waitedText)
 
     ColumnLayout {
         anchors.fill: parent
@@ -40,7 +40,7 @@ Rectangle {
             visible: card.hasProgress
             value: card.progress
             Layout.fillWidth: true
-            Accessible.name: "生成进度"
+            Accessible.name: qsTr("生成进度")
             background: Rectangle { implicitHeight: 4; radius: AppTheme.corner.hairline; color: AppTheme.glass(0.1) }
             contentItem: Item {
                 implicitHeight: 4

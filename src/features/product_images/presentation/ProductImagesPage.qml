@@ -45,12 +45,12 @@ Item {
                 width: parent.width - 2 * AppTheme.cardPadding
                 spacing: AppTheme.space.roomy
                 Heading {
-                    text: "算法生成商品视觉套图"
+                    text: qsTr("算法生成商品视觉套图")
                     Layout.fillWidth: true
                     font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                 }
                 BodyText {
-                    text: "上传 1–4 张同一商品原图。自研算法会自动识别商品品类，并以商品身份为约束生成主视觉、场景、卖点和详情页视觉素材；单图也可补全合理视角与使用场景。"
+                    text: qsTr("上传 1–4 张同一商品原图。自研算法会自动识别商品品类，并以商品身份为约束生成主视觉、场景、卖点和详情页视觉素材；单图也可补全合理视角与使用场景。")
                     Layout.fillWidth: true
                 }
                 ReferenceStrip {
@@ -63,7 +63,7 @@ Item {
                 BodyText {
                     objectName: "whiteBackgroundNote"
                     visible: page.pageState.choices.whiteBackgroundMode
-                    text: "白底图模式已启用：仅保留比例和商品原图，不使用场景、图组、图片文字、商品资料或自动补全。"
+                    text: qsTr("白底图模式已启用：仅保留比例和商品原图，不使用场景、图组、图片文字、商品资料或自动补全。")
                     Layout.fillWidth: true
                 }
                 MaterialLibrary {
@@ -73,7 +73,7 @@ Item {
                     Layout.fillWidth: true
                     onEditText: (index, content) => {
                         textEditor.editIndex = index
-                        textEditor.openWith("编辑文字素材", "输入要由自研算法融入画面的文字", 80, content)
+                        textEditor.openWith(qsTr("编辑文字素材"), qsTr("输入要由自研算法融入画面的文字"), 80, content)
                     }
                     onPreview: (assetId) => page.pageState.downloads.openPreview(assetId)
                 }
@@ -148,8 +148,8 @@ Item {
         id: deleteDialog
         objectName: "deleteGeneratedDialog"
         property string assetId
-        confirmText: "删除"
-        cancelText: "取消"
+        confirmText: qsTr("删除")
+        cancelText: qsTr("取消")
         onConfirmed: page.pageState.originals.deleteGeneratedAsset(deleteDialog.assetId)
     }
 
@@ -157,8 +157,8 @@ Item {
         id: textEditor
         objectName: "textMaterialEditor"
         property int editIndex: -1
-        fieldLabel: "文字内容"
-        note: "文字的字体、色彩、动势与层级由自研算法根据商品、平台和封面构图自由设计，不在本地限制样式。"
+        fieldLabel: qsTr("文字内容")
+        note: qsTr("文字的字体、色彩、动势与层级由自研算法根据商品、平台和封面构图自由设计，不在本地限制样式。")
         requireText: true
         onAccepted: (text) => page.pageState.library.editTextMaterial(textEditor.editIndex, text)
     }
@@ -200,7 +200,7 @@ Item {
             border.width: 2
             BodyText {
                 anchors.centerIn: parent
-                text: "松开即可上传商品原图（最多 4 张）"
+                text: qsTr("松开即可上传商品原图（最多 4 张）")
                 color: AppTheme.titleText
                 font.pixelSize: AppTheme.textSize.subtitle
             }

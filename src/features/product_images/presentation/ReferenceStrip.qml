@@ -13,8 +13,8 @@ ColumnLayout {
     spacing: AppTheme.space.compact
 
     SectionLabel {
-        text: "商品原图与参考素材"
-        caption: "仅供自研算法参考，不会出现在生成结果中。点击缩略图查看大图。"
+        text: qsTr("商品原图与参考素材")
+        caption: qsTr("仅供自研算法参考，不会出现在生成结果中。点击缩略图查看大图。")
     }
 
     Flow {
@@ -66,7 +66,7 @@ ColumnLayout {
                 width: 24; height: 24
                 iconName: "more"
                 iconSize: AppTheme.control.iconSmall
-                tip: "参考图操作"
+                tip: qsTr("参考图操作")
                 // Over a picture the button needs a backing of its own to be seen.
                 background: Rectangle { radius: height / 2; color: AppTheme.glass(menuButton.hovered ? 0.4 : 0.25) }
                 onClicked: actions.open()
@@ -77,14 +77,14 @@ ColumnLayout {
                     background: Rectangle { implicitWidth: 140; radius: AppTheme.corner.tile; color: AppTheme.surface; border.color: AppTheme.border }
                     TileAction {
                         objectName: "referenceAction:primary"
-                        text: "设为主参考"
+                        text: qsTr("设为主参考")
                         visible: tile.canSetPrimary
                         height: visible ? implicitHeight : 0
                         onTriggered: tile.pageState.originals.selectFrontReference(tile.assetId)
                     }
                     TileAction {
                         objectName: "referenceAction:delete"
-                        text: "删除原图"
+                        text: qsTr("删除原图")
                         visible: tile.canDelete
                         height: visible ? implicitHeight : 0
                         onTriggered: tile.pageState.originals.deleteOriginal(tile.assetId)

@@ -37,9 +37,9 @@ Rectangle {
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
             }
-            IconButton { objectName: "previewResult:" + card.assetId; iconName: "search"; tip: "查看大图"; enabled: !card.busy; onClicked: card.previewRequested() }
-            IconButton { objectName: "downloadResult:" + card.assetId; iconName: "download"; tip: "下载图片"; enabled: !card.busy; onClicked: card.downloadRequested() }
-            IconButton { objectName: "deleteResult:" + card.assetId; iconName: "trash"; tip: "删除图片"; danger: true; enabled: !card.busy; onClicked: card.deleteRequested() }
+            IconButton { objectName: "previewResult:" + card.assetId; iconName: "search"; tip: qsTr("查看大图"); enabled: !card.busy; onClicked: card.previewRequested() }
+            IconButton { objectName: "downloadResult:" + card.assetId; iconName: "download"; tip: qsTr("下载图片"); enabled: !card.busy; onClicked: card.downloadRequested() }
+            IconButton { objectName: "deleteResult:" + card.assetId; iconName: "trash"; tip: qsTr("删除图片"); danger: true; enabled: !card.busy; onClicked: card.deleteRequested() }
         }
         Item {
             Layout.fillWidth: true
@@ -55,7 +55,7 @@ Rectangle {
                 radius: AppTheme.corner.tile
                 visible: card.imageUrl.length === 0
                 color: AppTheme.thumbnail
-                Caption { anchors.centerIn: parent; text: "暂无图片" }
+                Caption { anchors.centerIn: parent; text: qsTr("暂无图片") }
             }
             TapHandler {
                 enabled: !card.busy && card.imageUrl.length > 0
@@ -67,7 +67,7 @@ Rectangle {
                 visible: card.busy
                 color: AppTheme.veil
                 Accessible.role: Accessible.StaticText
-                Accessible.name: "处理中"
+                Accessible.name: qsTr("处理中")
                 Spinner { anchors.centerIn: parent; running: card.busy; color: AppTheme.white }
             }
         }

@@ -18,7 +18,7 @@ Card {
     BodyText {
         objectName: "resultsHint"
         visible: !results.pageState.hasImageProject
-        text: "先选择商品，再上传至少一张商品原图。"
+        text: qsTr("先选择商品，再上传至少一张商品原图。")
         Layout.fillWidth: true
     }
 
@@ -29,7 +29,7 @@ Card {
 
         RowLayout {
             Layout.fillWidth: true
-            Heading { text: "算法生成结果"; Layout.fillWidth: true }
+            Heading { text: qsTr("算法生成结果"); Layout.fillWidth: true }
             ExportPresetPicker {
                 objectName: "exportPreset"
                 choice: results.pageState.downloads.exportChoice
@@ -50,7 +50,7 @@ Card {
                 onClicked: results.pageState.downloads.showBatchPicker()
             }
         }
-        Caption { text: "这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。"; Layout.fillWidth: true }
+        Caption { text: qsTr("这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。"); Layout.fillWidth: true }
 
         // A batch save: how far it is, which picture, and a way to stop it.
         RowLayout {
@@ -68,7 +68,7 @@ Card {
             }
             Caption {
                 objectName: "saveProgressText"
-                text: results.pageState.downloads.cancelling ? "正在取消…" : results.pageState.downloads.progressText
+                text: results.pageState.downloads.cancelling ? qsTr("正在取消…") : results.pageState.downloads.progressText
                 elide: Text.ElideMiddle
                 Layout.fillWidth: true
             }
@@ -76,7 +76,7 @@ Card {
                 objectName: "cancelSave"
                 small: true
                 iconName: "stop"
-                text: "取消"
+                text: qsTr("取消")
                 enabled: !results.pageState.downloads.cancelling
                 onClicked: results.pageState.downloads.cancelSaving()
             }
@@ -95,7 +95,7 @@ Card {
         BodyText {
             objectName: "resultsEmpty"
             visible: results.generation.showEmptyHint
-            text: "暂无算法生成结果。选择场景并生成后，图片会显示在这里。"
+            text: qsTr("暂无算法生成结果。选择场景并生成后，图片会显示在这里。")
             Layout.fillWidth: true
         }
 

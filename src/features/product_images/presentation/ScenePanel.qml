@@ -13,15 +13,15 @@ ColumnLayout {
     spacing: AppTheme.space.medium
 
     SectionLabel {
-        text: "场景模板"
-        caption: "单选一个场景方向。白底图仅生成无文字、无场景的纯白商品图，并会关闭其他出图模式。"
+        text: qsTr("场景模板")
+        caption: qsTr("单选一个场景方向。白底图仅生成无文字、无场景的纯白商品图，并会关闭其他出图模式。")
     }
     Flow {
         Layout.fillWidth: true
         spacing: AppTheme.space.small
         FilterChip {
             objectName: "templateChip:white"
-            label: "白底图"
+            label: qsTr("白底图")
             checkable: false
             checked: scene.record.whiteBackgroundMode
             enabled: !scene.pageState.busy
@@ -50,7 +50,7 @@ ColumnLayout {
         opacity: scene.record.whiteBackgroundMode ? 0.42 : 1
         enabled: !scene.record.whiteBackgroundMode
 
-        SectionLabel { text: "图片图组" }
+        SectionLabel { text: qsTr("图片图组") }
         Flow {
             Layout.fillWidth: true
             spacing: AppTheme.space.small
@@ -85,7 +85,7 @@ ColumnLayout {
                 x: AppTheme.space.cozy; y: AppTheme.space.cozy
                 width: parent.width - 2 * AppTheme.space.cozy
                 spacing: AppTheme.space.tiny
-                BodyText { text: "详情单图工作流"; color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
+                BodyText { text: qsTr("详情单图工作流"); color: AppTheme.titleText; font.weight: AppTheme.weight.bold; Layout.fillWidth: true }
                 Caption { text: scene.library.detailGuideText; Layout.fillWidth: true }
             }
         }

@@ -8,12 +8,12 @@ Select {
     id: picker
     required property ProductChooser chooser
     large: true
-    hint: "选择商品"
+    hint: qsTr("选择商品")
     focusPolicy: Qt.StrongFocus
     model: picker.chooser.productList
     textRole: "name"
     valueRole: "id"
     currentIndex: picker.chooser.chosenIndex
-    Accessible.name: "选择商品"
+    Accessible.name: qsTr("选择商品")
     onActivated: (index) => picker.chooser.choose(picker.valueAt(index))
 }

@@ -56,7 +56,7 @@ Dialog {
     readonly property bool box: sizingSelect.currentValue === "box"
     readonly property bool jpeg: formatSelect.currentValue === "jpeg"
 
-    title: presetId.length > 0 ? "编辑导出规格" : "新建导出规格"
+    title: presetId.length > 0 ? qsTr("编辑导出规格") : qsTr("新建导出规格")
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
@@ -84,8 +84,8 @@ Dialog {
             id: nameField
             objectName: "presetNameField"
             Layout.fillWidth: true
-            label: "名称"
-            placeholderText: "例如：小红书 封面"
+            label: qsTr("名称")
+            placeholderText: qsTr("例如：小红书 封面")
             maximumLength: 40
         }
 
@@ -95,13 +95,13 @@ Dialog {
             LabelledSelect {
                 id: platformSelect
                 objectName: "presetPlatformSelect"
-                label: "平台"
+                label: qsTr("平台")
                 model: dialog.pageState.exportPresets.platformChoices
             }
             LabelledSelect {
                 id: sizingSelect
                 objectName: "presetSizingSelect"
-                label: "尺寸方式"
+                label: qsTr("尺寸方式")
                 model: dialog.pageState.presetSizingChoices
             }
         }
@@ -112,20 +112,20 @@ Dialog {
             NumberField {
                 id: widthField
                 objectName: "presetWidthField"
-                label: sizingSelect.currentValue === "longest_side" ? "最长边（px）"
-                     : dialog.box ? "宽（px）" : "宽度（px）"
+                label: sizingSelect.currentValue === "longest_side" ? qsTr("最长边（px）")
+                     : dialog.box ? qsTr("宽（px）") : qsTr("宽度（px）")
             }
             NumberField {
                 id: heightField
                 objectName: "presetHeightField"
                 visible: dialog.box
-                label: "高（px）"
+                label: qsTr("高（px）")
             }
             LabelledSelect {
                 id: fitSelect
                 objectName: "presetFitSelect"
                 visible: dialog.box
-                label: "适配"
+                label: qsTr("适配")
                 // Its choices are the longest texts of the row.
                 Layout.preferredWidth: 160
                 model: dialog.pageState.presetFitChoices
@@ -135,7 +135,7 @@ Dialog {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: AppTheme.space.tiny
-            Caption { text: "背景色"; Layout.fillWidth: true }
+            Caption { text: qsTr("背景色"); Layout.fillWidth: true }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: AppTheme.space.small
@@ -147,7 +147,7 @@ Dialog {
                     id: backgroundField
                     objectName: "presetBackgroundField"
                     Layout.fillWidth: true
-                    label: "背景色（#rrggbb）"
+                    label: qsTr("背景色（#rrggbb）")
                     maximumLength: 7
                 }
             }
@@ -159,20 +159,20 @@ Dialog {
             LabelledSelect {
                 id: formatSelect
                 objectName: "presetFormatSelect"
-                label: "格式"
+                label: qsTr("格式")
                 model: dialog.pageState.presetFormatChoices
             }
             NumberField {
                 id: minQualityField
                 objectName: "presetMinQualityField"
                 visible: dialog.jpeg
-                label: "JPEG 质量下限"
+                label: qsTr("JPEG 质量下限")
             }
             NumberField {
                 id: maxQualityField
                 objectName: "presetMaxQualityField"
                 visible: dialog.jpeg
-                label: "JPEG 质量上限"
+                label: qsTr("JPEG 质量上限")
             }
         }
 
@@ -182,7 +182,7 @@ Dialog {
             NumberField {
                 id: capField
                 objectName: "presetMaxKilobytesField"
-                label: "文件大小上限（KB）"
+                label: qsTr("文件大小上限（KB）")
             }
             BodyText {
                 objectName: "presetMegabytes"
@@ -191,12 +191,12 @@ Dialog {
                 text: dialog.pageState.megabytesText(capField.text)
                 color: AppTheme.labelText
                 wrapMode: Text.NoWrap
-                Accessible.name: "文件大小上限 " + text
+                Accessible.name: qsTr("文件大小上限 %1").arg(text)
             }
             NumberField {
                 id: minSideField
                 objectName: "presetMinSideField"
-                label: "最小尺寸（px）"
+                label: qsTr("最小尺寸（px）")
             }
         }
 
@@ -217,14 +217,14 @@ Dialog {
             HeroOutlinedButton {
                 id: cancelButton
                 objectName: "presetCancelButton"
-                text: "取消"
+                text: qsTr("取消")
                 implicitHeight: AppTheme.control.regular
                 Layout.preferredWidth: 90
                 onClicked: dialog.close()
             }
             HeroFilledButton {
                 objectName: "presetSaveButton"
-                text: "保存"
+                text: qsTr("保存")
                 implicitHeight: AppTheme.control.regular
                 Layout.preferredWidth: 90
                 onClicked: dialog.save()

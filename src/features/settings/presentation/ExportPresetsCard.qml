@@ -18,15 +18,15 @@ Card {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: AppTheme.space.hairline
-            Heading { text: "导出规格"; Layout.fillWidth: true }
+            Heading { text: qsTr("导出规格"); Layout.fillWidth: true }
             Caption {
-                text: "保存图片时按所选规格调整尺寸、格式和文件大小。删除规格不会影响已保存的图片。"
+                text: qsTr("保存图片时按所选规格调整尺寸、格式和文件大小。删除规格不会影响已保存的图片。")
                 Layout.fillWidth: true
             }
         }
         ActionButton {
             objectName: "newPresetButton"
-            text: "新建规格"
+            text: qsTr("新建规格")
             iconName: "plus"
             filled: true
             small: true
@@ -50,8 +50,8 @@ Card {
         id: removeDialog
         objectName: "removePresetDialog"
         property string presetId
-        title: "删除导出规格"
-        confirmText: "删除"
+        title: qsTr("删除导出规格")
+        confirmText: qsTr("删除")
         onConfirmed: card.s.removePreset(presetId)
     }
 
@@ -99,7 +99,7 @@ Card {
                 }
                 Tag {
                     visible: row.builtIn
-                    text: "内置"
+                    text: qsTr("内置")
                     foreground: AppTheme.primarySoft
                     fill: AppTheme.tint(AppTheme.primary, 0.16)
                 }
@@ -110,7 +110,7 @@ Card {
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 Layout.preferredWidth: Math.max(110, rowLine.width * 0.14)
-                Accessible.name: "平台 " + text
+                Accessible.name: qsTr("平台 %1").arg(text)
             }
             BodyText {
                 objectName: "presetSummary:" + row.name
@@ -129,29 +129,29 @@ Card {
                 ActionButton {
                     objectName: "copyPreset:" + row.name
                     visible: card.s.presetCopyable(row.presetId)
-                    text: "复制"
+                    text: qsTr("复制")
                     iconName: "layers"
                     small: true
-                    Accessible.name: "复制 " + row.name
+                    Accessible.name: qsTr("复制 %1").arg(row.name)
                     onClicked: editor.openWith(card.s.exportPresets.draftOf(row.presetId))
                 }
                 ActionButton {
                     objectName: "editPreset:" + row.name
                     visible: !row.builtIn
-                    text: "编辑"
+                    text: qsTr("编辑")
                     iconName: "note"
                     small: true
-                    Accessible.name: "编辑 " + row.name
+                    Accessible.name: qsTr("编辑 %1").arg(row.name)
                     onClicked: editor.openWith(card.s.exportPresets.draftOf(row.presetId))
                 }
                 ActionButton {
                     objectName: "removePreset:" + row.name
                     visible: !row.builtIn
-                    text: "删除"
+                    text: qsTr("删除")
                     iconName: "trash"
                     small: true
                     tone: AppTheme.dangerText
-                    Accessible.name: "删除 " + row.name
+                    Accessible.name: qsTr("删除 %1").arg(row.name)
                     onClicked: {
                         removeDialog.presetId = row.presetId
                         removeDialog.message = card.s.removePresetQuestion(row.name)

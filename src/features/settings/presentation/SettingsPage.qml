@@ -35,7 +35,7 @@ Item {
         spacing: AppTheme.space.roomy
 
         Heading {
-            text: "设置"
+            text: qsTr("设置")
             font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
             Layout.fillWidth: true
         }
@@ -71,26 +71,26 @@ Item {
                         width: parent.width - 56
                         spacing: AppTheme.space.medium
                         Heading {
-                            text: "客户端信息"; Layout.fillWidth: true
+                            text: qsTr("客户端信息"); Layout.fillWidth: true
                             font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
                         }
                         BodyText {
-                            text: "这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。"
+                            text: qsTr("这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。")
                             lineHeight: 1.7; Layout.fillWidth: true
                         }
                         Rectangle { color: AppTheme.divider; implicitHeight: 1; Layout.fillWidth: true; Layout.topMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large }
                         Heading {
-                            text: "当前设备"; Layout.fillWidth: true
+                            text: qsTr("当前设备"); Layout.fillWidth: true
                             font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight
                         }
-                        InfoLine { objectName: "deviceName"; label: "设备名称"; value: page.s.deviceName }
-                        InfoLine { objectName: "deviceId"; label: "设备 ID"; value: page.s.deviceId }
-                        InfoLine { objectName: "systemVersion"; label: "系统版本"; value: page.s.systemVersion }
-                        InfoLine { objectName: "clientVersion"; label: "客户端版本"; value: page.s.clientVersion }
+                        InfoLine { objectName: "deviceName"; label: qsTr("设备名称"); value: page.s.deviceName }
+                        InfoLine { objectName: "deviceId"; label: qsTr("设备 ID"); value: page.s.deviceId }
+                        InfoLine { objectName: "systemVersion"; label: qsTr("系统版本"); value: page.s.systemVersion }
+                        InfoLine { objectName: "clientVersion"; label: qsTr("客户端版本"); value: page.s.clientVersion }
                         HeroOutlinedButton {
                             objectName: "openLogFolderButton"
                             leftPadding: 22; rightPadding: 22
-                            text: "打开日志文件夹"
+                            text: qsTr("打开日志文件夹")
                             Accessible.description: page.s.logFolder
                             onClicked: page.s.openLogFolder()
                         }
@@ -100,7 +100,7 @@ Item {
                 Card {
                     objectName: "noticeCard"
                     Layout.fillWidth: true
-                    title: "桌面通知"
+                    title: qsTr("桌面通知")
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space.compact
@@ -114,10 +114,28 @@ Item {
                         BodyText {
                             id: noticeText
                             Layout.fillWidth: true
-                            text: "在其他窗口时，生成、批量任务、批量保存和更新下载完成后发送桌面通知"
+                            text: qsTr("在其他窗口时，生成、批量任务、批量保存和更新下载完成后发送桌面通知")
                             color: AppTheme.surfaceText
                             MouseArea { anchors.fill: parent; onClicked: noticeTick.toggle() }
                         }
+                    }
+                }
+
+                // Spoken at once: every open page changes in place, and the next start keeps it.
+                Card {
+                    objectName: "languageCard"
+                    Layout.fillWidth: true
+                    title: qsTr("语言")
+                    Select {
+                        objectName: "languageSelect"
+                        hint: qsTr("语言")
+                        Accessible.name: qsTr("界面语言")
+                        model: page.s.languageChoices
+                        textRole: "label"
+                        valueRole: "value"
+                        currentIndex: page.s.languageIndex
+                        Layout.preferredWidth: 240
+                        onActivated: (index) => page.s.chooseLanguage(index)
                     }
                 }
             }
@@ -133,16 +151,16 @@ Item {
                 Card {
                     objectName: "accountCard"
                     Layout.fillWidth: true
-                    title: "Zorlet 账户"
-                    InfoLine { objectName: "phone"; label: "登录手机号"; value: page.s.phoneText }
+                    title: qsTr("Zorlet 账户")
+                    InfoLine { objectName: "phone"; label: qsTr("登录手机号"); value: page.s.phoneText }
                     BodyText {
-                        text: "该账户可用于恢复本产品的服务额度，并将逐步用于其他 Zorlet 产品。各产品的服务额度分别管理。"
+                        text: qsTr("该账户可用于恢复本产品的服务额度，并将逐步用于其他 Zorlet 产品。各产品的服务额度分别管理。")
                         Layout.fillWidth: true
                     }
                     HeroOutlinedButton {
                         objectName: "logoutButton"
                         leftPadding: 22; rightPadding: 22
-                        text: "退出登录"
+                        text: qsTr("退出登录")
                         onClicked: page.s.logout()
                     }
                 }
@@ -150,9 +168,9 @@ Item {
                 Card {
                     objectName: "updateCard"
                     Layout.fillWidth: true
-                    title: "客户端更新"
-                    InfoLine { objectName: "updateStatus"; label: "检查结果"; value: page.s.updateStatus }
-                    InfoLine { objectName: "updateVersion"; visible: page.s.hasUpdate; label: "可用版本"; value: page.s.updateVersion }
+                    title: qsTr("客户端更新")
+                    InfoLine { objectName: "updateStatus"; label: qsTr("检查结果"); value: page.s.updateStatus }
+                    InfoLine { objectName: "updateVersion"; visible: page.s.hasUpdate; label: qsTr("可用版本"); value: page.s.updateVersion }
                     BodyText {
                         objectName: "releaseNotes"
                         visible: page.s.hasUpdate && text.length > 0
@@ -171,7 +189,7 @@ Item {
                         HeroOutlinedButton {
                             objectName: "checkUpdateButton"
                             leftPadding: 22; rightPadding: 22
-                            text: "检查更新"
+                            text: qsTr("检查更新")
                             enabled: page.s.checkEnabled
                             onClicked: page.s.checkForUpdate()
                         }
@@ -188,11 +206,11 @@ Item {
                 Card {
                     objectName: "quotaCard"
                     Layout.fillWidth: true
-                    title: "服务额度账户"
-                    InfoLine { objectName: "balance"; label: "可用余额"; value: page.s.balanceText }
-                    InfoLine { objectName: "total"; label: "累计获得"; value: page.s.totalText }
+                    title: qsTr("服务额度账户")
+                    InfoLine { objectName: "balance"; label: qsTr("可用余额"); value: page.s.balanceText }
+                    InfoLine { objectName: "total"; label: qsTr("累计获得"); value: page.s.totalText }
                     BodyText {
-                        text: "兑换码和支付宝购买的服务额度都进入当前 Zorlet 账户。服务额度不可转让、提现或兑换现金。"
+                        text: qsTr("兑换码和支付宝购买的服务额度都进入当前 Zorlet 账户。服务额度不可转让、提现或兑换现金。")
                         Layout.fillWidth: true
                     }
                 }
@@ -200,35 +218,35 @@ Item {
                 Card {
                     objectName: "engineCard"
                     Layout.fillWidth: true
-                    title: "引擎状态"
-                    InfoLine { label: "工作流引擎"; value: page.s.workflowEngine }
-                    InfoLine { label: "商品图引擎"; value: page.s.imageEngine }
-                    InfoLine { label: "文案引擎"; value: page.s.copyEngine }
-                    InfoLine { label: "海报引擎"; value: page.s.posterEngine }
-                    InfoLine { objectName: "engineStatus"; label: "服务状态"; value: page.s.engineStatus }
+                    title: qsTr("引擎状态")
+                    InfoLine { label: qsTr("工作流引擎"); value: page.s.workflowEngine }
+                    InfoLine { label: qsTr("商品图引擎"); value: page.s.imageEngine }
+                    InfoLine { label: qsTr("文案引擎"); value: page.s.copyEngine }
+                    InfoLine { label: qsTr("海报引擎"); value: page.s.posterEngine }
+                    InfoLine { objectName: "engineStatus"; label: qsTr("服务状态"); value: page.s.engineStatus }
                 }
 
                 Card {
                     objectName: "priceCard"
                     Layout.fillWidth: true
-                    title: "消费规则"
-                    InfoLine { label: "商品文案"; value: "每次成功消耗 5 点" }
-                    InfoLine { label: "算法生成图片"; value: "每成功 1 张消耗 9 点" }
-                    InfoLine { label: "其他文字算法生成"; value: "每次成功消耗 3 点" }
-                    InfoLine { label: "高清导出"; value: "免费" }
-                    BodyText { text: "失败、取消和审核未通过不扣费。"; Layout.fillWidth: true }
+                    title: qsTr("消费规则")
+                    InfoLine { label: qsTr("商品文案"); value: qsTr("每次成功消耗 5 点") }
+                    InfoLine { label: qsTr("算法生成图片"); value: qsTr("每成功 1 张消耗 9 点") }
+                    InfoLine { label: qsTr("其他文字算法生成"); value: qsTr("每次成功消耗 3 点") }
+                    InfoLine { label: qsTr("高清导出"); value: qsTr("免费") }
+                    BodyText { text: qsTr("失败、取消和审核未通过不扣费。"); Layout.fillWidth: true }
                 }
 
                 Card {
                     objectName: "connectionCard"
                     Layout.fillWidth: true
-                    title: "连接状态"
-                    InfoLine { objectName: "serviceHealth"; label: "服务健康"; value: page.s.serviceHealth }
-                    InfoLine { objectName: "serviceError"; visible: page.s.serviceError.length > 0; label: "失败原因"; value: page.s.serviceError }
+                    title: qsTr("连接状态")
+                    InfoLine { objectName: "serviceHealth"; label: qsTr("服务健康"); value: page.s.serviceHealth }
+                    InfoLine { objectName: "serviceError"; visible: page.s.serviceError.length > 0; label: qsTr("失败原因"); value: page.s.serviceError }
                     HeroOutlinedButton {
                         objectName: "recheckButton"
                         leftPadding: 22; rightPadding: 22
-                        text: "重新检测"
+                        text: qsTr("重新检测")
                         onClicked: page.s.recheckConnection()
                     }
                 }

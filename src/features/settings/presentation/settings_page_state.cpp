@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/config/app_config.h"
+#include "core/i18n/language.h"
 #include "core/platform/url_opener.h"
 #include "core/storage/app_preferences.h"
 #include "features/auth/application/auth_controller.h"
@@ -13,7 +14,7 @@
 namespace kestrova {
 
 namespace {
-const QString kNotConnected = QStringLiteral("未连接");
+QString notConnected() { return SettingsPageState::tr("未连接"); }
 const QString kNone = QStringLiteral("--");
 }  // namespace
 
@@ -24,14 +25,14 @@ QVariantMap choice(const QString& value, const QString& label) {
 }
 
 QVariantList sizingChoices() {
-    return {choice(QStringLiteral("box"), QStringLiteral("固定宽高")),
-            choice(QStringLiteral("width"), QStringLiteral("固定宽度，高度随图")),
-            choice(QStringLiteral("longest_side"), QStringLiteral("最长边"))};
+    return {choice(QStringLiteral("box"), SettingsPageState::tr("固定宽高")),
+            choice(QStringLiteral("width"), SettingsPageState::tr("固定宽度，高度随图")),
+            choice(QStringLiteral("longest_side"), SettingsPageState::tr("最长边"))};
 }
 
 QVariantList fitChoices() {
-    return {choice(QStringLiteral("pad"), QStringLiteral("留白补齐，不裁切商品")),
-            choice(QStringLiteral("crop"), QStringLiteral("裁剪填满"))};
+    return {choice(QStringLiteral("pad"), SettingsPageState::tr("留白补齐，不裁切商品")),
+            choice(QStringLiteral("crop"), SettingsPageState::tr("裁剪填满"))};
 }
 
 QVariantList formatChoices() {
@@ -39,9 +40,9 @@ QVariantList formatChoices() {
 }
 
 QVariantList backgroundChoices() {
-    return {choice(QStringLiteral("#ffffff"), QStringLiteral("白色")),
-            choice(QStringLiteral("#f5f5f5"), QStringLiteral("浅灰")),
-            choice(QStringLiteral("#000000"), QStringLiteral("黑色"))};
+    return {choice(QStringLiteral("#ffffff"), SettingsPageState::tr("白色")),
+            choice(QStringLiteral("#f5f5f5"), SettingsPageState::tr("浅灰")),
+            choice(QStringLiteral("#000000"), SettingsPageState::tr("黑色"))};
 }
 }  // namespace
 
@@ -54,10 +55,13 @@ SettingsPageState::SettingsPageState(std::shared_ptr<AccountController> account,
       m_update(std::move(update)),
       m_devices(std::move(devices)),
       m_presets(presets ? std::move(presets) : std::make_shared<ExportPresets>(nullptr)) {
-    m_sizingChoices.setItems(sizingChoices());
-    m_fitChoices.setItems(fitChoices());
-    m_formatChoices.setItems(formatChoices());
-    m_backgroundChoices.setItems(backgroundChoices());
+    fillChoices();
+    // Texts made here follow the language; the choice models are filled again in place.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        fillChoices();
+        refresh();
+        Q_EMIT languageIndexChanged();
+    });
     using S = SettingsPageState;
     m_changes.track(this, &S::deviceNameChanged, &S::deviceName);
     m_changes.track(this, &S::deviceIdChanged, &S::deviceId);
@@ -125,9 +129,42 @@ void SettingsPageState::setDesktopNotifications(bool enabled) {
 
 void SettingsPageState::refresh() { m_changes.publish(); }
 
+void SettingsPageState::fillChoices() {
+    m_sizingChoices.setItems(sizingChoices());
+    m_fitChoices.setItems(fitChoices());
+    m_formatChoices.setItems(formatChoices());
+    m_backgroundChoices.setItems(backgroundChoices());
+    // Each language by its own name, whatever the program speaks.
+    m_languageChoices.setItems({choice(Language::key(Language::Choice::system), tr("跟随系统")),
+                                choice(Language::key(Language::Choice::chinese), QStringLiteral("简体中文")),
+                                choice(Language::key(Language::Choice::english), QStringLiteral("English"))});
+}
+
+int SettingsPageState::languageIndex() const {
+    switch (Language::instance().choice()) {
+    case Language::Choice::system:
+        return 0;
+    case Language::Choice::chinese:
+        return 1;
+    case Language::Choice::english:
+        return 2;
+    }
+    return 1;
+}
+
+void SettingsPageState::chooseLanguage(int index) {
+    static constexpr Language::Choice kByIndex[] = {Language::Choice::system, Language::Choice::chinese,
+                                                    Language::Choice::english};
+    if (index < 0 || index >= int(std::size(kByIndex))) return;
+    const Language::Choice choice = kByIndex[index];
+    if (m_preferences) m_preferences->setLanguage(Language::key(choice));
+    Language::instance().apply(choice);
+    Q_EMIT languageIndexChanged();
+}
+
 bool SettingsPageState::connectedSession() const { return m_account->hasStudioSession() && m_device; }
 
-QString SettingsPageState::deviceName() const { return connectedSession() ? m_device->deviceName : kNotConnected; }
+QString SettingsPageState::deviceName() const { return connectedSession() ? m_device->deviceName : notConnected(); }
 
 QString SettingsPageState::deviceId() const { return connectedSession() ? m_device->deviceId : kNone; }
 
@@ -138,7 +175,7 @@ QString SettingsPageState::systemVersion() const {
 QString SettingsPageState::clientVersionText() { return clientVersion(); }
 
 QString SettingsPageState::phoneText() const {
-    return m_account->hasAccountSession() ? m_account->phoneMasked() : QStringLiteral("未登录");
+    return m_account->hasAccountSession() ? m_account->phoneMasked() : tr("未登录");
 }
 
 QString SettingsPageState::updateStatus() const { return m_update->statusLabel(); }
@@ -159,11 +196,11 @@ bool SettingsPageState::installVisible() const {
 }
 
 QString SettingsPageState::installText() const {
-    return m_update->requiresUpdate() ? QStringLiteral("立即更新") : QStringLiteral("下载并安装");
+    return m_update->requiresUpdate() ? tr("立即更新") : tr("下载并安装");
 }
 
-QString SettingsPageState::balanceText() const { return QString::number(m_account->quotaRemaining()) + QStringLiteral(" 点"); }
-QString SettingsPageState::totalText() const { return QString::number(m_account->quotaTotal()) + QStringLiteral(" 点"); }
+QString SettingsPageState::balanceText() const { return tr("%1 点").arg(m_account->quotaRemaining()); }
+QString SettingsPageState::totalText() const { return tr("%1 点").arg(m_account->quotaTotal()); }
 
 namespace {
 template <class Read>
@@ -175,7 +212,7 @@ QString engineLine(const AccountController& account, Read read, const QString& f
 
 QString SettingsPageState::workflowEngine() const {
     return engineLine(*m_account, [](const PublicEngineInfo& e) { return e.workflowEngineName; },
-                      QStringLiteral("Kestrova 自研算法引擎"));
+                      tr("Kestrova 自研算法引擎"));
 }
 QString SettingsPageState::imageEngine() const {
     return engineLine(*m_account, [](const PublicEngineInfo& e) { return e.imageEngineName; },
@@ -190,11 +227,11 @@ QString SettingsPageState::posterEngine() const {
                       QStringLiteral("Kestrova Poster Engine"));
 }
 QString SettingsPageState::engineStatus() const {
-    return engineLine(*m_account, [](const PublicEngineInfo& e) { return e.engineStatus; }, kNotConnected);
+    return engineLine(*m_account, [](const PublicEngineInfo& e) { return e.engineStatus; }, notConnected());
 }
 
 QString SettingsPageState::serviceHealth() const {
-    return m_account->serviceConnected() ? QStringLiteral("服务端已连接") : QStringLiteral("服务端连接失败");
+    return m_account->serviceConnected() ? tr("服务端已连接") : tr("服务端连接失败");
 }
 
 QString SettingsPageState::serviceError() const { return m_account->serviceErrorText(); }
@@ -215,7 +252,7 @@ void SettingsPageState::setLogFolder(QString folder, std::shared_ptr<UrlOpener> 
 
 void SettingsPageState::openLogFolder() {
     if (m_logFolder.isEmpty() || !m_urlOpener || !QDir().mkpath(m_logFolder) || !m_urlOpener->openFolder(m_logFolder)) {
-        notify(QStringLiteral("无法打开日志文件夹。"));
+        notify(tr("无法打开日志文件夹。"));
     }
 }
 
@@ -224,13 +261,13 @@ void SettingsPageState::openLogFolder() {
 
 QString SettingsPageState::savePreset(const QVariantMap& draft) {
     const QString refusal = m_presets->saveDraft(draft);
-    if (refusal.isEmpty()) notify(QStringLiteral("导出规格已保存。"));
+    if (refusal.isEmpty()) notify(tr("导出规格已保存。"));
     return refusal;
 }
 
 QString SettingsPageState::removePreset(const QString& id) {
     const QString refusal = m_presets->remove(id);
-    notify(refusal.isEmpty() ? QStringLiteral("导出规格已删除。") : refusal);
+    notify(refusal.isEmpty() ? tr("导出规格已删除。") : refusal);
     return refusal;
 }
 
@@ -240,7 +277,7 @@ bool SettingsPageState::presetCopyable(const QString& id) const {
 }
 
 QString SettingsPageState::removePresetQuestion(const QString& name) const {
-    return QStringLiteral("删除导出规格“%1”？").arg(name);
+    return tr("删除导出规格“%1”？").arg(name);
 }
 
 QString SettingsPageState::megabytesText(const QString& kilobytes) const {

@@ -63,6 +63,9 @@ class SettingsPageState : public kestrova::PageState {
     Q_PROPERTY(kestrova::KeyedListModel* presetFitChoices READ presetFitChoices CONSTANT)
     Q_PROPERTY(kestrova::KeyedListModel* presetFormatChoices READ presetFormatChoices CONSTANT)
     Q_PROPERTY(kestrova::KeyedListModel* presetBackgroundChoices READ presetBackgroundChoices CONSTANT)
+    // The language the program speaks: following the system, Chinese or English (value and label).
+    Q_PROPERTY(kestrova::KeyedListModel* languageChoices READ languageChoices CONSTANT)
+    Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
 
 public:
     // Without `presets` the page keeps its own, over no preferences: it lists the built-in ones
@@ -108,6 +111,10 @@ public:
     [[nodiscard]] KeyedListModel* presetFitChoices() { return &m_fitChoices; }
     [[nodiscard]] KeyedListModel* presetFormatChoices() { return &m_formatChoices; }
     [[nodiscard]] KeyedListModel* presetBackgroundChoices() { return &m_backgroundChoices; }
+    [[nodiscard]] KeyedListModel* languageChoices() { return &m_languageChoices; }
+    [[nodiscard]] int languageIndex() const;
+    // Speaks the language at `index` of the choices at once and keeps it for the next start.
+    Q_INVOKABLE void chooseLanguage(int index);
 
     // The client card and the column stand side by side from 1120 px.
     Q_INVOKABLE bool sideBySide(double width) const { return width >= 1120; }
@@ -152,12 +159,14 @@ Q_SIGNALS:
     void serviceHealthChanged();
     void serviceErrorChanged();
     void desktopNotificationsChanged();
+    void languageIndexChanged();
 
 private:
     QCoro::Task<> loadDevice();
     [[nodiscard]] bool connectedSession() const;
     // Emits the signal of each property whose value moved since the last call.
     void refresh();
+    void fillChoices();
 
     std::shared_ptr<AccountController> m_account;
     std::shared_ptr<ClientUpdateController> m_update;
@@ -172,6 +181,7 @@ private:
     KeyedListModel m_fitChoices{{"value", "label"}, "value"};
     KeyedListModel m_formatChoices{{"value", "label"}, "value"};
     KeyedListModel m_backgroundChoices{{"value", "label"}, "value"};
+    KeyedListModel m_languageChoices{{"value", "label"}, "value"};
 };
 
 }  // namespace kestrova

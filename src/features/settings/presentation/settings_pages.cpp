@@ -22,7 +22,7 @@ void registerSettingsPages() {
             page->setLogFolder(c.read(logFolderProvider)->path, c.read(urlOpenerProvider));
             return page;
         },
-        SidebarEntry{QStringLiteral("设置"), QStringLiteral("gear"), 100});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "设置")), QStringLiteral("gear"), 100});
 }
 
 }  // namespace kestrova

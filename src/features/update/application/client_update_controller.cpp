@@ -22,16 +22,19 @@
 #include "core/network/http_exchange.h"
 #include "core/platform/process_launcher.h"
 #include "core/providers/root_providers.h"
+#include "core/i18n/language.h"
 #include "core/providers/service_providers.h"
 
 namespace kestrova {
 
 namespace {
 
-const QString kCheckFailedText = QStringLiteral("暂时无法检查更新，请稍后重试。");
-const QString kAddressRefusedText = QStringLiteral("更新下载地址校验失败。");
-const QString kVerifiedText = QStringLiteral("安装包已验证，客户端将退出并完成更新。");
-const QString kInstallFailedText = QStringLiteral("更新下载或安装失败，当前版本未受影响，请稍后重试。");
+// Kept as source texts: the message is read in the language spoken.
+const char* const kCheckFailedText = QT_TRANSLATE_NOOP("kestrova::ClientUpdateController", "暂时无法检查更新，请稍后重试。");
+const char* const kAddressRefusedText = QT_TRANSLATE_NOOP("kestrova::ClientUpdateController", "更新下载地址校验失败。");
+const char* const kVerifiedText = QT_TRANSLATE_NOOP("kestrova::ClientUpdateController", "安装包已验证，客户端将退出并完成更新。");
+const char* const kInstallFailedText =
+    QT_TRANSLATE_NOOP("kestrova::ClientUpdateController", "更新下载或安装失败，当前版本未受影响，请稍后重试。");
 
 // The feed entry is small; anything bigger is not one.
 constexpr qint64 kMaxFeedBytes = 256 * 1024;
@@ -59,6 +62,11 @@ ClientUpdateController::ClientUpdateController(Settings settings, std::shared_pt
     m_changes.track(this, &C::blockingChanged, &C::blocking);
     m_changes.track(this, &C::statusLabelChanged, &C::statusLabel);
     m_changes.track(this, &C::gateButtonTextChanged, &C::gateButtonText);
+    connect(&Language::instance(), &Language::changed, this, &ClientUpdateController::notify);
+}
+
+std::optional<QString> ClientUpdateController::message() const {
+    return m_message ? std::optional<QString>(tr(m_message)) : std::nullopt;
 }
 
 ClientUpdateController::~ClientUpdateController() = default;
@@ -78,25 +86,25 @@ bool ClientUpdateController::blocking() const {
 QString ClientUpdateController::statusLabel() const {
     switch (m_state) {
         case UpdateState::idle:
-            return QStringLiteral("等待检查");
+            return tr("等待检查");
         case UpdateState::checking:
-            return QStringLiteral("正在检查");
+            return tr("正在检查");
         case UpdateState::latest:
-            return QStringLiteral("已是最新版本");
+            return tr("已是最新版本");
         case UpdateState::available:
-            return m_requiresUpdate ? QStringLiteral("需要更新") : QStringLiteral("发现新版本");
+            return m_requiresUpdate ? tr("需要更新") : tr("发现新版本");
         case UpdateState::downloading:
-            return QStringLiteral("正在下载更新");
+            return tr("正在下载更新");
         case UpdateState::failed:
-            return QStringLiteral("暂时无法检查");
+            return tr("暂时无法检查");
     }
     return {};
 }
 
 QString ClientUpdateController::gateButtonText() const {
-    if (m_state != UpdateState::downloading) return QStringLiteral("下载并安装更新");
-    if (!m_progress) return QStringLiteral("正在准备更新…");
-    return QStringLiteral("正在下载 %1%").arg(qRound(*m_progress * 100));
+    if (m_state != UpdateState::downloading) return tr("下载并安装更新");
+    if (!m_progress) return tr("正在准备更新…");
+    return tr("正在下载 %1%").arg(qRound(*m_progress * 100));
 }
 
 void ClientUpdateController::requestCheck() { runDetached(checkForUpdate(false)); }
@@ -128,7 +136,7 @@ QCoro::Task<> ClientUpdateController::checkForUpdate(bool silent) {
     QPointer self = this;
     const int generation = ++m_checkGeneration;
     m_state = UpdateState::checking;
-    m_message.reset();
+    m_message = nullptr;
     notify();
     std::optional<ClientUpdate> entry;
     try {
@@ -142,7 +150,7 @@ QCoro::Task<> ClientUpdateController::checkForUpdate(bool silent) {
     if (!self || generation != m_checkGeneration || m_state != UpdateState::checking) co_return;
     if (!entry) {
         m_state = UpdateState::failed;
-        m_message = silent ? std::nullopt : std::optional<QString>(kCheckFailedText);
+        m_message = silent ? nullptr : kCheckFailedText;
     } else if (compareVersions(entry->version, m_settings.currentVersion) <= 0) {
         m_update.reset();
         m_requiresUpdate = false;
@@ -185,7 +193,7 @@ QCoro::Task<> ClientUpdateController::downloadAndInstall() {
         co_return;
     }
     m_state = UpdateState::downloading;
-    m_message.reset();
+    m_message = nullptr;
     m_progress = 0.0;
     notify();
 
@@ -223,8 +231,8 @@ QCoro::Task<> ClientUpdateController::downloadAndInstall() {
                                         : m_settings.applicationPath;
         if (m_notices) {
             // No page to open: the click only brings the window forward while the installer starts.
-            m_notices->workEnded(QStringLiteral("更新已下载"),
-                                 QStringLiteral("Kestrova Studio %1 已下载并通过校验，正在启动安装程序。").arg(update.version),
+            m_notices->workEnded(tr("更新已下载"),
+                                 tr("Kestrova Studio %1 已下载并通过校验，正在启动安装程序。").arg(update.version),
                                  QString());
         }
         launchInstaller(*m_launcher, m_settings.handOverKind, installerPath,

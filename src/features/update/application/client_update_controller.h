@@ -84,8 +84,8 @@ public:
     // The gate shows the first four notes.
     [[nodiscard]] QStringList gateNotes() const { return releaseNotes().mid(0, 4); }
     [[nodiscard]] bool downloading() const { return m_state == UpdateState::downloading; }
-    [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
-    [[nodiscard]] QString messageText() const { return m_message.value_or(QString()); }
+    [[nodiscard]] std::optional<QString> message() const;
+    [[nodiscard]] QString messageText() const { return message().value_or(QString()); }
     [[nodiscard]] const std::optional<double>& progress() const { return m_progress; }
     [[nodiscard]] bool hasProgress() const { return m_progress.has_value(); }
     [[nodiscard]] double progressValue() const { return m_progress.value_or(0.0); }
@@ -127,7 +127,7 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     UpdateState m_state = UpdateState::idle;
     std::optional<ClientUpdate> m_update;
-    std::optional<QString> m_message;
+    const char* m_message = nullptr;  // a source text, or none
     std::optional<double> m_progress;
     bool m_requiresUpdate = false;
     QString m_downloadFolder;

@@ -49,7 +49,7 @@ Rectangle {
         border.color: AppTheme.tint(AppTheme.secondary, 0.30)
         clip: true
         Accessible.role: Accessible.Dialog
-        Accessible.name: "需要更新客户端"
+        Accessible.name: qsTr("需要更新客户端")
         // A soft shadow from two wider, fainter plates behind the card.
         Rectangle {
             z: -1
@@ -72,13 +72,13 @@ Rectangle {
                 spacing: AppTheme.space.cozy
                 Icon { name: "new-releases"; color: AppTheme.secondary; size: 34 }
                 Heading {
-                    text: "需要更新客户端"
+                    text: qsTr("需要更新客户端")
                     font.pixelSize: AppTheme.textSize.headline; font.weight: AppTheme.weight.heavy
                     Layout.fillWidth: true
                 }
                 BodyText {
                     objectName: "gateText"
-                    text: "当前版本无法继续安全连接服务。请更新至 " + gate.controller.updateVersion + " 后继续使用。"
+                    text: qsTr("当前版本无法继续安全连接服务。请更新至 %1 后继续使用。").arg(gate.controller.updateVersion)
                     Layout.fillWidth: true
                 }
                 Repeater {

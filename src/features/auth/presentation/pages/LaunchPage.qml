@@ -138,14 +138,14 @@ Rectangle {
                 ColumnLayout {
                     spacing: AppTheme.space.hairline
                     Heading { text: "Kestrova Studio"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.heading; font.weight: AppTheme.weight.heavy }
-                    BodyText { text: "Zorlet 商品内容工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
+                    BodyText { text: qsTr("Zorlet 商品内容工作台"); color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.body }
                 }
             }
 
             Item { visible: !brand.compact; Layout.preferredHeight: 48 }
             Heading {
                 visible: !brand.compact
-                text: "让商品表达\n更清晰，更高效"
+                text: qsTr("让商品表达\n更清晰，更高效")
                 color: AppTheme.white
                 font.pixelSize: AppTheme.textSize.banner
                 font.weight: AppTheme.weight.heavy
@@ -154,7 +154,7 @@ Rectangle {
             Item { visible: !brand.compact; Layout.preferredHeight: AppTheme.space.roomy }
             BodyText {
                 visible: !brand.compact
-                text: "面向商品视觉与内容创作的一体化桌面工作台，\n以自研算法连接创意、排版与高清导出。"
+                text: qsTr("面向商品视觉与内容创作的一体化桌面工作台，\n以自研算法连接创意、排版与高清导出。")
                 color: AppTheme.bodyText
                 font.pixelSize: AppTheme.textSize.large
                 lineHeight: 1.5
@@ -164,9 +164,9 @@ Rectangle {
                 visible: !brand.compact
                 Layout.fillWidth: true
                 spacing: AppTheme.space.compact
-                FeatureChip { iconName: "devices"; label: "跨设备恢复" }
-                FeatureChip { iconName: "wallet"; label: "额度随账户保存" }
-                FeatureChip { iconName: "shield"; label: "安全验证" }
+                FeatureChip { iconName: "devices"; label: qsTr("跨设备恢复") }
+                FeatureChip { iconName: "wallet"; label: qsTr("额度随账户保存") }
+                FeatureChip { iconName: "shield"; label: qsTr("安全验证") }
             }
             Item { visible: !brand.compact; Layout.fillHeight: true; Layout.minimumHeight: 40 }
             RowLayout {

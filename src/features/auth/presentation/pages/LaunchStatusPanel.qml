@@ -16,7 +16,7 @@ ColumnLayout {
         font.pixelSize: AppTheme.textSize.display
         font.weight: AppTheme.weight.heavy
     }
-    BodyText { text: "正在同步账户和服务额度，请稍候。"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
+    BodyText { text: qsTr("正在同步账户和服务额度，请稍候。"); color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
     ProgressBar {
         objectName: "loadingProgress"
         indeterminate: true

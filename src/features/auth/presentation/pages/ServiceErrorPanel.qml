@@ -10,7 +10,7 @@ ColumnLayout {
     spacing: AppTheme.space.cozy
     Item { Layout.fillHeight: true }
     Icon { name: "cloud-off"; size: 44; color: AppTheme.dangerText }
-    Heading { text: "服务连接失败"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: AppTheme.weight.heavy }
+    Heading { text: qsTr("服务连接失败"); color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: AppTheme.weight.heavy }
     BodyText {
         objectName: "serviceErrorText"
         text: panel.pageState.serviceErrorText
@@ -21,7 +21,7 @@ ColumnLayout {
     }
     HeroFilledButton {
         objectName: "reconnectButton"
-        text: "重新连接"
+        text: qsTr("重新连接")
         Layout.fillWidth: true
         Layout.topMargin: AppTheme.space.medium
         onClicked: panel.pageState.retryConnection()

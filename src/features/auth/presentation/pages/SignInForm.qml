@@ -15,8 +15,8 @@ ColumnLayout {
         Layout.fillWidth: true
         ColumnLayout {
             spacing: AppTheme.space.tiny
-            Heading { text: "欢迎回来"; color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: AppTheme.weight.heavy }
-            BodyText { text: "使用手机号进入工作台"; color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
+            Heading { text: qsTr("欢迎回来"); color: AppTheme.white; font.pixelSize: AppTheme.textSize.display; font.weight: AppTheme.weight.heavy }
+            BodyText { text: qsTr("使用手机号进入工作台"); color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
         }
         Item { Layout.fillWidth: true }
         Rectangle {
@@ -29,7 +29,7 @@ ColumnLayout {
                 anchors.centerIn: parent
                 spacing: AppTheme.space.small
                 Rectangle { width: 8; height: 8; radius: height / 2; color: AppTheme.success; anchors.verticalCenter: parent.verticalCenter }
-                BodyText { text: "服务已连接"; color: AppTheme.successText; font.pixelSize: AppTheme.textSize.small; font.weight: AppTheme.weight.semibold }
+                BodyText { text: qsTr("服务已连接"); color: AppTheme.successText; font.pixelSize: AppTheme.textSize.small; font.weight: AppTheme.weight.semibold }
             }
         }
     }
@@ -39,8 +39,8 @@ ColumnLayout {
         objectName: "phoneField"
         Layout.fillWidth: true
         Layout.topMargin: 28
-        label: "手机号"
-        placeholderText: "请输入 11 位手机号"
+        label: qsTr("手机号")
+        placeholderText: qsTr("请输入 11 位手机号")
         iconName: "phone"
         maximumLength: 11
         inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -64,8 +64,8 @@ ColumnLayout {
             objectName: "codeField"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            label: "短信验证码"
-            placeholderText: "请输入验证码"
+            label: qsTr("短信验证码")
+            placeholderText: qsTr("请输入验证码")
             iconName: "shield"
             maximumLength: 8
             inputMethodHints: Qt.ImhDigitsOnly
@@ -163,7 +163,7 @@ ColumnLayout {
             objectName: "consentCheckBox"
             checked: form.s.consentGiven
             enabled: !form.s.busy
-            text: "我已阅读并同意"
+            text: qsTr("我已阅读并同意")
             Accessible.name: text
             onToggled: form.s.setConsent(checked)
             indicator: Rectangle {
@@ -195,7 +195,7 @@ ColumnLayout {
         Button {
             id: privacyButton
             objectName: "privacyPolicyButton"
-            text: "隐私政策"
+            text: qsTr("隐私政策")
             flat: true
             Accessible.name: text
             onClicked: form.s.openPrivacyPolicy()
@@ -224,7 +224,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: AppTheme.space.roomy
         Layout.preferredHeight: 56
-        text: "登录并进入工作台"
+        text: qsTr("登录并进入工作台")
         enabled: form.s.submitEnabled
         Accessible.name: text
         onClicked: form.s.verify()
@@ -282,7 +282,7 @@ ColumnLayout {
         Layout.topMargin: AppTheme.space.roomy
         spacing: AppTheme.space.snug
         Icon { name: "lock"; size: AppTheme.control.iconSmall; color: AppTheme.mutedText }
-        BodyText { text: "仅用于身份验证，不以第三方支付账户作为登录身份"; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
+        BodyText { text: qsTr("仅用于身份验证，不以第三方支付账户作为登录身份"); color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
     }
     // Extra height of the panel goes below the form.
     Item { Layout.fillHeight: true }

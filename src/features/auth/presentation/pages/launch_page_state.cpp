@@ -1,6 +1,7 @@
 #include "features/auth/presentation/pages/launch_page_state.h"
 
 #include "core/async/guarded.h"
+#include "core/i18n/language.h"
 #include "core/platform/url_opener.h"
 
 namespace kestrova {
@@ -48,6 +49,7 @@ LaunchPageState::LaunchPageState(std::shared_ptr<AccountController> controller, 
                               &C::privacyPolicyAcceptedChanged, &C::keyringWaitingChanged}) {
         connect(m_controller.get(), signal, this, &LaunchPageState::refresh);
     }
+    connect(&Language::instance(), &Language::changed, this, &LaunchPageState::refresh);
     connect(m_controller.get(), &C::pendingPhoneChanged, this, &LaunchPageState::restorePendingPhone);
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &LaunchPageState::tick);
@@ -115,8 +117,8 @@ QString LaunchPageState::bannerName() const {
 
 QString LaunchPageState::sendButtonText() const {
     const int seconds = m_controller->phoneCodeResendSeconds();
-    if (seconds >= 1) return QString::number(seconds) + QStringLiteral("s 后重试");
-    return m_controller->codeSent() ? QStringLiteral("重新发送") : QStringLiteral("获取验证码");
+    if (seconds >= 1) return tr("%1s 后重试").arg(seconds);
+    return m_controller->codeSent() ? tr("重新发送") : tr("获取验证码");
 }
 
 bool LaunchPageState::sendEnabled() const { return !busy() && m_controller->phoneCodeResendSeconds() == 0; }
@@ -130,7 +132,7 @@ LaunchPageState::Banner LaunchPageState::banner() const {
 QString LaunchPageState::bannerText() const {
     switch (banner()) {
         case Banner::FAILURE: return m_controller->messageText();
-        case Banner::CODE_SENT: return QStringLiteral("验证码已发送，请查看短信。验证码在有效期内可直接登录。");
+        case Banner::CODE_SENT: return tr("验证码已发送，请查看短信。验证码在有效期内可直接登录。");
         case Banner::NONE: break;
     }
     return {};
@@ -140,7 +142,7 @@ bool LaunchPageState::submitEnabled() const { return !busy() && m_controller->pr
 
 QString LaunchPageState::serviceErrorText() const {
     const auto& error = m_controller->serviceError();
-    return error ? *error : QStringLiteral("请稍后重试。");
+    return error ? *error : tr("请稍后重试。");
 }
 
 void LaunchPageState::sendCode() {

@@ -52,9 +52,9 @@ Item {
                 objectName: "dashboardState"
                 kind: failed ? StateCard.Failure : StateCard.Empty
                 iconName: failed ? "cloud-off" : "inventory"
-                title: failed ? "Dashboard 加载失败" : "当前还没有可展示的数据"
-                text: failed ? page.pageState.errorText : "请先创建一个商品，商品图、文案和海报会显示在对应商品下。"
-                retryText: failed ? "重新加载" : "重新获取"
+                title: failed ? qsTr("Dashboard 加载失败") : qsTr("当前还没有可展示的数据")
+                text: failed ? page.pageState.errorText : qsTr("请先创建一个商品，商品图、文案和海报会显示在对应商品下。")
+                retryText: failed ? qsTr("重新加载") : qsTr("重新获取")
                 onRetry: page.pageState.reload()
             }
         }
@@ -82,29 +82,29 @@ Item {
                     x: 28; y: 28
                     width: parent.width - 56
                     spacing: AppTheme.space.compact
-                    BodyText { text: "商品内容生产工作台"; color: AppTheme.engineText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
+                    BodyText { text: qsTr("商品内容生产工作台"); color: AppTheme.engineText; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
                     Heading {
-                        text: "Kestrova 自研算法引擎已就绪"; Layout.fillWidth: true
+                        text: qsTr("Kestrova 自研算法引擎已就绪"); Layout.fillWidth: true
                         font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                     }
                     BodyText {
-                        text: "无需登录或开通会员。创建商品后，商品图、文案、海报和素材都会自动归档到该商品下。"
+                        text: qsTr("无需登录或开通会员。创建商品后，商品图、文案、海报和素材都会自动归档到该商品下。")
                         Layout.fillWidth: true
                     }
                     Flow {
                         Layout.fillWidth: true
                         Layout.topMargin: AppTheme.space.snug
                         spacing: AppTheme.space.medium
-                        HeroFilledButton { text: "生成商品图"; width: 160; onClicked: Navigator.go(Routes.productImages) }
-                        HeroOutlinedButton { text: "兑换或购买服务额度"; width: 200; onClicked: Navigator.go(Routes.billing) }
-                        HeroOutlinedButton { text: "打开素材库"; width: 160; onClicked: Navigator.go(Routes.materials) }
+                        HeroFilledButton { text: qsTr("生成商品图"); width: 160; onClicked: Navigator.go(Routes.productImages) }
+                        HeroOutlinedButton { text: qsTr("兑换或购买服务额度"); width: 200; onClicked: Navigator.go(Routes.billing) }
+                        HeroOutlinedButton { text: qsTr("打开素材库"); width: 160; onClicked: Navigator.go(Routes.materials) }
                     }
                     Flow {
                         Layout.fillWidth: true
                         spacing: AppTheme.space.small
                         StatusBadge { label: view.s.engineName; foreground: AppTheme.engineText; background: AppTheme.tint(AppTheme.secondary, 0.10) }
                         StatusBadge { label: view.s.engineStatusText; foreground: AppTheme.successText; background: AppTheme.tint(AppTheme.success, 0.10) }
-                        StatusBadge { objectName: "bannerQuota"; label: view.s.quotaRemaining + " 点可用"; foreground: AppTheme.coinText; background: AppTheme.tint(AppTheme.coin, 0.10) }
+                        StatusBadge { objectName: "bannerQuota"; label: qsTr("%1 点可用").arg(view.s.quotaRemaining); foreground: AppTheme.coinText; background: AppTheme.tint(AppTheme.coin, 0.10) }
                     }
                 }
             }
@@ -148,21 +148,21 @@ Item {
                     Row {
                         spacing: AppTheme.space.small
                         Rectangle { width: 8; height: 8; radius: height / 2; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
-                        Heading { text: "服务额度"; font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
+                        Heading { text: qsTr("服务额度"); font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
                     }
-                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.figure; font.weight: AppTheme.weight.heavy; Accessible.name: "剩余 " + text + " 点" }
-                    BodyText { text: "剩余 / 总计 " + view.s.quotaTotal; font.pixelSize: AppTheme.textSize.body }
+                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.figure; font.weight: AppTheme.weight.heavy; Accessible.name: qsTr("剩余 %1 点").arg(text) }
+                    BodyText { text: qsTr("剩余 / 总计 %1").arg(view.s.quotaTotal); font.pixelSize: AppTheme.textSize.body }
                     ProgressBar {
                         Layout.fillWidth: true
                         value: view.s.quotaUsedShare
-                        Accessible.name: "已用额度比例"
+                        Accessible.name: qsTr("已用额度比例")
                         background: Rectangle { implicitHeight: 10; radius: height / 2; color: AppTheme.glass(0.06) }
                         contentItem: Item {
                             Rectangle { width: parent.width * view.s.quotaUsedShare; height: parent.height; radius: height / 2; color: AppTheme.secondary }
                         }
                     }
                     Item { Layout.fillHeight: true }
-                    Caption { text: "按生成类型扣点，高清导出免费" }
+                    Caption { text: qsTr("按生成类型扣点，高清导出免费") }
                 }
             }
 
@@ -176,7 +176,7 @@ Item {
                 rowSpacing: AppTheme.space.large
 
                 Card {
-                    title: "最近商品"
+                    title: qsTr("最近商品")
                     Layout.fillWidth: true
                     Layout.preferredWidth: lower.sideBySide ? 7 : 1
                     Layout.alignment: Qt.AlignTop
@@ -199,7 +199,7 @@ Item {
                                 BodyText { text: recent.line; font.pixelSize: AppTheme.textSize.body }
                                 Caption { text: recent.updatedAt }
                             }
-                            HeroOutlinedButton { text: "打开"; implicitHeight: AppTheme.control.small; Layout.preferredWidth: 72 }
+                            HeroOutlinedButton { text: qsTr("打开"); implicitHeight: AppTheme.control.small; Layout.preferredWidth: 72 }
                         }
                     }
                 }
@@ -208,9 +208,9 @@ Item {
                     Layout.preferredWidth: lower.sideBySide ? 5 : 1
                     Layout.alignment: Qt.AlignTop
                     spacing: AppTheme.space.large
-                    SideCard { title: "最近任务"; rows: view.s.recentJobsList }
-                    SideCard { title: "推荐模板"; rows: view.s.recommendedTemplatesList }
-                    SideCard { title: "增值能力"; rows: view.s.valueAddedServicesList }
+                    SideCard { title: qsTr("最近任务"); rows: view.s.recentJobsList }
+                    SideCard { title: qsTr("推荐模板"); rows: view.s.recommendedTemplatesList }
+                    SideCard { title: qsTr("增值能力"); rows: view.s.valueAddedServicesList }
                 }
             }
         }

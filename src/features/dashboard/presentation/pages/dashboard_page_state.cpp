@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/i18n/language.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/dashboard/application/dashboard_provider.h"
 
@@ -20,6 +21,11 @@ DashboardPageState::DashboardPageState(std::shared_ptr<DashboardSummarySubscript
             Q_EMIT accountChanged();
         });
     }
+    // Texts made here follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        m_metrics.setItems(metrics());
+        Q_EMIT accountChanged();
+    });
     // A quota refresh discards the summary; pick up the fresh one at once.
     connect(m_subscription.get(), &DashboardSummarySubscription::replaced, this, &DashboardPageState::attach);
     attach();
@@ -74,14 +80,12 @@ QVariantList DashboardPageState::metrics() const {
                            {QStringLiteral("caption"), caption}};
     };
     return {
-        metric(QStringLiteral("本月商品图生成"), QString::number(summary.monthlyImageCount), QStringLiteral("场景图与商品图")),
-        metric(QStringLiteral("本月文案生成"), QString::number(summary.monthlyCopyCount), QStringLiteral("标题、卖点与口播")),
-        metric(QStringLiteral("本月海报导出"), QString::number(summary.monthlyPosterExportCount),
-               QStringLiteral("已导出成品海报")),
-        metric(QStringLiteral("商品数量"), QString::number(summary.completedProjectCount), QStringLiteral("商品内容工作区")),
-        metric(QStringLiteral("节省工时"), QString::number(summary.savedHours) + QStringLiteral("h"),
-               QStringLiteral("按月估算运营时间")),
-        metric(QStringLiteral("服务额度"), QString::number(m_account->quotaRemaining()), QStringLiteral("按实际成功任务扣减")),
+        metric(tr("本月商品图生成"), QString::number(summary.monthlyImageCount), tr("场景图与商品图")),
+        metric(tr("本月文案生成"), QString::number(summary.monthlyCopyCount), tr("标题、卖点与口播")),
+        metric(tr("本月海报导出"), QString::number(summary.monthlyPosterExportCount), tr("已导出成品海报")),
+        metric(tr("商品数量"), QString::number(summary.completedProjectCount), tr("商品内容工作区")),
+        metric(tr("节省工时"), QString::number(summary.savedHours) + QStringLiteral("h"), tr("按月估算运营时间")),
+        metric(tr("服务额度"), QString::number(m_account->quotaRemaining()), tr("按实际成功任务扣减")),
     };
 }
 
@@ -135,7 +139,7 @@ QVariantList DashboardPageState::valueAddedServices() const {
 QString DashboardPageState::engineName() const { return m_account->workflowEngineName(); }
 
 QString DashboardPageState::engineStatusText() const {
-    return m_account->hasStudioSession() ? m_account->engineStatus() : QStringLiteral("引擎状态正常");
+    return m_account->hasStudioSession() ? m_account->engineStatus() : tr("引擎状态正常");
 }
 
 qint64 DashboardPageState::quotaRemaining() const { return m_account->quotaRemaining(); }

@@ -15,7 +15,7 @@ void registerDashboardPages() {
             return new DashboardPageState(std::make_shared<DashboardSummarySubscription>(c),
                                           c.read(accountControllerProvider));
         },
-        SidebarEntry{QStringLiteral("工作台"), QStringLiteral("grid"), 10});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "工作台")), QStringLiteral("grid"), 10});
 }
 
 }  // namespace kestrova

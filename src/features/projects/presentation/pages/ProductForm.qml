@@ -11,24 +11,24 @@ import Kestrova.Products
 Card {
     id: form
     required property ProjectsPageState pageState
-    title: "新建商品"
+    title: qsTr("新建商品")
 
     AppTextField {
         objectName: "productNameField"
-        Layout.fillWidth: true; label: "商品名称"
+        Layout.fillWidth: true; label: qsTr("商品名称")
         text: form.pageState.name; onTextEdited: form.pageState.name = text
     }
     ChoiceBox {
         objectName: "primaryCategory"
-        label: "一级类目"; hint: "请选择一级类目"
+        label: qsTr("一级类目"); hint: qsTr("请选择一级类目")
         choices: form.pageState.primaryCategories
         current: form.pageState.primaryCategory
         onChosen: (value) => form.pageState.primaryCategory = value
     }
-    Caption { text: "类目会影响自研算法对商品结构、场景和道具的判断。"; Layout.fillWidth: true }
+    Caption { text: qsTr("类目会影响自研算法对商品结构、场景和道具的判断。"); Layout.fillWidth: true }
     ChoiceBox {
         objectName: "secondaryCategory"
-        label: "商品细分类目"; hint: "请先选择一级类目"
+        label: qsTr("商品细分类目"); hint: qsTr("请先选择一级类目")
         enabled: form.pageState.primaryCategory.length > 0
         choices: form.pageState.secondaryCategories
         current: form.pageState.secondaryCategory
@@ -40,9 +40,9 @@ Card {
         objectName: "moreFactsToggle"
         property bool open: false
         Layout.fillWidth: true
-        text: "补充商品信息（可选）"
+        text: qsTr("补充商品信息（可选）")
         Accessible.name: text
-        Accessible.description: "用于自研算法理解商品，不会自动生成参数、认证或价格。"
+        Accessible.description: qsTr("用于自研算法理解商品，不会自动生成参数、认证或价格。")
         onClicked: open = !open
         contentItem: Column {
             spacing: AppTheme.space.hairline
@@ -55,20 +55,20 @@ Card {
         visible: moreToggle.open
         Layout.fillWidth: true
         spacing: AppTheme.space.compact
-        AppTextField { Layout.fillWidth: true; label: "品牌名称"; text: form.pageState.brand; onTextEdited: form.pageState.brand = text }
-        AppTextField { Layout.fillWidth: true; label: "材质或核心成分"; text: form.pageState.materialOrIngredient; onTextEdited: form.pageState.materialOrIngredient = text }
-        AppTextField { Layout.fillWidth: true; label: "目标人群"; text: form.pageState.targetAudience; onTextEdited: form.pageState.targetAudience = text }
-        AppTextField { Layout.fillWidth: true; label: "典型使用场景"; text: form.pageState.usageScenario; onTextEdited: form.pageState.usageScenario = text }
+        AppTextField { Layout.fillWidth: true; label: qsTr("品牌名称"); text: form.pageState.brand; onTextEdited: form.pageState.brand = text }
+        AppTextField { Layout.fillWidth: true; label: qsTr("材质或核心成分"); text: form.pageState.materialOrIngredient; onTextEdited: form.pageState.materialOrIngredient = text }
+        AppTextField { Layout.fillWidth: true; label: qsTr("目标人群"); text: form.pageState.targetAudience; onTextEdited: form.pageState.targetAudience = text }
+        AppTextField { Layout.fillWidth: true; label: qsTr("典型使用场景"); text: form.pageState.usageScenario; onTextEdited: form.pageState.usageScenario = text }
         AppTextArea {
             objectName: "productStoryField"
-            Layout.fillWidth: true; label: "商品故事或补充说明"
-            placeholderText: "例如：原料来源、设计理念、希望呈现的商品气质"
+            Layout.fillWidth: true; label: qsTr("商品故事或补充说明")
+            placeholderText: qsTr("例如：原料来源、设计理念、希望呈现的商品气质")
             text: form.pageState.productStory
             onTextChanged: if (text !== form.pageState.productStory) form.pageState.productStory = text
         }
         SectionLabel {
-            text: "品牌视觉与背书资料（可选）"
-            caption: "逐条添加后，可在商品图工作台按本次出图需要选择提供给自研算法引擎。证书、检测、奖项与授权仅填写已确认信息。"
+            text: qsTr("品牌视觉与背书资料（可选）")
+            caption: qsTr("逐条添加后，可在商品图工作台按本次出图需要选择提供给自研算法引擎。证书、检测、奖项与授权仅填写已确认信息。")
         }
         Repeater {
             model: form.pageState.extraFieldList
@@ -78,7 +78,7 @@ Card {
 
     RowLayout {
         Layout.fillWidth: true
-        SectionLabel { text: "商品卖点"; Layout.fillWidth: true }
+        SectionLabel { text: qsTr("商品卖点"); Layout.fillWidth: true }
         CostButton {
             objectName: "suggestSellingPoints"
             text: form.pageState.suggestButtonText
@@ -86,18 +86,18 @@ Card {
             onClicked: form.pageState.suggestSellingPoints()
         }
     }
-    Caption { text: "逐条添加与确认。点击卖点可修改，右侧按钮可删除。"; Layout.fillWidth: true }
+    Caption { text: qsTr("逐条添加与确认。点击卖点可修改，右侧按钮可删除。"); Layout.fillWidth: true }
     EntryInput {
         objectName: "sellingPointInput"
-        label: "添加一条卖点"; hint: "例如：低温冷榨保留原料清香"; maxLength: 80
+        label: qsTr("添加一条卖点"); hint: qsTr("例如：低温冷榨保留原料清香"); maxLength: 80
         text: form.pageState.sellingPointInput
-        tooltip: "添加卖点"
+        tooltip: qsTr("添加卖点")
         onEdited: (text) => form.pageState.sellingPointInput = text
         onAdd: form.pageState.addSellingPoint()
     }
     BodyText {
         visible: form.pageState.sellingPointList.count === 0
-        text: "尚未添加卖点，可手动添加或使用算法生成建议。"; font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true
+        text: qsTr("尚未添加卖点，可手动添加或使用算法生成建议。"); font.pixelSize: AppTheme.textSize.body; Layout.fillWidth: true
     }
     Flow {
         Layout.fillWidth: true; spacing: AppTheme.space.snug
@@ -144,11 +144,11 @@ Card {
     property int editIndex: -1
     function editSellingPoint(index, text) {
         editKind = "sellingPoint"; editIndex = index
-        editDialog.openWith("编辑卖点", "输入真实、具体的商品卖点", 80, text)
+        editDialog.openWith(qsTr("编辑卖点"), qsTr("输入真实、具体的商品卖点"), 80, text)
     }
     function editEntry(key, index, text) {
         editKind = "entry"; editKey = key; editIndex = index
-        editDialog.openWith("编辑资料条目", "请输入已确认的资料", 120, text)
+        editDialog.openWith(qsTr("编辑资料条目"), qsTr("请输入已确认的资料"), 120, text)
     }
     TextEntryDialog {
         id: editDialog
@@ -181,11 +181,11 @@ Card {
         EntryInput {
             id: extraEntry
             objectName: "extraInput_" + block.key
-            label: "添加一条" + block.label
+            label: qsTr("添加一条%1").arg(block.label)
             hint: block.hint
             maxLength: 120
             text: block.pageState.extraInput(block.key)
-            tooltip: "添加" + block.label
+            tooltip: qsTr("添加%1").arg(block.label)
             onEdited: (text) => block.pageState.setExtraInput(block.key, text)
             onAdd: block.pageState.addExtraInfo(block.key)
             Connections {

@@ -26,20 +26,20 @@ Item {
                 Layout.fillWidth: true
                 spacing: AppTheme.space.small
                 Heading {
-                    text: "商品中心"; Layout.fillWidth: true
+                    text: qsTr("商品中心"); Layout.fillWidth: true
                     font.pixelSize: AppTheme.headlineMedium.size; font.weight: AppTheme.headlineMedium.weight
                 }
-                BodyText { text: "每个商品拥有独立的原图、算法生成商品图、文案、海报和素材，按商品完成内容生产闭环。"; Layout.fillWidth: true }
+                BodyText { text: qsTr("每个商品拥有独立的原图、算法生成商品图、文案、海报和素材，按商品完成内容生产闭环。"); Layout.fillWidth: true }
             }
             Card {
                 Layout.preferredWidth: 220
                 spacing: AppTheme.space.tiny
-                Caption { text: "商品数" }
+                Caption { text: qsTr("商品数") }
                 BodyText {
                     objectName: "productCount"
                     text: page.pageState.productCount
                     color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.hero; font.weight: AppTheme.weight.heavy
-                    Accessible.name: "商品数 " + text
+                    Accessible.name: qsTr("商品数 %1").arg(text)
                 }
             }
         }
@@ -51,7 +51,7 @@ Item {
             rowSpacing: AppTheme.space.wide
 
             Card {
-                title: "我的商品"
+                title: qsTr("我的商品")
                 Layout.fillWidth: true
                 Layout.preferredWidth: page.wide ? 6 : 1
                 Layout.alignment: Qt.AlignTop
@@ -69,7 +69,7 @@ Item {
                 StateCard {
                     visible: !page.pageState.loading && page.pageState.listError.length === 0 && page.pageState.productCount === 0
                     kind: StateCard.Empty
-                    text: "还没有商品，先在右侧创建一个商品。"
+                    text: qsTr("还没有商品，先在右侧创建一个商品。")
                 }
                 Repeater {
                     model: page.pageState.productList
@@ -98,8 +98,8 @@ Item {
             BodyText { text: row.name; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.semibold; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
             Caption { text: row.category }
         }
-        ActionButton { small: true; text: "商品图"; iconName: "mosaic"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
-        ActionButton { small: true; text: "文案"; iconName: "note"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.productCopy, { [Routes.productId]: row.id }) }
-        ActionButton { small: true; text: "海报"; iconName: "palette"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.posterEditor, { [Routes.productId]: row.id }) }
+        ActionButton { small: true; text: qsTr("商品图"); iconName: "mosaic"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.productImages, { [Routes.productId]: row.id }) }
+        ActionButton { small: true; text: qsTr("文案"); iconName: "note"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.productCopy, { [Routes.productId]: row.id }) }
+        ActionButton { small: true; text: qsTr("海报"); iconName: "palette"; tone: AppTheme.primarySoft; onClicked: Navigator.go(Routes.posterEditor, { [Routes.productId]: row.id }) }
     }
 }

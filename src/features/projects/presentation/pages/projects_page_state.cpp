@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/errors/attempt.h"
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
@@ -12,24 +13,40 @@
 
 namespace kestrova {
 
+namespace {
+QString text(const char* source) { return QString::fromUtf8(source); }
+}  // namespace
+
+// Labels and hints are source texts, shown in the language spoken. The tone suggestions become
+// the product's own data, so they stay as they are.
 const QList<ProductExtraField>& productExtraFields() {
     static const QList<ProductExtraField> fields{
-        {QStringLiteral("brand_logo"), QStringLiteral("Logo 展示要求"),
-         QStringLiteral("例如：右下角保留上传的品牌标识；需要精确图形时请将 Logo 随商品原图上传"), {}},
-        {QStringLiteral("standard_colors"), QStringLiteral("品牌标准色"), QStringLiteral("例如：松石绿 #0F766E"), {}},
-        {QStringLiteral("visual_tones"), QStringLiteral("品牌视觉调性"), QStringLiteral("例如：高端"),
+        {QStringLiteral("brand_logo"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "Logo 展示要求")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState",
+                                "例如：右下角保留上传的品牌标识；需要精确图形时请将 Logo 随商品原图上传")),
+         {}},
+        {QStringLiteral("standard_colors"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "品牌标准色")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：松石绿 #0F766E")), {}},
+        {QStringLiteral("visual_tones"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "品牌视觉调性")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：高端")),
          {QStringLiteral("国潮"), QStringLiteral("自然"), QStringLiteral("高端")}},
-        {QStringLiteral("origin_traceability"), QStringLiteral("产地/溯源信息"),
-         QStringLiteral("例如：内蒙古乌兰察布；仅填写已确认的产地或来源信息"), {}},
-        {QStringLiteral("production_process"), QStringLiteral("工艺/生产流程"),
-         QStringLiteral("例如：低温物理压榨；仅填写已确认的制作或加工信息"), {}},
-        {QStringLiteral("packaging_contents"), QStringLiteral("包装/到手信息"),
-         QStringLiteral("例如：500ml 深色玻璃瓶；仅填写实际包装和随附内容"), {}},
-        {QStringLiteral("certificates"), QStringLiteral("证书信息"), QStringLiteral("例如：有机认证（仅填写已确认资料）"), {}},
-        {QStringLiteral("test_reports"), QStringLiteral("检测信息"), QStringLiteral("例如：第三方检测合格（仅填写已确认资料）"), {}},
-        {QStringLiteral("awards"), QStringLiteral("奖项信息"), QStringLiteral("例如：年度设计奖（仅填写已确认资料）"), {}},
-        {QStringLiteral("authorization_marks"), QStringLiteral("授权标志"),
-         QStringLiteral("例如：官方授权标志（仅填写已确认资料）"), {}},
+        {QStringLiteral("origin_traceability"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "产地/溯源信息")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：内蒙古乌兰察布；仅填写已确认的产地或来源信息")),
+         {}},
+        {QStringLiteral("production_process"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "工艺/生产流程")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：低温物理压榨；仅填写已确认的制作或加工信息")),
+         {}},
+        {QStringLiteral("packaging_contents"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "包装/到手信息")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：500ml 深色玻璃瓶；仅填写实际包装和随附内容")),
+         {}},
+        {QStringLiteral("certificates"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "证书信息")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：有机认证（仅填写已确认资料）")), {}},
+        {QStringLiteral("test_reports"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "检测信息")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：第三方检测合格（仅填写已确认资料）")), {}},
+        {QStringLiteral("awards"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "奖项信息")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：年度设计奖（仅填写已确认资料）")), {}},
+        {QStringLiteral("authorization_marks"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "授权标志")),
+         text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：官方授权标志（仅填写已确认资料）")), {}},
     };
     return fields;
 }
@@ -96,28 +113,46 @@ ProjectsPageState::ProjectsPageState(std::shared_ptr<StudioRepository> repositor
     : PageState(parent), m_repository(std::move(repository)), m_account(std::move(account)), m_clock(std::move(clock)) {
     for (const auto& field : productExtraFields()) m_extra.insert(field.key, {});
     m_extraFieldList.setItems(extraFieldRows());
+    // Texts made here follow the language spoken; the lists are filled again in place.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        m_extraFieldList.setItems(extraFieldRows());
+        m_productList.setItems(productRows());
+        Q_EMIT creatingChanged();
+        Q_EMIT suggestingChanged();
+    });
     setLoading(true);
     reload();
 }
 
 QString ProjectsPageState::createButtonText() const {
-    return m_creating ? QStringLiteral("创建中...") : QStringLiteral("创建商品");
+    return m_creating ? tr("创建中...") : tr("创建商品");
 }
 
 QString ProjectsPageState::suggestButtonText() const {
-    return m_suggesting ? QStringLiteral("生成中") : QStringLiteral("算法生成 4 条 · 3 点");
+    return m_suggesting ? tr("生成中") : tr("算法生成 4 条 · 3 点");
 }
 
 QStringList ProjectsPageState::secondaryCategories() const {
     return m_primary ? secondaryProductCategories(*m_primary) : QStringList{};
 }
 
+QVariantList ProjectsPageState::productRows() const {
+    QVariantList rows;
+    for (const auto& product : m_products) {
+        const QString category = product.category.value_or(QString());
+        rows.append(QVariantMap{{QStringLiteral("id"), product.id},
+                                {QStringLiteral("name"), product.name},
+                                {QStringLiteral("category"), category.isEmpty() ? tr("未分类") : category}});
+    }
+    return rows;
+}
+
 QVariantList ProjectsPageState::extraFieldRows() const {
     QVariantList fields;
     for (const auto& field : productExtraFields()) {
         fields.append(QVariantMap{{QStringLiteral("key"), field.key},
-                                  {QStringLiteral("label"), field.label},
-                                  {QStringLiteral("hint"), field.hint},
+                                  {QStringLiteral("label"), tr(field.label.toUtf8().constData())},
+                                  {QStringLiteral("hint"), tr(field.hint.toUtf8().constData())},
                                   {QStringLiteral("suggestions"), field.suggestions},
                                   {QStringLiteral("entries"), m_extra.value(field.key)}});
     }
@@ -198,14 +233,7 @@ QCoro::Task<> ProjectsPageState::load() {
     if (!self) co_return;
     if (listed) {
         m_products = *listed;
-        QVariantList rows;
-        for (const auto& product : m_products) {
-            const QString category = product.category.value_or(QString());
-            rows.append(QVariantMap{{QStringLiteral("id"), product.id},
-                                    {QStringLiteral("name"), product.name},
-                                    {QStringLiteral("category"), category.isEmpty() ? QStringLiteral("未分类") : category}});
-        }
-        m_productList.setItems(rows);
+        m_productList.setItems(productRows());
         Q_EMIT productCountChanged();
     }
     m_listError = listed.error;
@@ -238,11 +266,11 @@ QCoro::Task<> ProjectsPageState::createProduct() {
     QPointer self = this;
     const QString name = m_name.trimmed();
     if (name.isEmpty()) {
-        setErrorText(QStringLiteral("请先填写商品名称。"));
+        setErrorText(tr("请先填写商品名称。"));
         co_return;
     }
     if (!m_primary || !m_secondary) {
-        setErrorText(QStringLiteral("请选择一级类目和细分类目。"));
+        setErrorText(tr("请选择一级类目和细分类目。"));
         co_return;
     }
     setErrorText(QString());
@@ -269,7 +297,7 @@ QCoro::Task<> ProjectsPageState::createProduct() {
     co_await m_repository->createProject(input);
     if (!self) co_return;
     clearForm();
-    notify(QStringLiteral("商品已创建。"));
+    notify(tr("商品已创建。"));
     co_await load();
     if (self && !m_listError.isEmpty()) throw AppError(m_listError);
 }
@@ -278,11 +306,11 @@ QCoro::Task<> ProjectsPageState::suggest() {
     QPointer self = this;
     const QString name = m_name.trimmed();
     if (name.isEmpty() || !m_primary || !m_secondary) {
-        setErrorText(QStringLiteral("请先填写商品名称并选择类目，再生成卖点。"));
+        setErrorText(tr("请先填写商品名称并选择类目，再生成卖点。"));
         co_return;
     }
     if (m_account->quotaRemaining() < kSuggestionCost) {
-        setErrorText(QStringLiteral("服务额度不足，算法生成卖点需要 3 点。"));
+        setErrorText(tr("服务额度不足，算法生成卖点需要 3 点。"));
         co_return;
     }
     setErrorText(QString());
@@ -311,7 +339,7 @@ void ProjectsPageState::addSellingPoint() {
     const QString text = m_sellingPointInput.trimmed();
     if (text.isEmpty() || m_sellingPoints.contains(text)) return;
     if (m_sellingPoints.size() >= kMaxEntries) {
-        notify(QStringLiteral("最多保留 6 条卖点。"));
+        notify(tr("最多保留 6 条卖点。"));
         return;
     }
     setSellingPoints(m_sellingPoints + QStringList{text});
@@ -340,7 +368,7 @@ void ProjectsPageState::addExtraInfo(const QString& key) {
     QStringList entries = m_extra.value(key);
     if (text.isEmpty() || entries.contains(text)) return;
     if (entries.size() >= kMaxEntries) {
-        notify(QStringLiteral("每类资料最多保留 6 条。"));
+        notify(tr("每类资料最多保留 6 条。"));
         return;
     }
     setExtraEntries(key, entries + QStringList{text});

@@ -136,6 +136,7 @@ private:
     void setExtraEntries(const QString& key, QStringList entries);
     void clearForm();
     [[nodiscard]] QVariantList extraFieldRows() const;
+    [[nodiscard]] QVariantList productRows() const;
 
     std::shared_ptr<StudioRepository> m_repository;
     std::shared_ptr<AccountController> m_account;

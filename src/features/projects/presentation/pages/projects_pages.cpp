@@ -16,7 +16,7 @@ void registerProjectsPages() {
             return new ProjectsPageState(c.read(studioRepositoryProvider), c.read(accountControllerProvider),
                                          c.read(clockProvider));
         },
-        SidebarEntry{QStringLiteral("商品中心"), QStringLiteral("inventory"), 20});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "商品中心")), QStringLiteral("inventory"), 20});
 }
 
 }  // namespace kestrova

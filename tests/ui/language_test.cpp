@@ -1,0 +1,265 @@
+// The program in English: the language chosen in the settings changes the open window in place,
+// stays for the next start, and the translated pages show no Chinese of the program's own.
+#include <QAccessible>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include "core/i18n/language.h"
+#include "core/storage/app_preferences.h"
+#include "features/billing/presentation/billing_page_state.h"
+#include "features/dashboard/presentation/pages/dashboard_page_state.h"
+#include "support/program_harness.h"
+
+namespace kestrova::testkit {
+namespace {
+
+const QString kLanguageKey = QString::fromLatin1(AppPreferences::kLanguageKey);
+
+// Program texts not translated yet, each named with where it is made; these lists only shrink.
+const QStringList kNotYetTranslated{
+    QStringLiteral("算法生成商品图"),  // the image workbench's sidebar label (product_images_pages.cpp)
+    // Copy styles: each is also the value sent to the service, so it needs a label beside it.
+    QStringLiteral("搜索转化"), QStringLiteral("内容种草"), QStringLiteral("真实体验"), QStringLiteral("高端品牌"),
+    QStringLiteral("直播口播"), QStringLiteral("种草转化"), QStringLiteral("专业参数"), QStringLiteral("促销成交"),
+};
+// Rows whose texts are made by a library not translated yet, by the prefix of their object name.
+const QStringList kNotYetTranslatedRows{
+    QStringLiteral("presetRow:"),  // export presets: names and summaries (features/export/domain)
+};
+// What the stand-in's session and wallet send, shown as sent.
+const QStringList kStandInData{
+    QStringLiteral("Kestrova 自研算法引擎"), QStringLiteral("正常"),  // the session's public engine facts
+    QStringLiteral("新用户赠送额度"),                                  // a usage log entry's action
+};
+
+// What the wallet's coin packs and the dashboard's summary say, as the service sent it.
+QStringList serviceTexts(PageState* page) {
+    QStringList texts;
+    if (auto* dashboard = qobject_cast<DashboardPageState*>(page)) {
+        for (const QVariantList& rows : {dashboard->recommendedTemplates(), dashboard->valueAddedServices(),
+                                         dashboard->recentJobs(), dashboard->recentProjects()}) {
+            for (const QVariant& row : rows) {
+                for (const QVariant& value : row.toMap()) texts << value.toString();
+            }
+        }
+    }
+    if (auto* billing = qobject_cast<BillingPageState*>(page)) {
+        for (const ZCoinPack& pack : billing->packs()) {
+            texts << pack.name << pack.description << pack.productScope << pack.terms;
+            if (pack.eligibilityMessage) texts << *pack.eligibilityMessage;
+        }
+    }
+    return texts;
+}
+
+// Every text a visible item shows, and what it says to a screen reader.
+void collectTexts(QQuickItem* from, QStringList& out) {
+    if (!from->isVisible() || from->opacity() == 0) return;
+    for (const QString& prefix : kNotYetTranslatedRows) {
+        if (from->objectName().startsWith(prefix)) return;
+    }
+    for (const char* property : {"text", "placeholderText", "title", "label", "hint"}) {
+        const QString text = from->property(property).toString();
+        if (!text.isEmpty()) out << text;
+    }
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(from)) {
+        out << accessible->text(QAccessible::Name) << accessible->text(QAccessible::Description);
+    }
+    for (QQuickItem* child : from->childItems()) collectTexts(child, out);
+}
+
+QStringList hanTexts(QQuickItem* from, const QStringList& data) {
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList texts;
+    collectTexts(from, texts);
+    QStringList found;
+    for (QString text : texts) {
+        // What the stand-in sent is shown as sent.
+        for (const QString& sent : data) text.remove(sent);
+        if (text.contains(han)) found << text;
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// The program's own texts that are cut short (elided) where they stand.
+void collectElided(QQuickItem* from, const QStringList& data, QStringList& out) {
+    if (!from->isVisible() || from->opacity() == 0) return;
+    if (from->property("truncated").toBool()) {
+        const QString text = from->property("text").toString();
+        if (!data.contains(text)) out << text;
+    }
+    for (QQuickItem* child : from->childItems()) collectElided(child, data, out);
+}
+
+class LanguageTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        ProgramTest::TearDown();
+        // The language is the process's: the next test starts in Chinese.
+        Language::instance().apply(Language::Choice::chinese);
+    }
+    QQuickItem* root() const { return started.window->contentItem(); }
+    // Chooses a language the way a person does: the settings page's drop-down.
+    void choose(int index) {
+        QQuickItem* select = item("languageSelect");
+        ASSERT_NE(select, nullptr);
+        scrollIntoView(select);
+        select->setProperty("currentIndex", index);
+        ASSERT_TRUE(QMetaObject::invokeMethod(select, "activated", Q_ARG(int, index)));
+    }
+    // The drop-down's entry at `index`, as its list shows it.
+    [[nodiscard]] QString choiceText(int index) const {
+        QString text;
+        QMetaObject::invokeMethod(item("languageSelect"), "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, index));
+        return text;
+    }
+    [[nodiscard]] QString storedLanguage() const {
+        return preferences->value(kLanguageKey).value_or(QVariant()).toString();
+    }
+};
+
+TEST_F(LanguageTest, SwitchingChangesTheShellAndTheOpenPageInPlace) {
+    LogCapture log;
+    signInThroughScreen();
+    click("nav:/settings");
+    waitForPage();
+    QQuickItem* page = item("settingsPage");
+    PageState* state = router().pageState();
+    ASSERT_TRUE(page && state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(page, QStringLiteral("服务端已连接")); }, 5000));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("设置")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("工作台")));  // a sidebar entry
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+
+    choose(2);
+    EXPECT_EQ(storedLanguage(), QStringLiteral("en"));
+    EXPECT_TRUE(Language::instance().english());
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    // The same page and state, now in English: texts of the views and of the C++ alike.
+    EXPECT_EQ(item("settingsPage"), page);
+    EXPECT_EQ(router().pageState(), state);
+    EXPECT_TRUE(showsText(item("pageTitle"), QStringLiteral("Settings")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Dashboard")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Zorlet's content workbench")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("About this client")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Service connected")));
+    EXPECT_EQ(choiceText(0), QStringLiteral("Follow system"));
+    // What a screen reader hears changes too.
+    QAccessibleInterface* select = QAccessible::queryAccessibleInterface(item("languageSelect"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->text(QAccessible::Name), QStringLiteral("Display language"));
+    EXPECT_FALSE(showsText(page, QStringLiteral("服务端已连接")));
+    // The drop-down's own names stay as each language names itself.
+    EXPECT_EQ(item("languageSelect")->property("displayText").toString(), QStringLiteral("English"));
+
+    choose(1);
+    EXPECT_EQ(storedLanguage(), QStringLiteral("zh_CN"));
+    EXPECT_EQ(item("settingsPage"), page);
+    EXPECT_TRUE(showsText(item("pageTitle"), QStringLiteral("设置")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("工作台")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("服务端已连接")));
+    EXPECT_EQ(choiceText(0), QStringLiteral("跟随系统"));
+    EXPECT_EQ(item("languageSelect")->property("displayText").toString(), QStringLiteral("简体中文"));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LanguageTest, TheChoiceSurvivesARestart) {
+    signInThroughScreen();
+    click("nav:/settings");
+    waitForPage();
+    choose(2);
+    stopProgram();
+    // Another language spoken meanwhile: the start reads the stored choice.
+    Language::instance().apply(Language::Choice::chinese);
+    startProgram();
+    EXPECT_TRUE(Language::instance().english());
+    EXPECT_EQ(Language::instance().choice(), Language::Choice::english);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(root(), QStringLiteral("Settings")); }, 10000));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Dashboard")));
+}
+
+TEST_F(LanguageTest, AStoredChoiceOfUnknownValueSpeaksChinese) {
+    stopProgram();
+    preferences->setValue(kLanguageKey, QStringLiteral("tlh"));
+    startProgram();
+    EXPECT_FALSE(Language::instance().english());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(root(), QStringLiteral("欢迎回来")); }, 10000));
+}
+
+// The system's own language decides for "跟随系统": Chinese when it speaks it first.
+TEST(LanguageChoice, FollowsTheSystemsFirstLanguage) {
+    EXPECT_FALSE(Language::systemPrefersEnglish(QLocale(QLocale::Chinese, QLocale::China)));
+    EXPECT_FALSE(Language::systemPrefersEnglish(QLocale(QLocale::Chinese, QLocale::Taiwan)));
+    EXPECT_TRUE(Language::systemPrefersEnglish(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    EXPECT_TRUE(Language::systemPrefersEnglish(QLocale(QLocale::German, QLocale::Germany)));
+    for (const auto choice : {Language::Choice::system, Language::Choice::chinese, Language::Choice::english}) {
+        EXPECT_EQ(Language::fromKey(Language::key(choice)), choice);
+    }
+    EXPECT_EQ(Language::fromKey(QString()), Language::Choice::chinese);
+}
+
+// ---- the translated pages, in English ----
+
+struct EnglishPage {
+    const char* route;  // "/launch": the sign-in screen, before signing in
+    const char* pageObject;
+    // Texts of the stand-in's data that the page shows as sent.
+    QStringList data;
+};
+
+void PrintTo(const EnglishPage& page, std::ostream* os) { *os << page.route; }
+
+class EnglishPages : public ProgramTest, public ::testing::WithParamInterface<EnglishPage> {
+protected:
+    QQuickItem* root() const { return started.window->contentItem(); }
+    void prepare(MemoryKeyValueStore& store) override { store.setValue(kLanguageKey, QStringLiteral("en")); }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        Language::instance().apply(Language::Choice::chinese);
+    }
+};
+
+TEST_P(EnglishPages, ShowNoChineseOfTheProgramsOwn) {
+    LogCapture log;
+    const EnglishPage& param = GetParam();
+    QStringList data = param.data;
+    // The smallest window the program allows: English is longer than Chinese.
+    started.window->resize(1360, 860);
+    if (QLatin1String(param.route) != QLatin1String("/launch")) {
+        signInThroughScreen();
+        createProduct();
+        data << account().phoneMasked() << QStringLiteral("桂花糕") << QStringLiteral("食品饮料 / 烘焙糕点");
+        router().go(QString::fromLatin1(param.route));
+        waitForPage();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(param.pageObject) != nullptr; }, 10000));
+    QTest::qWait(300);  // the page's first load lands
+    data << serviceTexts(router().pageState());
+    const QStringList found = hanTexts(root(), data + kStandInData + kNotYetTranslated);
+    // KESTROVA_SCREENSHOTS=<folder> keeps what each page looked like, to check the layout by eye.
+    if (const QString folder = qEnvironmentVariable("KESTROVA_SCREENSHOTS"); !folder.isEmpty()) {
+        started.window->grabWindow().save(folder + QLatin1Char('/') + QString::fromLatin1(param.route).mid(1) +
+                                          QStringLiteral("-en.png"));
+    }
+    EXPECT_TRUE(found.isEmpty()) << param.route << ": " << found.join(QStringLiteral(" | ")).toStdString();
+    QStringList elided;
+    collectElided(root(), data, elided);
+    EXPECT_TRUE(elided.isEmpty()) << param.route << " cuts short: " << elided.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Translated, EnglishPages,
+                         ::testing::Values(EnglishPage{"/launch", "launchPage", {}},
+                                           EnglishPage{"/settings", "settingsPage", {}},
+                                           EnglishPage{"/products", "projectsPage", {}},
+                                           EnglishPage{"/billing", "billingPage", {}},
+                                           EnglishPage{"/dashboard", "dashboardPage", {}},
+                                           EnglishPage{"/jobs", "jobsPage", {}},
+                                           EnglishPage{"/materials", "materialsPage", {}},
+                                           EnglishPage{"/batch-generation", "batchPage", {}},
+                                           EnglishPage{"/product-copy", "productCopyPage", {}}));
+
+}  // namespace
+}  // namespace kestrova::testkit

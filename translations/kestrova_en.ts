@@ -1,0 +1,2825 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>ActionArea</name>
+    <message>
+        <source>选择商品</source>
+        <translation>Choose a product</translation>
+    </message>
+    <message>
+        <source>请选择一个商品</source>
+        <translation>Choose a product</translation>
+    </message>
+    <message>
+        <source>主图去底（可选）</source>
+        <translation>Remove main image background (optional)</translation>
+    </message>
+</context>
+<context>
+    <name>ActionButton</name>
+    <message>
+        <source>快捷键 %1</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AppShell</name>
+    <message>
+        <source>与 Zorlet 官网同源的内容生产工作台</source>
+        <translation>Zorlet&apos;s content workbench</translation>
+    </message>
+    <message>
+        <source>搜索商品、模板、任务</source>
+        <translation>Search products, templates, jobs</translation>
+    </message>
+    <message>
+        <source>%1 点</source>
+        <translation>%1 pts</translation>
+    </message>
+    <message>
+        <source>Zorlet 账户</source>
+        <translation>Zorlet account</translation>
+    </message>
+    <message>
+        <source>当前设备</source>
+        <translation>This device</translation>
+    </message>
+    <message>
+        <source>%1 点可用</source>
+        <translation>%1 pts available</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>服务额度</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Sign out</translation>
+    </message>
+</context>
+<context>
+    <name>AssetPreviewDialog</name>
+    <message>
+        <source>上一张</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一张</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>缩放 %1</source>
+        <translation>Zoom %1</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>图片加载失败</source>
+        <translation>Image failed to load</translation>
+    </message>
+</context>
+<context>
+    <name>BatchDownloadPicker</name>
+    <message>
+        <source>选择要下载的图片</source>
+        <translation>Choose images to download</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>选择保存位置</source>
+        <translation>Choose where to save</translation>
+    </message>
+</context>
+<context>
+    <name>BatchGenerationPage</name>
+    <message>
+        <source>批量生成工作区</source>
+        <translation>Batch runs</translation>
+    </message>
+    <message>
+        <source>把同一类生产动作放入批次，系统逐商品执行并保留每一项任务、扣费和失败原因。</source>
+        <translation>Put one kind of work into a batch: it runs product by product and keeps every item&apos;s job, charge and reason for failure.</translation>
+    </message>
+    <message>
+        <source>批量商品图</source>
+        <translation>Batch images</translation>
+    </message>
+    <message>
+        <source>批量文案方案</source>
+        <translation>Batch copy</translation>
+    </message>
+    <message>
+        <source>平台</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>文案风格</source>
+        <translation>Copy style</translation>
+    </message>
+    <message>
+        <source>关键词</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>批量关键词（可选）</source>
+        <translation>Keywords for the batch (optional)</translation>
+    </message>
+    <message>
+        <source>选择商品</source>
+        <translation>Choose a product</translation>
+    </message>
+    <message>
+        <source>商品图批次要求商品已上传至少一张原图。</source>
+        <translation>An image batch needs at least one uploaded photo per product.</translation>
+    </message>
+    <message>
+        <source>还没有商品，请先在商品中心创建。</source>
+        <translation>No products yet. Create one in Products first.</translation>
+    </message>
+    <message>
+        <source>批量任务</source>
+        <translation>Batches</translation>
+    </message>
+    <message>
+        <source>尚未创建批量任务。</source>
+        <translation>No batches yet.</translation>
+    </message>
+    <message>
+        <source>取消未开始项</source>
+        <translation>Cancel items not started</translation>
+    </message>
+    <message>
+        <source>进度 %1</source>
+        <translation>Progress %1</translation>
+    </message>
+</context>
+<context>
+    <name>BillingPage</name>
+    <message>
+        <source>服务额度</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>商品文案 5 点，算法生成图片每张 9 点，其他文字算法生成 3 点，高清导出免费。失败、取消和未通过审核的任务不扣费。</source>
+        <translation>Product copy costs 5 pts, each generated image 9 pts and other generated text 3 pts; HD export is free. Failed, cancelled and rejected jobs are not charged.</translation>
+    </message>
+    <message>
+        <source>可用余额</source>
+        <translation>Available balance</translation>
+    </message>
+    <message>
+        <source>可用余额 %1</source>
+        <translation>Available balance %1</translation>
+    </message>
+    <message>
+        <source>兑换服务额度</source>
+        <translation>Redeem credits</translation>
+    </message>
+    <message>
+        <source>服务额度兑换码只能使用一次，兑换后进入当前 Zorlet 账户。</source>
+        <translation>A credit code can be used once; the credits go to the Zorlet account you are signed in with.</translation>
+    </message>
+    <message>
+        <source>兑换码</source>
+        <translation>Redemption code</translation>
+    </message>
+    <message>
+        <source>输入服务额度兑换码</source>
+        <translation>Enter a credit code</translation>
+    </message>
+    <message>
+        <source>支付宝购买</source>
+        <translation>Buy with Alipay</translation>
+    </message>
+    <message>
+        <source>选择服务包后打开支付宝收银台，服务端验签确认支付成功后自动到账。</source>
+        <translation>Choose a pack to open the Alipay checkout. The credits arrive once the service has verified the payment.</translation>
+    </message>
+    <message>
+        <source>额度明细</source>
+        <translation>Credit history</translation>
+    </message>
+    <message>
+        <source>当前还没有服务额度记录。</source>
+        <translation>No credit history yet.</translation>
+    </message>
+</context>
+<context>
+    <name>ChoiceChip</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除 %1</source>
+        <translation>Delete %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChoicePanel</name>
+    <message>
+        <source>目标电商平台</source>
+        <translation>Marketplace</translation>
+    </message>
+    <message>
+        <source>尺寸比例</source>
+        <translation>Aspect ratio</translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmDialog</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ContentDetail</name>
+    <message>
+        <source>当前商品还没有文案方案。设置平台、风格和关键词后即可生成。</source>
+        <translation>This product has no copy yet. Set the platform, style and keywords, then generate.</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ContentList</name>
+    <message>
+        <source>已保存文案方案 (%1)</source>
+        <translation>Saved copy (%1)</translation>
+    </message>
+    <message>
+        <source>切换方向不会影响这里的历史方案；点击任意方案查看完整内容。</source>
+        <translation>Changing direction leaves earlier copy here as it is; click any set to read it in full.</translation>
+    </message>
+    <message>
+        <source>当前商品还没有文案方案。设置平台、风格和关键词后即可生成。</source>
+        <translation>This product has no copy yet. Set the platform, style and keywords, then generate.</translation>
+    </message>
+</context>
+<context>
+    <name>ContentPanel</name>
+    <message>
+        <source>内容与创意方向</source>
+        <translation>Content and creative direction</translation>
+    </message>
+    <message>
+        <source>主标题</source>
+        <translation>Headline</translation>
+    </message>
+    <message>
+        <source>副标题</source>
+        <translation>Subheadline</translation>
+    </message>
+    <message>
+        <source>核心卖点</source>
+        <translation>Key selling point</translation>
+    </message>
+    <message>
+        <source>活动/优惠信息</source>
+        <translation>Offer or campaign</translation>
+    </message>
+    <message>
+        <source>仅填写真实的折扣、优惠券、满减或活动主题</source>
+        <translation>Only real discounts, coupons, spend-and-save deals or campaign themes</translation>
+    </message>
+    <message>
+        <source>行动按钮</source>
+        <translation>Call to action</translation>
+    </message>
+    <message>
+        <source>画面方向</source>
+        <translation>Visual direction</translation>
+    </message>
+    <message>
+        <source>商品参考图只用于保持商品身份，不会保留其原有背景。自研算法会重新完成丰富背景、场景、构图、字体张力、信息层级与光影细节，不使用固定版式或本地叠字。</source>
+        <translation>The reference photo only keeps the product recognisable; its background is not kept. The engine designs the background, scene, composition, type, hierarchy and lighting afresh, with no fixed layout or text laid over locally.</translation>
+    </message>
+</context>
+<context>
+    <name>ContextSelector</name>
+    <message>
+        <source>本次提供给自研算法引擎的商品资料</source>
+        <translation>Product details given to the engine this time</translation>
+    </message>
+    <message>
+        <source>商品名称和类目始终参与生成；以下信息可按本次出图需要多选，不会自动显示为画面文字。</source>
+        <translation>The product name and category always go along; choose any of the details below for this run. They never appear as text in the picture by themselves.</translation>
+    </message>
+    <message>
+        <source>当前商品还没有可选资料。请到“商品中心”新增商品时补充品牌、材质、目标人群、使用场景或商品故事。</source>
+        <translation>This product has no details to choose. Add its brand, material, audience, use or story when you create a product in Products.</translation>
+    </message>
+</context>
+<context>
+    <name>CopyControls</name>
+    <message>
+        <source>平台</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>关键词</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>关键词，如：办公室咖啡</source>
+        <translation>e.g. office coffee</translation>
+    </message>
+    <message>
+        <source>补充方向</source>
+        <translation>Extra direction</translation>
+    </message>
+    <message>
+        <source>补充方向（可选）</source>
+        <translation>Extra direction (optional)</translation>
+    </message>
+    <message>
+        <source>下一次生成方向</source>
+        <translation>Direction for the next run</translation>
+    </message>
+    <message>
+        <source>仅影响下一次生成；左侧已保存的文案方案不会被替换，点击即可随时切换查看。</source>
+        <translation>Applies to the next run only; saved copy on the left stays, and you can switch between sets at any time.</translation>
+    </message>
+</context>
+<context>
+    <name>CostButton</name>
+    <message>
+        <source>生成中</source>
+        <translation>Generating</translation>
+    </message>
+    <message>
+        <source>%1 · %2 点</source>
+        <translation>%1 · %2 pts</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardPage</name>
+    <message>
+        <source>Dashboard 加载失败</source>
+        <translation>The dashboard did not load</translation>
+    </message>
+    <message>
+        <source>当前还没有可展示的数据</source>
+        <translation>Nothing to show yet</translation>
+    </message>
+    <message>
+        <source>请先创建一个商品，商品图、文案和海报会显示在对应商品下。</source>
+        <translation>Create a product first; its images, copy and posters will show under it.</translation>
+    </message>
+    <message>
+        <source>重新加载</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>重新获取</source>
+        <translation>Fetch again</translation>
+    </message>
+    <message>
+        <source>商品内容生产工作台</source>
+        <translation>Product content workbench</translation>
+    </message>
+    <message>
+        <source>Kestrova 自研算法引擎已就绪</source>
+        <translation>Kestrova in-house engine is ready</translation>
+    </message>
+    <message>
+        <source>无需登录或开通会员。创建商品后，商品图、文案、海报和素材都会自动归档到该商品下。</source>
+        <translation>No membership needed. Once you create a product, its images, copy, posters and materials are filed under it.</translation>
+    </message>
+    <message>
+        <source>生成商品图</source>
+        <translation>Create images</translation>
+    </message>
+    <message>
+        <source>兑换或购买服务额度</source>
+        <translation>Redeem or buy credits</translation>
+    </message>
+    <message>
+        <source>打开素材库</source>
+        <translation>Open materials</translation>
+    </message>
+    <message>
+        <source>%1 点可用</source>
+        <translation>%1 pts available</translation>
+    </message>
+    <message>
+        <source>服务额度</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>剩余 %1 点</source>
+        <translation>%1 pts left</translation>
+    </message>
+    <message>
+        <source>剩余 / 总计 %1</source>
+        <translation>Left / total %1</translation>
+    </message>
+    <message>
+        <source>已用额度比例</source>
+        <translation>Credits used</translation>
+    </message>
+    <message>
+        <source>按生成类型扣点，高清导出免费</source>
+        <translation>Charged by kind of generation; HD export is free</translation>
+    </message>
+    <message>
+        <source>最近商品</source>
+        <translation>Recent products</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>最近任务</source>
+        <translation>Recent jobs</translation>
+    </message>
+    <message>
+        <source>推荐模板</source>
+        <translation>Suggested templates</translation>
+    </message>
+    <message>
+        <source>增值能力</source>
+        <translation>More tools</translation>
+    </message>
+</context>
+<context>
+    <name>DetailSwitch</name>
+    <message>
+        <source>自研算法自动补全不可见细节</source>
+        <translation>Let the engine fill in unseen details</translation>
+    </message>
+    <message>
+        <source>根据品类补全合理的角度、局部结构与使用状态，不生成未经确认的参数、认证或功效承诺。</source>
+        <translation>Fills in plausible angles, parts and use for the category, never unconfirmed specifications, certifications or claims.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPresetDialog</name>
+    <message>
+        <source>编辑导出规格</source>
+        <translation>Edit export preset</translation>
+    </message>
+    <message>
+        <source>新建导出规格</source>
+        <translation>New export preset</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>例如：小红书 封面</source>
+        <translation>e.g. Xiaohongshu cover</translation>
+    </message>
+    <message>
+        <source>平台</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>尺寸方式</source>
+        <translation>Sizing</translation>
+    </message>
+    <message>
+        <source>最长边（px）</source>
+        <translation>Longest side (px)</translation>
+    </message>
+    <message>
+        <source>宽（px）</source>
+        <translation>Width (px)</translation>
+    </message>
+    <message>
+        <source>宽度（px）</source>
+        <translation>Width (px)</translation>
+    </message>
+    <message>
+        <source>高（px）</source>
+        <translation>Height (px)</translation>
+    </message>
+    <message>
+        <source>适配</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>背景色（#rrggbb）</source>
+        <translation>Background (#rrggbb)</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>JPEG 质量下限</source>
+        <translation>Lowest JPEG quality</translation>
+    </message>
+    <message>
+        <source>JPEG 质量上限</source>
+        <translation>Highest JPEG quality</translation>
+    </message>
+    <message>
+        <source>文件大小上限（KB）</source>
+        <translation>Largest file size (KB)</translation>
+    </message>
+    <message>
+        <source>文件大小上限 %1</source>
+        <translation>Largest file size %1</translation>
+    </message>
+    <message>
+        <source>最小尺寸（px）</source>
+        <translation>Smallest size (px)</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPresetPicker</name>
+    <message>
+        <source>导出规格</source>
+        <translation>Export presets</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPresetsCard</name>
+    <message>
+        <source>导出规格</source>
+        <translation>Export presets</translation>
+    </message>
+    <message>
+        <source>保存图片时按所选规格调整尺寸、格式和文件大小。删除规格不会影响已保存的图片。</source>
+        <translation>Saved pictures take the size, format and file size of the preset chosen. Deleting a preset leaves pictures already saved as they are.</translation>
+    </message>
+    <message>
+        <source>新建规格</source>
+        <translation>New preset</translation>
+    </message>
+    <message>
+        <source>删除导出规格</source>
+        <translation>Delete export preset</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>内置</source>
+        <translation>Built-in</translation>
+    </message>
+    <message>
+        <source>平台 %1</source>
+        <translation>Platform %1</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>复制 %1</source>
+        <translation>Copy %1</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>编辑 %1</source>
+        <translation>Edit %1</translation>
+    </message>
+    <message>
+        <source>删除 %1</source>
+        <translation>Delete %1</translation>
+    </message>
+</context>
+<context>
+    <name>GeneratedPostersPanel</name>
+    <message>
+        <source>已生成海报 (%1)</source>
+        <translation>Generated posters (%1)</translation>
+    </message>
+    <message>
+        <source>已生成海报</source>
+        <translation>Generated posters</translation>
+    </message>
+    <message>
+        <source>海报预览加载失败，请重新生成。</source>
+        <translation>The poster preview did not load. Please generate it again.</translation>
+    </message>
+</context>
+<context>
+    <name>IconButton</name>
+    <message>
+        <source>快捷键 %1</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+</context>
+<context>
+    <name>JobCard</name>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>图</source>
+        <translation>Img</translation>
+    </message>
+    <message>
+        <source>文</source>
+        <translation>Txt</translation>
+    </message>
+    <message>
+        <source>取消中...</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>取消任务</source>
+        <translation>Cancel job</translation>
+    </message>
+</context>
+<context>
+    <name>JobsPage</name>
+    <message>
+        <source>生成任务</source>
+        <translation>Jobs</translation>
+    </message>
+    <message>
+        <source>统一查看商品图、文案和后续海报任务的执行状态。对客户端仅显示公共引擎名和业务状态，不展示真实模型细节。</source>
+        <translation>Follow every image, copy and poster job in one place. Only public engine names and job states are shown, never model details.</translation>
+    </message>
+    <message>
+        <source>刷新任务</source>
+        <translation>Refresh jobs</translation>
+    </message>
+    <message>
+        <source>快捷键 %1</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+    <message>
+        <source>去商品图生成</source>
+        <translation>Go to product images</translation>
+    </message>
+    <message>
+        <source>去文案生成</source>
+        <translation>Go to product copy</translation>
+    </message>
+    <message>
+        <source>任务概览</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>任务详情仅展示 Kestrova 公共引擎名与执行阶段，避免供应商和模型信息外泄。</source>
+        <translation>Job details show only Kestrova&apos;s public engine names and stages, so no vendor or model details leak.</translation>
+    </message>
+    <message>
+        <source>当前还没有任务记录。</source>
+        <translation>No jobs yet.</translation>
+    </message>
+    <message>
+        <source>取消任务</source>
+        <translation>Cancel job</translation>
+    </message>
+    <message>
+        <source>取消后将停止后续生成，已取消的任务不扣服务额度。</source>
+        <translation>Cancelling stops the rest of the generation. Cancelled jobs are not charged.</translation>
+    </message>
+    <message>
+        <source>继续生成</source>
+        <translation>Keep generating</translation>
+    </message>
+    <message>
+        <source>确认取消</source>
+        <translation>Cancel it</translation>
+    </message>
+</context>
+<context>
+    <name>KestrovaSidebar</name>
+    <message>
+        <source>Zorlet 电商内容工作台</source>
+        <translation>Zorlet e-commerce content studio</translation>
+    </message>
+    <message>
+        <source>快捷键 %1</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchPage</name>
+    <message>
+        <source>Zorlet 商品内容工作台</source>
+        <translation>Zorlet product content studio</translation>
+    </message>
+    <message>
+        <source>让商品表达
+更清晰，更高效</source>
+        <translation>Show your products
+clearly, and faster</translation>
+    </message>
+    <message>
+        <source>面向商品视觉与内容创作的一体化桌面工作台，
+以自研算法连接创意、排版与高清导出。</source>
+        <translation>One desktop workbench for product visuals and content,
+linking ideas, layout and HD export with our in-house engine.</translation>
+    </message>
+    <message>
+        <source>跨设备恢复</source>
+        <translation>Any device</translation>
+    </message>
+    <message>
+        <source>额度随账户保存</source>
+        <translation>Credits stay yours</translation>
+    </message>
+    <message>
+        <source>安全验证</source>
+        <translation>Verified sign-in</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchStatusPanel</name>
+    <message>
+        <source>正在同步账户和服务额度，请稍候。</source>
+        <translation>Syncing your account and credits, one moment...</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialLibrary</name>
+    <message>
+        <source>创作素材库</source>
+        <translation>Creative materials</translation>
+    </message>
+    <message>
+        <source>文字、Logo 和图片均为独立素材。仅勾选的素材会随本次任务交给自研算法引擎，由算法在画面中原生设计和融合，不做本地叠字或贴图。</source>
+        <translation>Text, logos and images are separate materials. Only the ticked ones go to the engine with this job; it designs them into the picture natively, with nothing pasted on locally.</translation>
+    </message>
+    <message>
+        <source>商品 Logo（可选，用于封面与详情单图）</source>
+        <translation>Product logo (optional, for covers and detail images)</translation>
+    </message>
+    <message>
+        <source>上传中</source>
+        <translation>Uploading</translation>
+    </message>
+    <message>
+        <source>上传 Logo</source>
+        <translation>Upload logo</translation>
+    </message>
+    <message>
+        <source>上传品牌 Logo 后可选中一张。自研算法会在封面或详情单图的干净信息区原生融入，不拉伸、不改写，也不会替换为其他品牌标识。</source>
+        <translation>Upload your brand logo, then pick one. The engine places it in a clear area of the cover or detail image without stretching, altering or swapping it for another mark.</translation>
+    </message>
+    <message>
+        <source>暂未上传 Logo。没有品牌 Logo 时仍可直接生成商品视觉。</source>
+        <translation>No logo uploaded. You can still generate product visuals without one.</translation>
+    </message>
+    <message>
+        <source>选用 %1</source>
+        <translation>Use %1</translation>
+    </message>
+    <message>
+        <source>文字素材</source>
+        <translation>Text materials</translation>
+    </message>
+    <message>
+        <source>算法生成文字素材</source>
+        <translation>Generate text materials</translation>
+    </message>
+    <message>
+        <source>添加文字素材</source>
+        <translation>Add text material</translation>
+    </message>
+    <message>
+        <source>添加一条文字素材，例如：早餐五分钟，香酥层层可见</source>
+        <translation>Add a line of text, e.g. breakfast in five minutes, flaky layer on layer</translation>
+    </message>
+    <message>
+        <source>素材库暂无文字。可手动添加或使用算法生成若干条。</source>
+        <translation>No text materials yet. Add your own or generate a few.</translation>
+    </message>
+    <message>
+        <source>编辑文字素材</source>
+        <translation>Edit text material</translation>
+    </message>
+    <message>
+        <source>删除文字素材</source>
+        <translation>Delete text material</translation>
+    </message>
+    <message>
+        <source>图片素材</source>
+        <translation>Image materials</translation>
+    </message>
+    <message>
+        <source>上传图片素材</source>
+        <translation>Upload image material</translation>
+    </message>
+    <message>
+        <source>可选择上传的图片素材或当前商品已生成的图片。每次最多勾选 3 张，自研算法会重新生成并自然融合它们的视觉元素。</source>
+        <translation>Choose uploaded images or images already generated for this product, up to 3 at a time; the engine blends their visual elements into the new picture.</translation>
+    </message>
+    <message>
+        <source>暂无图片素材。上传图片后可勾选融入本次出图。</source>
+        <translation>No image materials yet. Upload images, then tick them to blend them into this run.</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>No images</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialsPage</name>
+    <message>
+        <source>素材库</source>
+        <translation>Materials</translation>
+    </message>
+    <message>
+        <source>统一沉淀商品图、白底图和参考图。后续商品图、海报和批量流程都会直接复用这里的素材资产。</source>
+        <translation>Product images, white-background shots and references collected in one place, ready for later images, posters and batches.</translation>
+    </message>
+    <message>
+        <source>当前素材状态</source>
+        <translation>Materials at a glance</translation>
+    </message>
+    <message>
+        <source>素材库对外仅展示业务资产，不暴露内部引擎或供应商信息。</source>
+        <translation>Materials show your assets only, never internal engine or vendor details.</translation>
+    </message>
+    <message>
+        <source>重新加载</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>还没有素材，先上传商品图、白底图或参考图。</source>
+        <translation>No materials yet. Upload product images, white-background shots or references first.</translation>
+    </message>
+</context>
+<context>
+    <name>NotFoundPage</name>
+    <message>
+        <source>页面不存在</source>
+        <translation>Page not found</translation>
+    </message>
+    <message>
+        <source>返回工作台</source>
+        <translation>Back to the dashboard</translation>
+    </message>
+</context>
+<context>
+    <name>OutputConfigPanel</name>
+    <message>
+        <source>自定义生成配置</source>
+        <translation>Custom output</translation>
+    </message>
+    <message>
+        <source>减少%1</source>
+        <translation>Fewer: %1</translation>
+    </message>
+    <message>
+        <source>增加%1</source>
+        <translation>More: %1</translation>
+    </message>
+    <message>
+        <source>所有类型都使用自研算法场景融合，不再使用本地贴图摆放。</source>
+        <translation>Every kind is composed into its scene by the engine; nothing is pasted on locally.</translation>
+    </message>
+</context>
+<context>
+    <name>PendingPreviewCard</name>
+    <message>
+        <source>%1，%2，%3，%4</source>
+        <translation>%1, %2, %3, %4</translation>
+    </message>
+    <message>
+        <source>生成进度</source>
+        <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>PosterEditorPage</name>
+    <message>
+        <source>还没有商品</source>
+        <translation>No products yet</translation>
+    </message>
+    <message>
+        <source>请先在“商品中心”创建商品，再回到海报工作台组合商品图与文案。</source>
+        <translation>Create a product in Products first, then come back to combine its images and copy into a poster.</translation>
+    </message>
+    <message>
+        <source>暂无可用海报类型</source>
+        <translation>No poster types available</translation>
+    </message>
+    <message>
+        <source>海报类型初始化失败，请刷新页面或检查服务端状态。</source>
+        <translation>Poster types could not be loaded. Refresh the page or check the service.</translation>
+    </message>
+    <message>
+        <source>海报工作台</source>
+        <translation>Posters</translation>
+    </message>
+    <message>
+        <source>自研算法整图设计 · 文案驱动 · 成图下载</source>
+        <translation>Whole-poster design by our engine · driven by your copy · ready to download</translation>
+    </message>
+    <message>
+        <source>保存中</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>保存草稿</source>
+        <translation>Save draft</translation>
+    </message>
+    <message>
+        <source>下载算法生成海报</source>
+        <translation>Download generated poster</translation>
+    </message>
+</context>
+<context>
+    <name>PosterSourcePanel</name>
+    <message>
+        <source>海报类型与商品图</source>
+        <translation>Poster type and product image</translation>
+    </message>
+    <message>
+        <source>引用文案方案</source>
+        <translation>Use copy</translation>
+    </message>
+    <message>
+        <source>当前商品还没有文案方案。可先到算法生成商品文案，也可直接生成海报；海报不依赖已有文案。</source>
+        <translation>This product has no copy yet. Generate some in Product copy first, or make the poster right away; it does not need existing copy.</translation>
+    </message>
+    <message>
+        <source>选择文案方案</source>
+        <translation>Choose copy</translation>
+    </message>
+    <message>
+        <source>算法生成海报文案</source>
+        <translation>Generate poster copy</translation>
+    </message>
+    <message>
+        <source>正在生成海报文案</source>
+        <translation>Generating poster copy</translation>
+    </message>
+    <message>
+        <source>仅生成主标题、辅助句、核心卖点和行动引导，并自动填入右侧。</source>
+        <translation>Writes only the headline, supporting line, key selling point and call to action, and fills them in on the right.</translation>
+    </message>
+    <message>
+        <source>海报生成类型</source>
+        <translation>Poster type</translation>
+    </message>
+    <message>
+        <source>类型决定自研算法的设计任务，不是固定版式。最终构图、字体层级、光影和场景均由算法整图完成。</source>
+        <translation>The type sets the engine&apos;s design task, not a fixed layout; the engine composes the whole poster: layout, type hierarchy, lighting and scene.</translation>
+    </message>
+    <message>
+        <source>商品参考图</source>
+        <translation>Product reference</translation>
+    </message>
+    <message>
+        <source>请上传商品原图，或先生成白底图/去背图。自研算法会基于商品本身重新设计海报场景。</source>
+        <translation>Upload a product photo, or make a white-background or cut-out image first. The engine designs the poster scene around the product itself.</translation>
+    </message>
+</context>
+<context>
+    <name>ProductCopyPage</name>
+    <message>
+        <source>算法生成商品文案</source>
+        <translation>Product copy</translation>
+    </message>
+    <message>
+        <source>每次生成都会成为商品下的一套独立内容方案，包含标题、Hook、海报内容、脚本和各平台文案。</source>
+        <translation>Each run adds a separate set of content to the product: titles, hooks, poster text, scripts and copy for each platform.</translation>
+    </message>
+</context>
+<context>
+    <name>ProductForm</name>
+    <message>
+        <source>新建商品</source>
+        <translation>New product</translation>
+    </message>
+    <message>
+        <source>商品名称</source>
+        <translation>Product name</translation>
+    </message>
+    <message>
+        <source>一级类目</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>请选择一级类目</source>
+        <translation>Choose a category</translation>
+    </message>
+    <message>
+        <source>类目会影响自研算法对商品结构、场景和道具的判断。</source>
+        <translation>The category guides how the engine reads the product&apos;s shape, scenes and props.</translation>
+    </message>
+    <message>
+        <source>商品细分类目</source>
+        <translation>Subcategory</translation>
+    </message>
+    <message>
+        <source>请先选择一级类目</source>
+        <translation>Choose a category first</translation>
+    </message>
+    <message>
+        <source>补充商品信息（可选）</source>
+        <translation>More about the product (optional)</translation>
+    </message>
+    <message>
+        <source>用于自研算法理解商品，不会自动生成参数、认证或价格。</source>
+        <translation>Helps the engine understand the product; it never invents specifications, certifications or prices.</translation>
+    </message>
+    <message>
+        <source>品牌名称</source>
+        <translation>Brand</translation>
+    </message>
+    <message>
+        <source>材质或核心成分</source>
+        <translation>Material or key ingredient</translation>
+    </message>
+    <message>
+        <source>目标人群</source>
+        <translation>Target audience</translation>
+    </message>
+    <message>
+        <source>典型使用场景</source>
+        <translation>Typical use</translation>
+    </message>
+    <message>
+        <source>商品故事或补充说明</source>
+        <translation>Product story or notes</translation>
+    </message>
+    <message>
+        <source>例如：原料来源、设计理念、希望呈现的商品气质</source>
+        <translation>e.g. where the materials come from, the design idea, the feel you want</translation>
+    </message>
+    <message>
+        <source>品牌视觉与背书资料（可选）</source>
+        <translation>Brand visuals and credentials (optional)</translation>
+    </message>
+    <message>
+        <source>逐条添加后，可在商品图工作台按本次出图需要选择提供给自研算法引擎。证书、检测、奖项与授权仅填写已确认信息。</source>
+        <translation>Add items one by one; in the image workbench you choose which ones the engine gets for each run. Enter only confirmed certificates, test results, awards and licences.</translation>
+    </message>
+    <message>
+        <source>商品卖点</source>
+        <translation>Selling points</translation>
+    </message>
+    <message>
+        <source>逐条添加与确认。点击卖点可修改，右侧按钮可删除。</source>
+        <translation>Add and confirm them one by one. Click a point to edit it; the button on its right deletes it.</translation>
+    </message>
+    <message>
+        <source>添加一条卖点</source>
+        <translation>Add a selling point</translation>
+    </message>
+    <message>
+        <source>例如：低温冷榨保留原料清香</source>
+        <translation>e.g. cold-pressed to keep the fresh aroma</translation>
+    </message>
+    <message>
+        <source>添加卖点</source>
+        <translation>Add selling point</translation>
+    </message>
+    <message>
+        <source>尚未添加卖点，可手动添加或使用算法生成建议。</source>
+        <translation>No selling points yet. Add your own or let the engine suggest some.</translation>
+    </message>
+    <message>
+        <source>编辑卖点</source>
+        <translation>Edit selling point</translation>
+    </message>
+    <message>
+        <source>输入真实、具体的商品卖点</source>
+        <translation>A true, specific selling point</translation>
+    </message>
+    <message>
+        <source>编辑资料条目</source>
+        <translation>Edit item</translation>
+    </message>
+    <message>
+        <source>请输入已确认的资料</source>
+        <translation>Enter confirmed information</translation>
+    </message>
+    <message>
+        <source>添加一条%1</source>
+        <translation>Add: %1</translation>
+    </message>
+    <message>
+        <source>添加%1</source>
+        <translation>Add: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProductImagesPage</name>
+    <message>
+        <source>算法生成商品视觉套图</source>
+        <translation>Product image sets</translation>
+    </message>
+    <message>
+        <source>上传 1–4 张同一商品原图。自研算法会自动识别商品品类，并以商品身份为约束生成主视觉、场景、卖点和详情页视觉素材；单图也可补全合理视角与使用场景。</source>
+        <translation>Upload 1–4 photos of the same product. The engine recognises the category and, keeping the product true to itself, makes main visuals, scenes, selling-point and detail-page images; from a single photo it can also fill in plausible angles and uses.</translation>
+    </message>
+    <message>
+        <source>白底图模式已启用：仅保留比例和商品原图，不使用场景、图组、图片文字、商品资料或自动补全。</source>
+        <translation>White background mode: only the aspect ratio and product photos are used; no scenes, image sets, picture text, product details or filled-in details.</translation>
+    </message>
+    <message>
+        <source>编辑文字素材</source>
+        <translation>Edit text material</translation>
+    </message>
+    <message>
+        <source>输入要由自研算法融入画面的文字</source>
+        <translation>Text for the engine to design into the picture</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>文字内容</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>文字的字体、色彩、动势与层级由自研算法根据商品、平台和封面构图自由设计，不在本地限制样式。</source>
+        <translation>The engine chooses the type, colour, movement and hierarchy of the text to suit the product, platform and cover; no style is fixed here.</translation>
+    </message>
+    <message>
+        <source>松开即可上传商品原图（最多 4 张）</source>
+        <translation>Drop to upload product photos (up to 4)</translation>
+    </message>
+</context>
+<context>
+    <name>ProductPicker</name>
+    <message>
+        <source>选择商品</source>
+        <translation>Choose a product</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectsPage</name>
+    <message>
+        <source>商品中心</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>每个商品拥有独立的原图、算法生成商品图、文案、海报和素材，按商品完成内容生产闭环。</source>
+        <translation>Each product keeps its own photos, generated images, copy, posters and materials, so all of its content is made in one place.</translation>
+    </message>
+    <message>
+        <source>商品数</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>商品数 %1</source>
+        <translation>Products: %1</translation>
+    </message>
+    <message>
+        <source>我的商品</source>
+        <translation>My products</translation>
+    </message>
+    <message>
+        <source>还没有商品，先在右侧创建一个商品。</source>
+        <translation>No products yet. Create one on the right.</translation>
+    </message>
+    <message>
+        <source>商品图</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>文案</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>海报</source>
+        <translation>Poster</translation>
+    </message>
+</context>
+<context>
+    <name>ReferenceStrip</name>
+    <message>
+        <source>商品原图与参考素材</source>
+        <translation>Product photos and references</translation>
+    </message>
+    <message>
+        <source>仅供自研算法参考，不会出现在生成结果中。点击缩略图查看大图。</source>
+        <translation>For the engine&apos;s reference only; they do not appear in the results. Click a thumbnail to see it large.</translation>
+    </message>
+    <message>
+        <source>参考图操作</source>
+        <translation>Reference actions</translation>
+    </message>
+    <message>
+        <source>设为主参考</source>
+        <translation>Make main reference</translation>
+    </message>
+    <message>
+        <source>删除原图</source>
+        <translation>Delete photo</translation>
+    </message>
+</context>
+<context>
+    <name>ResultCard</name>
+    <message>
+        <source>查看大图</source>
+        <translation>View large</translation>
+    </message>
+    <message>
+        <source>下载图片</source>
+        <translation>Download image</translation>
+    </message>
+    <message>
+        <source>删除图片</source>
+        <translation>Delete image</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>No images</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Processing</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsPanel</name>
+    <message>
+        <source>先选择商品，再上传至少一张商品原图。</source>
+        <translation>Choose a product, then upload at least one product photo.</translation>
+    </message>
+    <message>
+        <source>算法生成结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>这里只展示算法生成的主图、场景图、卖点图和详情页视觉素材。</source>
+        <translation>Only generated main images, scenes, selling-point and detail-page images appear here.</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>暂无算法生成结果。选择场景并生成后，图片会显示在这里。</source>
+        <translation>No results yet. Choose a scene and generate; the images will appear here.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedFileExportDialog</name>
+    <message>
+        <source>按其他规格导出</source>
+        <translation>Export with another preset</translation>
+    </message>
+    <message>
+        <source>选择导出规格，再选择保存位置；原文件和它的记录保持不变，新文件会另记一条。</source>
+        <translation>Choose a preset, then where to save. The original file and its record stay as they are; the new file gets a record of its own.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>选择保存位置</source>
+        <translation>Choose where to save</translation>
+    </message>
+</context>
+<context>
+    <name>SavedFileRow</name>
+    <message>
+        <source>未命名商品</source>
+        <translation>Unnamed product</translation>
+    </message>
+    <message>
+        <source>%1，%2，%3，文件已移动或删除</source>
+        <translation>%1, %2, %3, file moved or deleted</translation>
+    </message>
+    <message>
+        <source>%1，%2，%3</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+    <message>
+        <source>文件已移动或删除</source>
+        <translation>File moved or deleted</translation>
+    </message>
+    <message>
+        <source>%1 的缩略图</source>
+        <translation>Thumbnail of %1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>在文件夹中显示</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>按其他规格导出</source>
+        <translation>Export with another preset</translation>
+    </message>
+    <message>
+        <source>移除记录</source>
+        <translation>Remove record</translation>
+    </message>
+</context>
+<context>
+    <name>SavedFilesPage</name>
+    <message>
+        <source>保存记录</source>
+        <translation>Saved files</translation>
+    </message>
+    <message>
+        <source>程序保存过的每一张图片和海报都记在这里：可以打开、在文件夹中显示，或按其他规格再导出一份。移除或清空记录不会删除文件。</source>
+        <translation>Every picture and poster the program saved is listed here: open it, show it in its folder, or export another copy with a different preset. Removing or clearing records never deletes files.</translation>
+    </message>
+    <message>
+        <source>清空记录</source>
+        <translation>Clear records</translation>
+    </message>
+    <message>
+        <source>搜索商品</source>
+        <translation>Search products</translation>
+    </message>
+    <message>
+        <source>输入商品名称</source>
+        <translation>Product name</translation>
+    </message>
+    <message>
+        <source>快捷键 %1</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+    <message>
+        <source>平台</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Date range</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>正在读取保存记录</source>
+        <translation>Reading saved files</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>清空全部保存记录？文件本身不会被删除。</source>
+        <translation>Clear all records of saved files? The files themselves are not deleted.</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>场景模板</source>
+        <translation>Scene templates</translation>
+    </message>
+    <message>
+        <source>单选一个场景方向。白底图仅生成无文字、无场景的纯白商品图，并会关闭其他出图模式。</source>
+        <translation>Pick one scene direction. White background makes plain product shots with no text or scene, and turns the other modes off.</translation>
+    </message>
+    <message>
+        <source>白底图</source>
+        <translation>White background</translation>
+    </message>
+    <message>
+        <source>图片图组</source>
+        <translation>Image set</translation>
+    </message>
+    <message>
+        <source>详情单图工作流</source>
+        <translation>Detail image workflow</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceErrorPanel</name>
+    <message>
+        <source>服务连接失败</source>
+        <translation>Cannot reach the service</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <translation>Reconnect</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>客户端信息</source>
+        <translation>About this client</translation>
+    </message>
+    <message>
+        <source>这里展示当前设备、客户端版本与公开引擎信息，确保产品内外表达与官网保持一致。</source>
+        <translation>This device, the client version and the public engine details, described just as on the website.</translation>
+    </message>
+    <message>
+        <source>当前设备</source>
+        <translation>This device</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>设备 ID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>系统版本</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>客户端版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>打开日志文件夹</source>
+        <translation>Open log folder</translation>
+    </message>
+    <message>
+        <source>桌面通知</source>
+        <translation>Desktop notifications</translation>
+    </message>
+    <message>
+        <source>在其他窗口时，生成、批量任务、批量保存和更新下载完成后发送桌面通知</source>
+        <translation>While you work in another window, notify me when a generation, batch run, batch save or update download ends</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Display language</translation>
+    </message>
+    <message>
+        <source>Zorlet 账户</source>
+        <translation>Zorlet account</translation>
+    </message>
+    <message>
+        <source>登录手机号</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>该账户可用于恢复本产品的服务额度，并将逐步用于其他 Zorlet 产品。各产品的服务额度分别管理。</source>
+        <translation>This account restores your credits for this product and will gradually work with other Zorlet products. Each product keeps its own credits.</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>客户端更新</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>检查结果</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>可用版本</source>
+        <translation>Available version</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>服务额度账户</source>
+        <translation>Credit balance</translation>
+    </message>
+    <message>
+        <source>可用余额</source>
+        <translation>Available balance</translation>
+    </message>
+    <message>
+        <source>累计获得</source>
+        <translation>Total received</translation>
+    </message>
+    <message>
+        <source>兑换码和支付宝购买的服务额度都进入当前 Zorlet 账户。服务额度不可转让、提现或兑换现金。</source>
+        <translation>Credits from codes and Alipay purchases go to the Zorlet account you are signed in with. Credits cannot be transferred, withdrawn or exchanged for cash.</translation>
+    </message>
+    <message>
+        <source>引擎状态</source>
+        <translation>Engines</translation>
+    </message>
+    <message>
+        <source>工作流引擎</source>
+        <translation>Workflow</translation>
+    </message>
+    <message>
+        <source>商品图引擎</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>文案引擎</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>海报引擎</source>
+        <translation>Posters</translation>
+    </message>
+    <message>
+        <source>服务状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>消费规则</source>
+        <translation>Pricing</translation>
+    </message>
+    <message>
+        <source>商品文案</source>
+        <translation>Product copy</translation>
+    </message>
+    <message>
+        <source>每次成功消耗 5 点</source>
+        <translation>5 pts per success</translation>
+    </message>
+    <message>
+        <source>算法生成图片</source>
+        <translation>Generated images</translation>
+    </message>
+    <message>
+        <source>每成功 1 张消耗 9 点</source>
+        <translation>9 pts per image</translation>
+    </message>
+    <message>
+        <source>其他文字算法生成</source>
+        <translation>Other text</translation>
+    </message>
+    <message>
+        <source>每次成功消耗 3 点</source>
+        <translation>3 pts per success</translation>
+    </message>
+    <message>
+        <source>高清导出</source>
+        <translation>HD export</translation>
+    </message>
+    <message>
+        <source>免费</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>失败、取消和审核未通过不扣费。</source>
+        <translation>Failed, cancelled and rejected jobs are not charged.</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>服务健康</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>失败原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>Check again</translation>
+    </message>
+</context>
+<context>
+    <name>Shortcuts</name>
+    <message>
+        <source>查看键盘快捷键</source>
+        <translation>Show keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>按侧栏顺序切换到第 1–9 个页面</source>
+        <translation>Go to sidebar page 1–9</translation>
+    </message>
+    <message>
+        <source>刷新当前页面</source>
+        <translation>Refresh the page</translation>
+    </message>
+    <message>
+        <source>搜索（列表页）</source>
+        <translation>Search (list pages)</translation>
+    </message>
+    <message>
+        <source>上传商品原图</source>
+        <translation>Upload product photos</translation>
+    </message>
+    <message>
+        <source>生成商品图</source>
+        <translation>Generate product images</translation>
+    </message>
+    <message>
+        <source>选择并保存生成结果</source>
+        <translation>Choose and save results</translation>
+    </message>
+    <message>
+        <source>上一张</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一张</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>关闭预览或对话框</source>
+        <translation>Close the preview or dialog</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>全局</source>
+        <translation>Everywhere</translation>
+    </message>
+    <message>
+        <source>商品图工作台</source>
+        <translation>Image workbench</translation>
+    </message>
+    <message>
+        <source>大图预览</source>
+        <translation>Large preview</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsSheet</name>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>工作台</source>
+        <translation>Dashboard</translation>
+    </message>
+    <message>
+        <source>保存记录</source>
+        <translation>Saved files</translation>
+    </message>
+    <message>
+        <source>商品中心</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>算法生成商品文案</source>
+        <translation>Product copy</translation>
+    </message>
+    <message>
+        <source>海报工作台</source>
+        <translation>Posters</translation>
+    </message>
+    <message>
+        <source>批量生成</source>
+        <translation>Batch runs</translation>
+    </message>
+    <message>
+        <source>生成任务</source>
+        <translation>Jobs</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Materials</translation>
+    </message>
+    <message>
+        <source>服务额度</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>SignInForm</name>
+    <message>
+        <source>欢迎回来</source>
+        <translation>Welcome back</translation>
+    </message>
+    <message>
+        <source>使用手机号进入工作台</source>
+        <translation>Sign in with your phone number</translation>
+    </message>
+    <message>
+        <source>服务已连接</source>
+        <translation>Service connected</translation>
+    </message>
+    <message>
+        <source>手机号</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>请输入 11 位手机号</source>
+        <translation>11-digit phone number</translation>
+    </message>
+    <message>
+        <source>短信验证码</source>
+        <translation>SMS code</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Enter the code</translation>
+    </message>
+    <message>
+        <source>我已阅读并同意</source>
+        <translation>I have read and agree to the</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>登录并进入工作台</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>仅用于身份验证，不以第三方支付账户作为登录身份</source>
+        <translation>Used only to verify it is you; payment accounts are never used to sign in</translation>
+    </message>
+</context>
+<context>
+    <name>SnackBarHost</name>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
+    <name>StateCard</name>
+    <message>
+        <source>重新加载</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>加载中</source>
+        <translation>Loading</translation>
+    </message>
+</context>
+<context>
+    <name>TextEntryDialog</name>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateGate</name>
+    <message>
+        <source>需要更新客户端</source>
+        <translation>Update required</translation>
+    </message>
+    <message>
+        <source>当前版本无法继续安全连接服务。请更新至 %1 后继续使用。</source>
+        <translation>This version can no longer connect to the service securely. Update to %1 to continue.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::AccountController</name>
+    <message>
+        <source>正在连接服务端...</source>
+        <translation>Connecting to the service...</translation>
+    </message>
+    <message>
+        <source>账户已连接</source>
+        <translation>Account connected</translation>
+    </message>
+    <message>
+        <source>正在等待系统钥匙串：请在桌面弹出的窗口中解锁或创建钥匙串。</source>
+        <translation>Waiting for the system keyring: unlock or create it in the window that opened on your desktop.</translation>
+    </message>
+    <message>
+        <source>服务端连接失败</source>
+        <translation>Cannot reach the service</translation>
+    </message>
+    <message>
+        <source>服务端已连接</source>
+        <translation>Service connected</translation>
+    </message>
+    <message>
+        <source>手机号登录</source>
+        <translation>Sign in with phone</translation>
+    </message>
+    <message>
+        <source>请输入正确的 11 位手机号。</source>
+        <translation>Enter a valid 11-digit phone number.</translation>
+    </message>
+    <message>
+        <source>验证码已发送</source>
+        <translation>Code sent</translation>
+    </message>
+    <message>
+        <source>请输入短信验证码。</source>
+        <translation>Enter the SMS code.</translation>
+    </message>
+    <message>
+        <source>登录已失效，请重新验证手机号。</source>
+        <translation>Your sign-in has expired. Please verify your phone number again.</translation>
+    </message>
+    <message>
+        <source>Kestrova 自研算法引擎</source>
+        <translation>Kestrova in-house engine</translation>
+    </message>
+    <message>
+        <source>服务正常</source>
+        <translation>Service OK</translation>
+    </message>
+    <message>
+        <source>服务异常</source>
+        <translation>Service down</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::BatchGenerationPageState</name>
+    <message>
+        <source>小红书</source>
+        <translation>Xiaohongshu</translation>
+    </message>
+    <message>
+        <source>抖音</source>
+        <translation>Douyin</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>Taobao</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>排队中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>部分完成</source>
+        <translation>Partly done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>每个商品生成 1 张白底、1 张场景和 2 张卖点图；没有原图的商品会作为失败项保留，未成功图片不扣费。</source>
+        <translation>Each product gets 1 white-background, 1 scene and 2 selling-point images. Products without a photo stay in the batch as failed items; images that fail are not charged.</translation>
+    </message>
+    <message>
+        <source>每个商品生成一套独立文案方案，成功项各消耗 5 点服务额度。</source>
+        <translation>Each product gets its own set of copy; each success costs 5 pts.</translation>
+    </message>
+    <message>
+        <source>已选 %1 个 · 预计 %2 点 · 余额 %3</source>
+        <translation>%1 selected · about %2 pts · balance %3</translation>
+    </message>
+    <message>
+        <source>正在提交...</source>
+        <translation>Submitting...</translation>
+    </message>
+    <message>
+        <source>开始批量生成</source>
+        <translation>Start batch</translation>
+    </message>
+    <message>
+        <source>%1 · 已填写卖点</source>
+        <translation>%1 · selling points added</translation>
+    </message>
+    <message>
+        <source>%1 · 未填写卖点</source>
+        <translation>%1 · no selling points</translation>
+    </message>
+    <message>
+        <source>未分类</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>商品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>批量商品图</source>
+        <translation>Batch images</translation>
+    </message>
+    <message>
+        <source>批量文案方案</source>
+        <translation>Batch copy</translation>
+    </message>
+    <message>
+        <source>%1 · %2 成功 / %3 失败 / %4 总计</source>
+        <translation>%1 · %2 done / %3 failed / %4 in all</translation>
+    </message>
+    <message>
+        <source>%1 个商品的批量商品图任务%2：成功 %3 个，失败 %4 个。</source>
+        <translation>Image batch of %1 products: %2, %3 succeeded, %4 failed.</translation>
+    </message>
+    <message>
+        <source>%1 个商品的批量文案任务%2：成功 %3 个，失败 %4 个。</source>
+        <translation>Copy batch of %1 products: %2, %3 succeeded, %4 failed.</translation>
+    </message>
+    <message>
+        <source>批量任务已结束</source>
+        <translation>Batch finished</translation>
+    </message>
+    <message>
+        <source>请至少选择一个商品。</source>
+        <translation>Choose at least one product.</translation>
+    </message>
+    <message>
+        <source>服务额度不足：预计需要 %1 点，当前剩余 %2 点。</source>
+        <translation>Not enough credits: about %1 pts needed, %2 pts left.</translation>
+    </message>
+    <message>
+        <source>批量任务已提交，结果会按商品逐项写入。</source>
+        <translation>Batch submitted; results arrive product by product.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::BillingPageState</name>
+    <message>
+        <source>%1 点</source>
+        <translation>%1 pts</translation>
+    </message>
+    <message>
+        <source>兑换中...</source>
+        <translation>Redeeming...</translation>
+    </message>
+    <message>
+        <source>立即兑换</source>
+        <translation>Redeem</translation>
+    </message>
+    <message>
+        <source>待确认订单：%1
+支付结果以服务端异步通知为准。</source>
+        <translation>Order awaiting confirmation: %1
+The payment counts once the service confirms it.</translation>
+    </message>
+    <message>
+        <source>查询中...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>查询支付结果</source>
+        <translation>Check payment</translation>
+    </message>
+    <message>
+        <source>不可重复购买</source>
+        <translation>Already bought</translation>
+    </message>
+    <message>
+        <source>创建订单...</source>
+        <translation>Creating order...</translation>
+    </message>
+    <message>
+        <source>支付宝购买</source>
+        <translation>Buy with Alipay</translation>
+    </message>
+    <message>
+        <source>%1 点服务额度</source>
+        <translation>%1 pts of credit</translation>
+    </message>
+    <message>
+        <source>适用：%1
+有效期：购买后 %2 天</source>
+        <translation>For: %1
+Valid for %2 days after purchase</translation>
+    </message>
+    <message>
+        <source>请输入兑换码。</source>
+        <translation>Enter a redemption code.</translation>
+    </message>
+    <message>
+        <source>该兑换码已兑换，当前余额 %1 点。</source>
+        <translation>This code was already redeemed. Your balance is %1 pts.</translation>
+    </message>
+    <message>
+        <source>兑换成功，已到账 %1 点服务额度。</source>
+        <translation>Redeemed: %1 pts added to your credits.</translation>
+    </message>
+    <message>
+        <source>当前不可购买该服务包。</source>
+        <translation>This pack cannot be bought right now.</translation>
+    </message>
+    <message>
+        <source>订单 %1 已创建，支付成功后服务额度将自动到账。</source>
+        <translation>Order %1 created. The credits arrive once the payment succeeds.</translation>
+    </message>
+    <message>
+        <source>无法打开支付宝收银台。</source>
+        <translation>Could not open the Alipay checkout.</translation>
+    </message>
+    <message>
+        <source>当前订单尚未支付成功，请完成付款后再查询。</source>
+        <translation>This order is not paid yet. Finish the payment, then check again.</translation>
+    </message>
+    <message>
+        <source>支付已确认，%1 点服务额度已到账。</source>
+        <translation>Payment confirmed: %1 pts added to your credits.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ClientUpdateController</name>
+    <message>
+        <source>暂时无法检查更新，请稍后重试。</source>
+        <translation>Cannot check for updates right now. Please try again later.</translation>
+    </message>
+    <message>
+        <source>更新下载地址校验失败。</source>
+        <translation>The update&apos;s download address failed verification.</translation>
+    </message>
+    <message>
+        <source>安装包已验证，客户端将退出并完成更新。</source>
+        <translation>The installer is verified. The client will close to finish the update.</translation>
+    </message>
+    <message>
+        <source>更新下载或安装失败，当前版本未受影响，请稍后重试。</source>
+        <translation>The update could not be downloaded or installed; this version is unchanged. Please try again later.</translation>
+    </message>
+    <message>
+        <source>等待检查</source>
+        <translation>Not checked yet</translation>
+    </message>
+    <message>
+        <source>正在检查</source>
+        <translation>Checking</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>Up to date</translation>
+    </message>
+    <message>
+        <source>需要更新</source>
+        <translation>Update required</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>Update available</translation>
+    </message>
+    <message>
+        <source>正在下载更新</source>
+        <translation>Downloading update</translation>
+    </message>
+    <message>
+        <source>暂时无法检查</source>
+        <translation>Cannot check now</translation>
+    </message>
+    <message>
+        <source>下载并安装更新</source>
+        <translation>Download and install update</translation>
+    </message>
+    <message>
+        <source>正在准备更新…</source>
+        <translation>Preparing update...</translation>
+    </message>
+    <message>
+        <source>正在下载 %1%</source>
+        <translation>Downloading %1%</translation>
+    </message>
+    <message>
+        <source>更新已下载</source>
+        <translation>Update downloaded</translation>
+    </message>
+    <message>
+        <source>Kestrova Studio %1 已下载并通过校验，正在启动安装程序。</source>
+        <translation>Kestrova Studio %1 is downloaded and verified; starting the installer.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::DashboardPageState</name>
+    <message>
+        <source>本月商品图生成</source>
+        <translation>Images this month</translation>
+    </message>
+    <message>
+        <source>场景图与商品图</source>
+        <translation>Scenes and product shots</translation>
+    </message>
+    <message>
+        <source>本月文案生成</source>
+        <translation>Copy this month</translation>
+    </message>
+    <message>
+        <source>标题、卖点与口播</source>
+        <translation>Titles, selling points, scripts</translation>
+    </message>
+    <message>
+        <source>本月海报导出</source>
+        <translation>Posters this month</translation>
+    </message>
+    <message>
+        <source>已导出成品海报</source>
+        <translation>Finished posters exported</translation>
+    </message>
+    <message>
+        <source>商品数量</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>商品内容工作区</source>
+        <translation>Product workspaces</translation>
+    </message>
+    <message>
+        <source>节省工时</source>
+        <translation>Hours saved</translation>
+    </message>
+    <message>
+        <source>按月估算运营时间</source>
+        <translation>Estimated per month</translation>
+    </message>
+    <message>
+        <source>服务额度</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>按实际成功任务扣减</source>
+        <translation>Charged for successful jobs only</translation>
+    </message>
+    <message>
+        <source>引擎状态正常</source>
+        <translation>Engine running normally</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::Errors</name>
+    <message>
+        <source>请求失败，请稍后重试。</source>
+        <translation>The request failed. Please try again later.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::JobsPageState</name>
+    <message>
+        <source>开始时间：%1</source>
+        <translation>Started: %1</translation>
+    </message>
+    <message>
+        <source>等待开始</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>尚未开始</source>
+        <translation>not started</translation>
+    </message>
+    <message>
+        <source>结束时间：%1</source>
+        <translation>Ended: %1</translation>
+    </message>
+    <message>
+        <source>未命名商品</source>
+        <translation>Unnamed product</translation>
+    </message>
+    <message>
+        <source>任务已取消，不会扣除服务额度。</source>
+        <translation>Job cancelled; no credits are charged.</translation>
+    </message>
+    <message>
+        <source>%1 条任务记录</source>
+        <translation>%1 jobs</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::LaunchPageState</name>
+    <message>
+        <source>%1s 后重试</source>
+        <translation>Retry in %1 s</translation>
+    </message>
+    <message>
+        <source>重新发送</source>
+        <translation>Resend</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>验证码已发送，请查看短信。验证码在有效期内可直接登录。</source>
+        <translation>Code sent. Check your messages; you can sign in with it while it is valid.</translation>
+    </message>
+    <message>
+        <source>请稍后重试。</source>
+        <translation>Please try again later.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::MaterialsPageState</name>
+    <message>
+        <source>选择素材图片</source>
+        <translation>Choose material images</translation>
+    </message>
+    <message>
+        <source>未选择图片。</source>
+        <translation>No image chosen.</translation>
+    </message>
+    <message>
+        <source>素材上传成功。</source>
+        <translation>Material uploaded.</translation>
+    </message>
+    <message>
+        <source>%1 个可复用素材</source>
+        <translation>%1 reusable materials</translation>
+    </message>
+    <message>
+        <source>上传中...</source>
+        <translation>Uploading...</translation>
+    </message>
+    <message>
+        <source>上传素材</source>
+        <translation>Upload material</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::PosterEditorPageState</name>
+    <message>
+        <source>操作失败，请稍后重试。</source>
+        <translation>Something went wrong. Please try again later.</translation>
+    </message>
+    <message>
+        <source>算法生成中</source>
+        <translation>Generating</translation>
+    </message>
+    <message>
+        <source>算法生成 · 9 点（余 %1）</source>
+        <translation>Generate · 9 pts (%1 left)</translation>
+    </message>
+    <message>
+        <source>默认随机：自研算法会根据商品、海报类型和文案选择最适合的画面方向。</source>
+        <translation>Random by default: the engine picks the direction that best suits the product, poster type and copy.</translation>
+    </message>
+    <message>
+        <source>画面方向会作为算法整图设计的构图与背景依据。</source>
+        <translation>The engine builds the composition and background of the whole poster on this direction.</translation>
+    </message>
+    <message>
+        <source>未命名文案方案</source>
+        <translation>Untitled copy</translation>
+    </message>
+    <message>
+        <source>服务额度不足，生成海报文案需要 3 点。</source>
+        <translation>Not enough credits: poster copy costs 3 pts.</translation>
+    </message>
+    <message>
+        <source>算法生成海报文案已填入右侧内容。</source>
+        <translation>The generated poster copy is filled in on the right.</translation>
+    </message>
+    <message>
+        <source>请先选择商品和海报类型。</source>
+        <translation>Choose a product and a poster type first.</translation>
+    </message>
+    <message>
+        <source>海报草稿已保存。</source>
+        <translation>Poster draft saved.</translation>
+    </message>
+    <message>
+        <source>服务额度不足，生成一张海报需要 9 点。</source>
+        <translation>Not enough credits: a poster costs 9 pts.</translation>
+    </message>
+    <message>
+        <source>请选择海报类型和一张商品图后再生成。</source>
+        <translation>Choose a poster type and a product image, then generate.</translation>
+    </message>
+    <message>
+        <source>已展示此前生成的算法海报。</source>
+        <translation>Showing the poster generated earlier.</translation>
+    </message>
+    <message>
+        <source>算法生成海报已完成，已消耗 9 点服务额度。</source>
+        <translation>Poster generated; 9 pts used.</translation>
+    </message>
+    <message>
+        <source>请先完成一次算法生成海报任务。</source>
+        <translation>Generate a poster first.</translation>
+    </message>
+    <message>
+        <source>保存算法生成海报</source>
+        <translation>Save generated poster</translation>
+    </message>
+    <message>
+        <source>算法生成海报已保存。</source>
+        <translation>Generated poster saved.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ProductCopyPageState</name>
+    <message>
+        <source>小红书</source>
+        <translation>Xiaohongshu</translation>
+    </message>
+    <message>
+        <source>抖音</source>
+        <translation>Douyin</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>Taobao</translation>
+    </message>
+    <message>
+        <source>天猫</source>
+        <translation>Tmall</translation>
+    </message>
+    <message>
+        <source>京东</source>
+        <translation>JD</translation>
+    </message>
+    <message>
+        <source>拼多多</source>
+        <translation>Pinduoduo</translation>
+    </message>
+    <message>
+        <source>得物</source>
+        <translation>Dewu</translation>
+    </message>
+    <message>
+        <source>亚马逊</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>快手</source>
+        <translation>Kuaishou</translation>
+    </message>
+    <message>
+        <source>视频号</source>
+        <translation>WeChat Channels</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>3 秒 Hook</source>
+        <translation>3-second hook</translation>
+    </message>
+    <message>
+        <source>海报内容</source>
+        <translation>Poster text</translation>
+    </message>
+    <message>
+        <source>短文案</source>
+        <translation>Short copy</translation>
+    </message>
+    <message>
+        <source>短视频脚本</source>
+        <translation>Short video script</translation>
+    </message>
+    <message>
+        <source>分镜脚本</source>
+        <translation>Storyboard</translation>
+    </message>
+    <message>
+        <source>直播口播</source>
+        <translation>Live-stream script</translation>
+    </message>
+    <message>
+        <source>小红书笔记</source>
+        <translation>Xiaohongshu note</translation>
+    </message>
+    <message>
+        <source>抖音文案</source>
+        <translation>Douyin copy</translation>
+    </message>
+    <message>
+        <source>评论引导</source>
+        <translation>Comment prompts</translation>
+    </message>
+    <message>
+        <source>私域话术</source>
+        <translation>Private-channel script</translation>
+    </message>
+    <message>
+        <source>风险提示</source>
+        <translation>Risk notes</translation>
+    </message>
+    <message>
+        <source>关键词</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>等待内容生成</source>
+        <translation>Waiting for content</translation>
+    </message>
+    <message>
+        <source>历史方案</source>
+        <translation>Earlier set</translation>
+    </message>
+    <message>
+        <source>当前策略：%1 · %2</source>
+        <translation>Strategy: %1 · %2</translation>
+    </message>
+    <message>
+        <source>正在生成方案...</source>
+        <translation>Generating...</translation>
+    </message>
+    <message>
+        <source>生成文案方案（5 点）</source>
+        <translation>Generate copy (5 pts)</translation>
+    </message>
+    <message>
+        <source>文案详情</source>
+        <translation>Copy details</translation>
+    </message>
+    <message>
+        <source>生成于 %1</source>
+        <translation>Generated %1</translation>
+    </message>
+    <message>
+        <source>未命名方案</source>
+        <translation>Untitled set</translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation>Nothing yet</translation>
+    </message>
+    <message>
+        <source>服务额度不足，生成一套商品文案需要 5 点。</source>
+        <translation>Not enough credits: a set of product copy costs 5 pts.</translation>
+    </message>
+    <message>
+        <source>文案方案已生成。</source>
+        <translation>Copy generated.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ProjectsPageState</name>
+    <message>
+        <source>Logo 展示要求</source>
+        <translation>Logo placement</translation>
+    </message>
+    <message>
+        <source>例如：右下角保留上传的品牌标识；需要精确图形时请将 Logo 随商品原图上传</source>
+        <translation>e.g. keep the uploaded logo at the bottom right; for an exact mark, upload the logo with the product photos</translation>
+    </message>
+    <message>
+        <source>品牌标准色</source>
+        <translation>Brand colours</translation>
+    </message>
+    <message>
+        <source>例如：松石绿 #0F766E</source>
+        <translation>e.g. turquoise #0F766E</translation>
+    </message>
+    <message>
+        <source>品牌视觉调性</source>
+        <translation>Visual tone</translation>
+    </message>
+    <message>
+        <source>例如：高端</source>
+        <translation>e.g. premium</translation>
+    </message>
+    <message>
+        <source>产地/溯源信息</source>
+        <translation>Origin / traceability</translation>
+    </message>
+    <message>
+        <source>例如：内蒙古乌兰察布；仅填写已确认的产地或来源信息</source>
+        <translation>e.g. Ulanqab, Inner Mongolia; only a confirmed origin or source</translation>
+    </message>
+    <message>
+        <source>工艺/生产流程</source>
+        <translation>Craft / production</translation>
+    </message>
+    <message>
+        <source>例如：低温物理压榨；仅填写已确认的制作或加工信息</source>
+        <translation>e.g. cold-pressed; only confirmed production details</translation>
+    </message>
+    <message>
+        <source>包装/到手信息</source>
+        <translation>Packaging / contents</translation>
+    </message>
+    <message>
+        <source>例如：500ml 深色玻璃瓶；仅填写实际包装和随附内容</source>
+        <translation>e.g. 500 ml dark glass bottle; only the actual packaging and contents</translation>
+    </message>
+    <message>
+        <source>证书信息</source>
+        <translation>Certificates</translation>
+    </message>
+    <message>
+        <source>例如：有机认证（仅填写已确认资料）</source>
+        <translation>e.g. organic certified (confirmed only)</translation>
+    </message>
+    <message>
+        <source>检测信息</source>
+        <translation>Test results</translation>
+    </message>
+    <message>
+        <source>例如：第三方检测合格（仅填写已确认资料）</source>
+        <translation>e.g. passed third-party testing (confirmed only)</translation>
+    </message>
+    <message>
+        <source>奖项信息</source>
+        <translation>Awards</translation>
+    </message>
+    <message>
+        <source>例如：年度设计奖（仅填写已确认资料）</source>
+        <translation>e.g. design award of the year (confirmed only)</translation>
+    </message>
+    <message>
+        <source>授权标志</source>
+        <translation>Licence marks</translation>
+    </message>
+    <message>
+        <source>例如：官方授权标志（仅填写已确认资料）</source>
+        <translation>e.g. official licence mark (confirmed only)</translation>
+    </message>
+    <message>
+        <source>创建中...</source>
+        <translation>Creating...</translation>
+    </message>
+    <message>
+        <source>创建商品</source>
+        <translation>Create product</translation>
+    </message>
+    <message>
+        <source>生成中</source>
+        <translation>Generating</translation>
+    </message>
+    <message>
+        <source>算法生成 4 条 · 3 点</source>
+        <translation>Suggest 4 · 3 pts</translation>
+    </message>
+    <message>
+        <source>未分类</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>请先填写商品名称。</source>
+        <translation>Enter the product name first.</translation>
+    </message>
+    <message>
+        <source>请选择一级类目和细分类目。</source>
+        <translation>Choose a category and a subcategory.</translation>
+    </message>
+    <message>
+        <source>商品已创建。</source>
+        <translation>Product created.</translation>
+    </message>
+    <message>
+        <source>请先填写商品名称并选择类目，再生成卖点。</source>
+        <translation>Enter the product name and choose its category before suggesting selling points.</translation>
+    </message>
+    <message>
+        <source>服务额度不足，算法生成卖点需要 3 点。</source>
+        <translation>Not enough credits: suggesting selling points costs 3 pts.</translation>
+    </message>
+    <message>
+        <source>最多保留 6 条卖点。</source>
+        <translation>Keep at most 6 selling points.</translation>
+    </message>
+    <message>
+        <source>每类资料最多保留 6 条。</source>
+        <translation>Keep at most 6 items of each kind.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::SettingsPageState</name>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>固定宽高</source>
+        <translation>Fixed width and height</translation>
+    </message>
+    <message>
+        <source>固定宽度，高度随图</source>
+        <translation>Fixed width, height follows</translation>
+    </message>
+    <message>
+        <source>最长边</source>
+        <translation>Longest side</translation>
+    </message>
+    <message>
+        <source>留白补齐，不裁切商品</source>
+        <translation>Pad, never crop the product</translation>
+    </message>
+    <message>
+        <source>裁剪填满</source>
+        <translation>Crop to fill</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>浅灰</source>
+        <translation>Light grey</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>Follow system</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>Not signed in</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>下载并安装</source>
+        <translation>Download and install</translation>
+    </message>
+    <message>
+        <source>%1 点</source>
+        <translation>%1 pts</translation>
+    </message>
+    <message>
+        <source>Kestrova 自研算法引擎</source>
+        <translation>Kestrova in-house engine</translation>
+    </message>
+    <message>
+        <source>服务端已连接</source>
+        <translation>Service connected</translation>
+    </message>
+    <message>
+        <source>服务端连接失败</source>
+        <translation>Cannot reach the service</translation>
+    </message>
+    <message>
+        <source>无法打开日志文件夹。</source>
+        <translation>Could not open the log folder.</translation>
+    </message>
+    <message>
+        <source>导出规格已保存。</source>
+        <translation>Export preset saved.</translation>
+    </message>
+    <message>
+        <source>导出规格已删除。</source>
+        <translation>Export preset deleted.</translation>
+    </message>
+    <message>
+        <source>删除导出规格“%1”？</source>
+        <translation>Delete the export preset &quot;%1&quot;?</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::UsageLog</name>
+    <message>
+        <source>算法生成商品图</source>
+        <translation>Product images</translation>
+    </message>
+    <message>
+        <source>算法生成海报</source>
+        <translation>Poster generation</translation>
+    </message>
+    <message>
+        <source>商品文案生成</source>
+        <translation>Product copy</translation>
+    </message>
+    <message>
+        <source>海报文案生成</source>
+        <translation>Poster copy</translation>
+    </message>
+    <message>
+        <source>卖点文字生成</source>
+        <translation>Selling point suggestions</translation>
+    </message>
+    <message>
+        <source>商品抠图</source>
+        <translation>Background removal</translation>
+    </message>
+    <message>
+        <source>高清导出</source>
+        <translation>HD export</translation>
+    </message>
+    <message>
+        <source>兑换服务额度</source>
+        <translation>Redeem credits</translation>
+    </message>
+    <message>
+        <source>支付宝购买服务包</source>
+        <translation>Alipay purchase</translation>
+    </message>
+    <message>
+        <source>余额 %1 → %2</source>
+        <translation>Balance %1 → %2</translation>
+    </message>
+    <message>
+        <source>免费</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>%1%2 点</source>
+        <translation>%1%2 pts</translation>
+    </message>
+</context>
+</TS>
