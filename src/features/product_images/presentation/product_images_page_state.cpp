@@ -260,9 +260,8 @@ QCoro::Task<> ProductImagesPageState::load() {
 QCoro::Task<> ProductImagesPageState::switchProduct(QString productId, QString previous) {
     QPointer self = this;
     if (!previous.isEmpty()) persistSettingsOf(previous);
+    // Also drops the poll in flight: an answer for the product being left must not land on this one.
     storeImageProject(std::nullopt);
-    // An answer for the product being left must not land on this one.
-    m_poller->invalidate();
 
     auto project = co_await loadImageProject(false, productId);
     if (!self || selectedProductId() != productId) co_return;
