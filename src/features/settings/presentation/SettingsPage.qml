@@ -21,7 +21,11 @@ Item {
         Layout.fillWidth: true
         Layout.bottomMargin: AppTheme.space.compact
         spacing: 0
-        BodyText { text: line.label; color: AppTheme.bodyText; Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop }
+        // The padding keeps a longer (translated) label off its value: it wraps instead.
+        BodyText {
+            text: line.label; color: AppTheme.bodyText; rightPadding: AppTheme.space.small
+            Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop
+        }
         BodyText {
             text: line.value; color: AppTheme.surfaceText; font.weight: AppTheme.weight.semibold
             Layout.fillWidth: true
