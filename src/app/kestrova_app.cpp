@@ -13,6 +13,7 @@
 #include "core/desktop/work_notices.h"
 #include "core/i18n/language.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/startup_trace.h"
 #include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
 #include "core/providers/root_providers.h"
@@ -50,11 +51,14 @@ KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QOb
 bool KestrovaApp::start() {
     // The language chosen last time, before the first text is made.
     Language::instance().apply(Language::fromKey(m_container.read(appPreferencesProvider)->language()));
+    startup_trace::mark("language applied");
     // Reading the router creates the account controller, which starts its start-up check.
     auto router = m_container.read(appRouterProvider);
     auto account = m_container.read(accountControllerProvider);
+    startup_trace::mark("router, pages, account controller");
     // Creating the update controller starts its silent check.
     auto update = m_container.read(updateControllerProvider);
+    startup_trace::mark("update controller");
     // A damaged local database was put aside at start-up: said once, in the workspace.
     connect(m_container.read(localDatabaseProvider).get(), &LocalDatabase::recovered, router.get(),
             [router = router.get()](const QString& text) { router->announce(text); });
@@ -66,6 +70,7 @@ bool KestrovaApp::start() {
     m_context = std::make_unique<AppContext>(router.get(), account.get(), update.get(),
                                              m_container.read(hostInfoProvider)->hostName());
     AppContext::setInstance(m_context.get());
+    startup_trace::mark("database, notices, host name");
 
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -82,8 +87,10 @@ bool KestrovaApp::start() {
 
     // A new choice of language re-reads every translated binding of the open views in place.
     connect(&Language::instance(), &Language::changed, m_engine.get(), &QQmlEngine::retranslate);
+    startup_trace::mark("QML engine created");
 
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
+    startup_trace::mark("root view compiled, its imports loaded");
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -95,6 +102,7 @@ bool KestrovaApp::start() {
     item->setParentItem(m_window->contentItem());
     component.completeCreate();
     m_root = item;
+    startup_trace::mark("root view created");
     return true;
 }
 
