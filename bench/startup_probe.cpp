@@ -44,41 +44,37 @@ public:
     }
 };
 
-// Resident memory of every mapped font file: which fonts were opened, and what they cost.
-void printFontMappings() {
+// Resident memory by mapped file (anonymous memory as one line): which fonts were opened, what
+// they cost, and what else the peak is made of.
+void printMappings() {
     std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
     if (!smaps) return;
     char line[4096];
     std::string file;
-    std::vector<std::pair<std::string, long>> fonts;
+    std::vector<std::pair<std::string, long>> files;
     while (std::fgets(line, sizeof line, smaps)) {
         long kib = 0;
-        if (std::sscanf(line, "Rss: %ld kB", &kib) == 1) {
-            if (!file.empty()) {
-                bool found = false;
-                for (auto& [name, total] : fonts) {
-                    if (name == file) {
-                        total += kib;
-                        found = true;
-                    }
-                }
-                if (!found) fonts.emplace_back(file, kib);
-            }
-        } else if (unsigned long from = 0, to = 0; std::sscanf(line, "%lx-%lx", &from, &to) == 2) {
-            // A mapping's header: "start-end perms offset dev inode path".
+        if (unsigned long from = 0, to = 0; std::sscanf(line, "%lx-%lx", &from, &to) == 2) {
+            // A mapping's header: "start-end perms offset dev inode [path]".
             const char* path = std::strchr(line, '/');
-            file.clear();
-            if (path) {
-                std::string name(path);
-                if (!name.empty() && name.back() == '\n') name.pop_back();
-                for (const char* ext : {".ttf", ".ttc", ".otf", ".otc", ".pcf", ".cache-"}) {
-                    if (name.find(ext) != std::string::npos) file = name;
-                }
-            }
+            const char* bracket = std::strchr(line, '[');
+            file = path ? std::string(path) : bracket ? std::string(bracket) : std::string("[anonymous]");
+            if (!file.empty() && file.back() == '\n') file.pop_back();
+            if (file.rfind("[stack:", 0) == 0 || file == "[heap]") file = "[anonymous]";
+        } else if (std::sscanf(line, "Rss: %ld kB", &kib) == 1) {
+            auto it = std::find_if(files.begin(), files.end(), [&](const auto& entry) { return entry.first == file; });
+            if (it == files.end()) files.emplace_back(file, kib);
+            else it->second += kib;
         }
     }
     std::fclose(smaps);
-    for (const auto& [name, kib] : fonts) std::printf("trace font_rss_kib=%ld %s\n", kib, name.c_str());
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    int shown = 0;
+    for (const auto& [name, kib] : files) {
+        const bool font = name.find("/fonts/") != std::string::npos || name.find("fontconfig") != std::string::npos;
+        if (font || shown < 16) std::printf("trace rss_kib=%6ld %s%s\n", kib, font ? "font " : "", name.c_str());
+        if (!font) ++shown;
+    }
 }
 
 void printTrace(double processMsAtReport, Clock::time_point reportAt) {
@@ -89,32 +85,19 @@ void printTrace(double processMsAtReport, Clock::time_point reportAt) {
         all.insert(all.end(), g_marks.marks.begin(), g_marks.marks.end());
     }
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    // Marks made many times (requests) are printed the first time, with their count.
-    std::vector<std::pair<std::string, int>> counts;
-    for (const auto& [what, at] : all) {
-        bool seen = false;
-        for (auto& [name, count] : counts) {
-            if (name == what) {
-                ++count;
-                seen = true;
-            }
-        }
-        if (!seen) counts.emplace_back(what, 1);
-    }
+    // A mark repeated in a row (qmldir look-ups) is printed once, at its first time, with its count.
     double previous = 0;
-    for (const auto& [what, at] : all) {
-        int* count = nullptr;
-        for (auto& [name, n] : counts) {
-            if (name == what) count = &n;
-        }
-        if (!count || *count == 0) continue;
-        const double ms = processMsAtReport - std::chrono::duration<double, std::milli>(reportAt - at).count();
-        if (*count > 1) std::printf("trace %8.1f ms  +%6.1f  %s (x%d)\n", ms, ms - previous, what.c_str(), *count);
-        else std::printf("trace %8.1f ms  +%6.1f  %s\n", ms, ms - previous, what.c_str());
-        *count = 0;
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t next = i + 1;
+        while (next < all.size() && all[next].first == all[i].first) ++next;
+        const double ms = processMsAtReport - std::chrono::duration<double, std::milli>(reportAt - all[i].second).count();
+        std::printf("trace %8.1f ms  +%6.1f  %s", ms, ms - previous, all[i].first.c_str());
+        if (next - i > 1) std::printf(" (x%zu)", next - i);
+        std::printf("\n");
         previous = ms;
+        i = next;
     }
-    printFontMappings();
+    printMappings();
 }
 
 }  // namespace
@@ -145,6 +128,9 @@ int main(int argc, char** argv) {
         if (trace) {
             started.app->engine()->addUrlInterceptor(&tracer);
             QObject::connect(window, &QQuickWindow::sceneGraphInitialized, [] { g_marks.add("scene graph ready"); });
+            QObject::connect(window, &QQuickWindow::afterAnimating, [] { g_marks.add("frame: polish"); });
+            QObject::connect(window, &QQuickWindow::beforeSynchronizing, [] { g_marks.add("frame: sync"); });
+            QObject::connect(window, &QQuickWindow::afterSynchronizing, [] { g_marks.add("frame: render"); });
             QObject::connect(window, &QQuickWindow::afterRendering, [] { g_marks.add("frame rendered"); });
             // The loaded page becomes the loader's child once it is created.
             if (auto* loader = started.app->rootItem()->findChild<QQuickItem*>(QStringLiteral("frameLoader"))) {
@@ -161,7 +147,10 @@ int main(int argc, char** argv) {
                             kestrova::bench::peakRssKib());
             }
             auto* loader = root ? root->findChild<QObject*>(QStringLiteral("frameLoader")) : nullptr;
+            static bool pageReported = false;
+            if (pageReported) return;
             if (loader && loader->property("item").value<QObject*>()) {
+                pageReported = true;
                 const auto at = Clock::now();
                 const double ms = kestrova::bench::millisSinceProcessStart();
                 std::printf("page_frame_ms=%.1f page_peak_rss_kib=%ld\n", ms, kestrova::bench::peakRssKib());

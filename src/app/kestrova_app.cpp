@@ -6,6 +6,7 @@
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "app/app_context.h"
 #include "app/router/app_router.h"
@@ -56,7 +57,7 @@ bool KestrovaApp::start() {
     auto router = m_container.read(appRouterProvider);
     auto account = m_container.read(accountControllerProvider);
     startup_trace::mark("router, pages, account controller");
-    // Creating the update controller starts its silent check.
+    // Its silent check starts once the first page is shown.
     auto update = m_container.read(updateControllerProvider);
     startup_trace::mark("update controller");
     // A damaged local database was put aside at start-up: said once, in the workspace.
@@ -103,7 +104,28 @@ bool KestrovaApp::start() {
     component.completeCreate();
     m_root = item;
     startup_trace::mark("root view created");
+    startAfterFirstPage();
     return true;
+}
+
+bool KestrovaApp::showsPage() const {
+    auto* loader = m_root ? m_root->findChild<QObject*>(QStringLiteral("frameLoader")) : nullptr;
+    return loader && loader->property("item").value<QObject*>();
+}
+
+void KestrovaApp::startAfterFirstPage() {
+    auto begin = [this] {
+        if (std::exchange(m_afterFirstPageStarted, true)) return;
+        disconnect(m_firstPageWatch);
+        startup_trace::mark("work after the first page");
+        m_container.read(updateControllerProvider)->requestSilentCheck();
+    };
+    // The frame that shows the page has been swapped (on the render thread, so this runs queued).
+    m_firstPageWatch = connect(m_window.data(), &QQuickWindow::frameSwapped, this, [this, begin] {
+        if (showsPage()) QTimer::singleShot(0, this, begin);
+    });
+    // Should no frame come (a hidden window), the work starts all the same.
+    QTimer::singleShot(kFirstPageAtLatestMs, this, begin);
 }
 
 }  // namespace kestrova
