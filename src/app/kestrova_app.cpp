@@ -1,11 +1,13 @@
 #include "app/kestrova_app.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 #include "app/app_context.h"
@@ -29,6 +31,8 @@ namespace kestrova {
 
 
 KestrovaApp::~KestrovaApp() {
+    // The worker reads the font database, which goes with the application object.
+    m_fontList.waitForFinished();
     // Items go before the engine that created them.
     delete m_root.data();
     m_engine.reset();
@@ -47,7 +51,14 @@ void KestrovaApp::applyPlatformLook() {
 }
 
 KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
-    : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {}
+    : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {
+    // The system's font list (fontconfig reads its configuration and caches) is made on a worker
+    // while this thread builds the views; the first text then finds it ready.
+    m_fontList = QtConcurrent::run([] {
+        (void)QFontDatabase::families();
+        startup_trace::mark("font list ready");
+    });
+}
 
 bool KestrovaApp::start() {
     // The language chosen last time, before the first text is made.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_root;
     std::unique_ptr<AppContext> m_context;
+    QFuture<void> m_fontList;
     QMetaObject::Connection m_firstPageWatch;
     bool m_afterFirstPageStarted = false;
 };
