@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Start-up of the program against a minimal Qt Quick Controls window: time from process start to
-# the first rendered frame and peak memory, medians of N alternating runs, side by side.
-# Usage: bench/startup.sh [BUILD_DIR] [RUNS]   (goal: time ≤ 1.5×, memory ≤ 1.6× the minimal window)
+# Start-up of the program against a minimal Qt Quick Controls window, N alternating runs: time from
+# process start to the first rendered frame and to the frame that shows the sign-in page, and peak
+# memory with the sign-in page, as medians (min–max beside them) and their ratios to the minimal
+# window's first frame and peak memory.
+# Goals: sign-in page ≤ 1.25×, first frame ≤ 1.05×, peak memory ≤ 1.3× the minimal window.
+# Usage: bench/startup.sh [BUILD_DIR] [RUNS]   (a Release build; under $DISPLAY when set, else offscreen)
+# Where the time goes: BUILD_DIR/bench/kestrova_startup_probe --trace
 set -euo pipefail
 build="${1:-build/dev}"
 runs="${2:-15}"
@@ -10,26 +14,46 @@ minimal="$build/bench/minimal_startup_probe"
 [ -x "$program" ] && [ -x "$minimal" ] || { echo "build the bench targets first" >&2; exit 1; }
 
 if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"; fi
-# Preferences go to a throw-away folder, not the user's.
-export XDG_CONFIG_HOME="$(mktemp -d)"
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+# Preferences, the local database, the logs and the one-program socket go to a throw-away folder,
+# not the user's (and a running copy of the program is not asked to come forward).
+scratch="$(mktemp -d)"
+export XDG_CONFIG_HOME="$scratch" XDG_DATA_HOME="$scratch" XDG_CACHE_HOME="$scratch" XDG_RUNTIME_DIR="$scratch"
+chmod 700 "$scratch"
+trap 'rm -rf "$scratch"' EXIT
 
 declare -a p_ms p_kib g_ms g_kib m_ms m_kib
 for _ in $(seq 1 "$runs"); do
-    out="$("$program" 2>/dev/null)"
-    read -r a b < <(sed -n 's/first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)/\1 \2/p' <<<"$out")
-    p_ms+=("$a"); p_kib+=("$b")
-    read -r a b < <(sed -n 's/page_frame_ms=\([0-9.]*\) page_peak_rss_kib=\([0-9]*\)/\1 \2/p' <<<"$out")
-    g_ms+=("$a"); g_kib+=("$b")
-    read -r a b < <("$minimal" 2>/dev/null | sed -n 's/first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)/\1 \2/p')
+    out="$("$program" 2>/dev/null)" || true
+    read -r a b < <(sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p' <<<"$out")
+    read -r c d < <(sed -n 's/^page_frame_ms=\([0-9.]*\) page_peak_rss_kib=\([0-9]*\)$/\1 \2/p' <<<"$out")
+    [ -n "${a:-}" ] && [ -n "${c:-}" ] || { echo "the program did not report its frames" >&2; exit 1; }
+    p_ms+=("$a"); p_kib+=("$b"); g_ms+=("$c"); g_kib+=("$d")
+    read -r a b < <("$minimal" 2>/dev/null | sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p')
+    [ -n "${a:-}" ] || { echo "the minimal window did not report its frame" >&2; exit 1; }
     m_ms+=("$a"); m_kib+=("$b")
+    unset a b c d
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-pm=$(median "${p_ms[@]}"); pk=$(median "${p_kib[@]}"); mm=$(median "${m_ms[@]}"); mk=$(median "${m_kib[@]}")
-gm=$(median "${g_ms[@]}"); gk=$(median "${g_kib[@]}")
-printf '%-28s %14s %16s\n' "" "first frame ms" "peak RSS MiB"
-printf '%-28s %14.1f %16.1f\n' "Kestrova Studio" "$pm" "$(echo "$pk/1024" | bc -l)"
-printf '%-28s %14.1f %16.1f\n' "  … sign-in page shown" "$gm" "$(echo "$gk/1024" | bc -l)"
-printf '%-28s %14.1f %16.1f\n' "minimal Qt Quick window" "$mm" "$(echo "$mk/1024" | bc -l)"
-printf '%-28s %14.2f %16.2f\n' "ratio, first frame" "$(echo "$pm/$mm" | bc -l)" "$(echo "$pk/$mk" | bc -l)"
-printf '%-28s %14.2f %16.2f\n' "ratio, sign-in page (1.5/1.6)" "$(echo "$gm/$mm" | bc -l)" "$(echo "$gk/$mk" | bc -l)"
+lowest() { printf '%s\n' "$@" | sort -g | head -n 1; }
+highest() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+mib() { echo "$1/1024" | bc -l; }
+pm=$(median "${p_ms[@]}"); gm=$(median "${g_ms[@]}"); mm=$(median "${m_ms[@]}")
+gk=$(median "${g_kib[@]}"); mk=$(median "${m_kib[@]}"); pk=$(median "${p_kib[@]}")
+
+echo "$runs alternating runs, ${QT_QPA_PLATFORM:-xcb on $DISPLAY}; medians (min–max)"
+printf '%-26s %8s %17s %10s %19s\n' "" "ms" "" "peak MiB" ""
+row() { printf '%-26s %8.1f   (%6.1f–%6.1f) %10.1f   (%6.1f–%6.1f)\n' "$1" "$2" "$3" "$4" "$(mib "$5")" "$(mib "$6")" "$(mib "$7")"; }
+row "Kestrova: first frame" "$pm" "$(lowest "${p_ms[@]}")" "$(highest "${p_ms[@]}")" "$pk" "$(lowest "${p_kib[@]}")" "$(highest "${p_kib[@]}")"
+row "Kestrova: sign-in page" "$gm" "$(lowest "${g_ms[@]}")" "$(highest "${g_ms[@]}")" "$gk" "$(lowest "${g_kib[@]}")" "$(highest "${g_kib[@]}")"
+row "minimal Qt Quick window" "$mm" "$(lowest "${m_ms[@]}")" "$(highest "${m_ms[@]}")" "$mk" "$(lowest "${m_kib[@]}")" "$(highest "${m_kib[@]}")"
+
+# One line per goal: the ratio of the medians, the goal, met or missed.
+goal() {
+    local ratio verdict
+    ratio=$(echo "$2/$3" | bc -l)
+    verdict=$(echo "$ratio <= $4" | bc -l)
+    printf '%-44s %5.2f×  goal ≤ %4.2f×  %s\n' "$1" "$ratio" "$4" "$([ "$verdict" = 1 ] && echo met || echo missed)"
+}
+goal "start → sign-in page shown, against minimal" "$gm" "$mm" 1.25
+goal "start → first frame, against minimal" "$pm" "$mm" 1.05
+goal "peak memory with the sign-in page" "$gk" "$mk" 1.30

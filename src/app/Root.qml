@@ -51,8 +51,22 @@ Rectangle {
         }
     }
 
-    // Over every screen: blocks the window while a required update is on offer.
-    UpdateGate {
-        controller: AppContext.update
+    // Over every screen: blocks the window while a required update is on offer. Built the first
+    // time one is, then kept (it hides itself again): start-up neither compiles nor builds a gate
+    // it rarely shows.
+    Loader {
+        id: gateLoader
+        objectName: "updateGateLoader"
+        anchors.fill: parent
+        z: 1000
+        function build() {
+            if (!item && AppContext.update.blocking)
+                setSource("qrc:/Kestrova/Update/UpdateGate.qml", { "controller": AppContext.update })
+        }
+        Connections {
+            target: AppContext.update
+            function onBlockingChanged() { gateLoader.build() }
+        }
+        Component.onCompleted: build()
     }
 }

@@ -9,6 +9,7 @@
 #include "core/logging/app_logger.h"
 #include "core/logging/crash_records.h"
 #include "core/logging/log_file.h"
+#include "core/logging/startup_trace.h"
 #include "core/security/public_text_sanitizer.h"
 #include "core/providers/root_providers.h"
 #include "core/storage/app_preferences.h"
@@ -39,6 +40,7 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
                                             : std::make_shared<KeychainSecureStore>(keychainServiceName());
     auto tokenStorage = std::make_shared<SecureTokenStorage>(secureStore, preferences);
     auto windowService = std::make_shared<WindowService>(preferences);
+    startup_trace::mark("configuration, preferences, stores");
     std::optional<QString> crashRecord;
     if (platform.logFolder) {
         // Released builds have no console to look at: the file is the log.
@@ -47,13 +49,16 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
         crashRecord = collectCrashRecord(*platform.logFolder);
     }
     AppLogger::instance().info(QStringLiteral("Bootstrapping Kestrova Studio: ") + environmentName(config->environment));
+    startup_trace::mark("log file, crash record");
 
     out.window = std::make_unique<QQuickWindow>();
     WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedPlacement());
+    startup_trace::mark("window shown");
 
     auto database = std::make_shared<LocalDatabase>(platform.databasePath.value_or(LocalDatabase::defaultPath()));
     // Opens on its own thread: queries wait for it there, start-up does not.
     runDetached(database->open());
+    startup_trace::mark("local database opening");
 
     windowService->initialize(out.window.get());
 
@@ -67,6 +72,7 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
 
     out.app = std::make_unique<KestrovaApp>(*out.container, out.window.get());
     out.app->start();
+    startup_trace::mark("start-up done");
     if (crashRecord) {
         AppLogger::instance().error(QStringLiteral("The last run closed unexpectedly; its crash record is ") + *crashRecord);
         out.container->read(appRouterProvider)
@@ -82,9 +88,10 @@ void tuneAllocator() {
 #endif
 }
 
-int bootstrap(int argc, char** argv) {
+int bootstrap(int argc, char** argv, const BootstrapOptions& options) {
     tuneAllocator();
     GuardedApplication application(argc, argv);
+    startup_trace::mark("QApplication");
     // One program per user: a second start hands its arguments to the first and leaves.
     InstanceGuard guard(InstanceGuard::serverNameForUser());
     switch (guard.claim(QCoreApplication::arguments().mid(1))) {
@@ -97,15 +104,20 @@ int bootstrap(int argc, char** argv) {
     case InstanceGuard::Claim::alone:
         break;
     }
+    startup_trace::mark("instance claimed");
     KestrovaApp::applyPlatformLook();
+    startup_trace::mark("style, font");
     StartedApp started;
     BootstrapPlatform platform;
+    platform.config = options.config;
     platform.logFolder = defaultLogFolder();
-    installCrashHandlers(*platform.logFolder, AppConfig::fromEnvironment().appVersion);
+    installCrashHandlers(*platform.logFolder, platform.config.value_or(AppConfig::fromEnvironment()).appVersion);
     qInstallMessageHandler(logQtMessage);
+    startup_trace::mark("crash handlers");
     try {
         startUp(platform, started);
         noteLoadedModules();
+        startup_trace::mark("loaded modules noted");
     } catch (...) {
         reportUncaught(std::current_exception());
         // Without a window there is nothing left for the user to close.
@@ -116,6 +128,7 @@ int bootstrap(int argc, char** argv) {
         QObject::connect(&guard, &InstanceGuard::activated, windows.get(),
                          [windows = windows.get()](const QStringList&) { windows->bringForward(); });
     }
+    if (options.beforeLoop) options.beforeLoop(started);
     const int code = application.exec();
     started.app.reset();
     started.container.reset();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QQuickWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,7 +40,14 @@ void startUp(BootstrapPlatform platform, StartedApp& out);
 // Allocator settings for a long-running program; call first, before any thread starts.
 void tuneAllocator();
 
+// What a bench changes of the program: the service's addresses, and a look at what start-up built
+// just before the event loop runs. The program itself passes nothing.
+struct BootstrapOptions {
+    std::optional<AppConfig> config;
+    std::function<void(StartedApp&)> beforeLoop;
+};
+
 // The program: start-up inside the guarded zone, then the event loop.
-int bootstrap(int argc, char** argv);
+int bootstrap(int argc, char** argv, const BootstrapOptions& options = {});
 
 }  // namespace kestrova

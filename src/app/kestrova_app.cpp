@@ -1,11 +1,14 @@
 #include "app/kestrova_app.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QTimer>
 
 #include "app/app_context.h"
 #include "app/router/app_router.h"
@@ -13,6 +16,7 @@
 #include "core/desktop/work_notices.h"
 #include "core/i18n/language.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/startup_trace.h"
 #include "core/network/image_network_factory.h"
 #include "core/platform/host_info.h"
 #include "core/providers/root_providers.h"
@@ -27,6 +31,8 @@ namespace kestrova {
 
 
 KestrovaApp::~KestrovaApp() {
+    // The worker reads the font database, which goes with the application object.
+    m_fontList.waitForFinished();
     // Items go before the engine that created them.
     delete m_root.data();
     m_engine.reset();
@@ -45,16 +51,26 @@ void KestrovaApp::applyPlatformLook() {
 }
 
 KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
-    : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {}
+    : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {
+    // The system's font list (fontconfig reads its configuration and caches) is made on a worker
+    // while this thread builds the views; the first text then finds it ready.
+    m_fontList = QtConcurrent::run([] {
+        (void)QFontDatabase::families();
+        startup_trace::mark("font list ready");
+    });
+}
 
 bool KestrovaApp::start() {
     // The language chosen last time, before the first text is made.
     Language::instance().apply(Language::fromKey(m_container.read(appPreferencesProvider)->language()));
+    startup_trace::mark("language applied");
     // Reading the router creates the account controller, which starts its start-up check.
     auto router = m_container.read(appRouterProvider);
     auto account = m_container.read(accountControllerProvider);
-    // Creating the update controller starts its silent check.
+    startup_trace::mark("router, pages, account controller");
+    // Its silent check starts once the first page is shown.
     auto update = m_container.read(updateControllerProvider);
+    startup_trace::mark("update controller");
     // A damaged local database was put aside at start-up: said once, in the workspace.
     connect(m_container.read(localDatabaseProvider).get(), &LocalDatabase::recovered, router.get(),
             [router = router.get()](const QString& text) { router->announce(text); });
@@ -66,6 +82,7 @@ bool KestrovaApp::start() {
     m_context = std::make_unique<AppContext>(router.get(), account.get(), update.get(),
                                              m_container.read(hostInfoProvider)->hostName());
     AppContext::setInstance(m_context.get());
+    startup_trace::mark("database, notices, host name");
 
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -82,8 +99,10 @@ bool KestrovaApp::start() {
 
     // A new choice of language re-reads every translated binding of the open views in place.
     connect(&Language::instance(), &Language::changed, m_engine.get(), &QQmlEngine::retranslate);
+    startup_trace::mark("QML engine created");
 
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
+    startup_trace::mark("root view compiled, its imports loaded");
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -95,7 +114,29 @@ bool KestrovaApp::start() {
     item->setParentItem(m_window->contentItem());
     component.completeCreate();
     m_root = item;
+    startup_trace::mark("root view created");
+    startAfterFirstPage();
     return true;
+}
+
+bool KestrovaApp::showsPage() const {
+    auto* loader = m_root ? m_root->findChild<QObject*>(QStringLiteral("frameLoader")) : nullptr;
+    return loader && loader->property("item").value<QObject*>();
+}
+
+void KestrovaApp::startAfterFirstPage() {
+    auto begin = [this] {
+        if (std::exchange(m_afterFirstPageStarted, true)) return;
+        disconnect(m_firstPageWatch);
+        startup_trace::mark("work after the first page");
+        m_container.read(updateControllerProvider)->requestSilentCheck();
+    };
+    // The frame that shows the page has been swapped (on the render thread, so this runs queued).
+    m_firstPageWatch = connect(m_window.data(), &QQuickWindow::frameSwapped, this, [this, begin] {
+        if (showsPage()) QTimer::singleShot(0, this, begin);
+    });
+    // Should no frame come (a hidden window), the work starts all the same.
+    QTimer::singleShot(kFirstPageAtLatestMs, this, begin);
 }
 
 }  // namespace kestrova

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -30,8 +31,14 @@ public:
     // The application-wide look: Basic controls, the theme's fonts. Called before any window exists.
     static void applyPlatformLook();
     static constexpr const char* kRootUrl = "qrc:/Kestrova/App/Root.qml";
+    // The latest the work after the first page waits, frames or not.
+    static constexpr int kFirstPageAtLatestMs = 1000;
 
 private:
+    // Work nobody waits for at start-up begins once the first page is on screen.
+    void startAfterFirstPage();
+    [[nodiscard]] bool showsPage() const;
+
     ProviderContainer& m_container;
     QPointer<QQuickWindow> m_window;
     // Outlives the engine that uses it.
@@ -39,6 +46,9 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_root;
     std::unique_ptr<AppContext> m_context;
+    QFuture<void> m_fontList;
+    QMetaObject::Connection m_firstPageWatch;
+    bool m_afterFirstPageStarted = false;
 };
 
 }  // namespace kestrova

@@ -46,6 +46,17 @@ TEST_F(RequiredUpdateTest, GateBlocksTheWholeWindow) {
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
+// The silent check waits for the first page on screen; with no frame at all (a hidden window) it
+// still comes, and the gate is built then.
+TEST_F(RequiredUpdateTest, HiddenWindowStillChecksAndGates) {
+    LogCapture log;
+    started.window->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return update().blocking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("updateGate") != nullptr; }, 5000));
+    EXPECT_TRUE(showsText(item("updateGate"), QStringLiteral("下载并安装更新")));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
 class SettingsScreenTest : public ProgramTest {
 protected:
     void configure(local::Options& options) override {
@@ -63,6 +74,8 @@ TEST_F(SettingsScreenTest, ShowsTheOfferedUpdateAndStacksBelow1120) {
     ASSERT_NE(state(), nullptr);
     auto& update = *started.container->read(updateControllerProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return update.state() == ClientUpdateController::UpdateState::available; }, 10000));
+    // An update offered but not required builds no gate.
+    EXPECT_EQ(item("updateGate"), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state()->deviceName() == QStringLiteral("studio-pc") || state()->deviceName() != QStringLiteral("未连接"); }, 5000));
     QQuickItem* page = item("settingsPage");
     ASSERT_NE(page, nullptr);

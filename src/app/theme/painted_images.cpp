@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "core/logging/startup_trace.h"
+
 namespace kestrova {
 
 namespace {
@@ -52,6 +54,7 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
         image = faded;
     }
     if (size) *size = image.size();
+    startup_trace::mark("icon drawn");
     return image;
 }
 
@@ -88,6 +91,7 @@ QImage BackdropImageProvider::requestImage(const QString& id, QSize* size, const
     glow(QRectF(-130 * k, h - (520 - 220) * k, 520 * k, 520 * k), part(4, Qt::transparent));
     painter.end();
     if (size) *size = image.size();
+    startup_trace::mark("backdrop painted");
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "core/logging/app_logger.h"
+#include "core/logging/startup_trace.h"
 
 namespace kestrova {
 
@@ -61,6 +62,7 @@ void Language::apply(Choice choice) {
             return;
         }
         QCoreApplication::installTranslator(translator.get());
+        startup_trace::mark("translator installed");
         m_translator = std::move(translator);
     } else {
         QCoreApplication::removeTranslator(m_translator.get());

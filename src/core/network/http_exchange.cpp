@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "core/logging/startup_trace.h"
 #include "core/network/reply_end.h"
 #include "core/network/reply_watchdog.h"
 
@@ -133,10 +134,13 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
     } else {
         reply = manager->sendCustomRequest(request, method);
     }
+    startup_trace::mark("request sent");
 
     ReplyWatchdog watchdog(reply, timeouts);
     AnswerCollector collector(reply, maxAnswerBytes, result.body);
-    if (!co_await ReplyEnd(reply)) {
+    const bool answered = co_await ReplyEnd(reply);
+    startup_trace::mark("request ended");
+    if (!answered) {
         // The manager went away with the request unanswered: nothing to read, nobody to tell.
         result.error = QNetworkReply::OperationCanceledError;
         result.cancelled = true;

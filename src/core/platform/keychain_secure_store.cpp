@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/logging/startup_trace.h"
 #include "core/platform/secure_store.h"
 
 namespace kestrova {
@@ -46,7 +47,9 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     if (m_runner.stalled()) throw SecureStoreError(kStalled);
     auto* created = new QKeychain::ReadPasswordJob(m_service);
     created->setKey(key);
+    startup_trace::mark("keyring read asked");
     co_await finish(created);
+    startup_trace::mark("keyring read answered");
     const JobPtr<QKeychain::ReadPasswordJob> job(created);
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
     if (job->error() != QKeychain::NoError) throw SecureStoreError(describe(job.get()));

@@ -1,5 +1,7 @@
 #include "core/storage/local_database.h"
 
+#include "core/logging/startup_trace.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QDir>
@@ -171,6 +173,7 @@ void LocalDatabase::openHere() {
 QCoro::Task<> LocalDatabase::open() {
     QPointer self = this;
     co_await QtConcurrent::run(&m_thread, &LocalDatabase::openHere, this);
+    startup_trace::mark("local database open");
     if (!self) co_return;
     if (!m_notice.isEmpty()) {
         const QString notice = std::exchange(m_notice, QString());

@@ -109,6 +109,8 @@ QString ClientUpdateController::gateButtonText() const {
 
 void ClientUpdateController::requestCheck() { runDetached(checkForUpdate(false)); }
 
+void ClientUpdateController::requestSilentCheck() { runDetached(checkForUpdate(true)); }
+
 void ClientUpdateController::requestDownloadAndInstall() { runDetached(downloadAndInstall()); }
 
 QCoro::Task<ClientUpdate> ClientUpdateController::fetchEntry() {
@@ -275,7 +277,6 @@ const Provider<ClientUpdateController> updateControllerProvider(
         }
         auto controller = std::make_shared<ClientUpdateController>(settings, c.read(processLauncherProvider));
         controller->announceEndsTo(c.read(workNoticesProvider));
-        runDetached(controller->checkForUpdate(true));
         return controller;
     },
     [](ClientUpdateController& controller) { controller.dispose(); });

@@ -73,6 +73,9 @@ public:
     QCoro::Task<> downloadAndInstall();
     // Fire-and-forget forms for the screens.
     Q_INVOKABLE void requestCheck();
+    // The check at start-up: says nothing when it fails. The app starts it once its first page is
+    // shown (the controller's provider does not), so its network set-up stays off that path.
+    void requestSilentCheck();
     Q_INVOKABLE void requestDownloadAndInstall();
     void dispose();
 

@@ -18,6 +18,8 @@ Rectangle {
     // Takes the focus from whatever was focused behind, and keeps it, so keys cannot reach it either
     // (a page loading behind the gate may focus one of its fields).
     onVisibleChanged: if (visible) installButton.forceActiveFocus()
+    // Built only once it is needed, already visible.
+    Component.onCompleted: if (visible) installButton.forceActiveFocus()
     function holdsFocus(item) {
         for (let at = item; at; at = at.parent) if (at === gate) return true
         return false
