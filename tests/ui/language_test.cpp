@@ -1,6 +1,8 @@
 // The program in English: the language chosen in the settings changes the open window in place,
 // stays for the next start, and the translated pages show no Chinese of the program's own.
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -357,6 +359,41 @@ TEST_F(EnglishFailures, AFileThatCannotBeWrittenIsSaidInEnglish) {
     click("reexportChooseFolder");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return showsText(root(), QStringLiteral("Couldn't create the file. Please check the save location.")); }, 10000));
+}
+
+// What a start finds left behind is said in English too: a damaged local database, a crash.
+class EnglishStartNotices : public InEnglish {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        QFile database(folder.filePath(QStringLiteral("kestrova.sqlite")));
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+        database.write(QByteArray(8192, '\x7f'));
+        database.close();
+        ASSERT_TRUE(QDir().mkpath(*logFolder()));
+        QFile pending(QDir(*logFolder()).filePath(QStringLiteral("crash.pending")));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+        pending.write("Kestrova Studio closed unexpectedly.\nreason: SIGSEGV (invalid memory access)\nlast log lines:\n");
+        pending.close();
+        InEnglish::SetUp();
+    }
+    [[nodiscard]] QString databasePath() const override { return folder.filePath(QStringLiteral("kestrova.sqlite")); }
+    [[nodiscard]] std::optional<QString> logFolder() const override { return folder.filePath(QStringLiteral("logs")); }
+    QTemporaryDir folder;
+};
+
+TEST_F(EnglishStartNotices, AreSaidInEnglish) {
+    QStringList said;
+    QObject::connect(&router(), &AppRouter::folderMessageShown, [&](const QString& text, const QString&) { said << text; });
+    signInThroughScreen();
+    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("kestrova.sqlite.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString damaged =
+        QStringLiteral("The local record of saved files couldn't be read. It was kept as “%1” and a new one was started.")
+            .arg(QDir::toNativeSeparators(folder.filePath(aside.first())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(root(), damaged); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 5000));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Kestrova Studio closed unexpectedly last time. A record was left in the log folder.")});
 }
 
 // A failure is shown in English, but the log keeps the program's Chinese source, whatever the language.
