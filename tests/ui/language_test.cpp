@@ -304,6 +304,7 @@ class EnglishLoadFailures : public EnglishFailures, public ::testing::WithParamI
 
 TEST_P(EnglishLoadFailures, ThePageSaysItInEnglish) {
     const EnglishFailure& failure = GetParam();
+    started.window->resize(1360, 860);
     signInThroughScreen();
     addFault("api/products", failure.spec);
     router().go(QStringLiteral("/products"));
@@ -315,6 +316,10 @@ TEST_P(EnglishLoadFailures, ThePageSaysItInEnglish) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said().isEmpty(); }, 15000));
     EXPECT_EQ(said(), QString::fromUtf8(failure.shown));
     EXPECT_TRUE(showsText(item("projectsPage"), QString::fromUtf8(failure.shown)));
+    // The longer English wraps at the smallest window.
+    QStringList elided;
+    collectElided(root(), {}, elided);
+    EXPECT_TRUE(elided.isEmpty()) << "cuts short: " << elided.join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
