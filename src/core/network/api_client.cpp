@@ -226,7 +226,8 @@ QCoro::Task<> ApiClient::refreshSession(QString failedToken) {
         // Another renewal already replaced the token: just retry with the stored one.
         if (stored->token == failedToken) co_await renew(stored->token);
     } catch (const NoStoredSession&) {
-        failure = ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "本机账户会话已失效，请稍后重试。")), QStringLiteral("SESSION_EXPIRED"));
+        failure = ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "本机账户会话已失效，请稍后重试。")),
+                               QStringLiteral("SESSION_EXPIRED"));
     } catch (const ApiException& e) {
         failure = e;
     } catch (...) {
@@ -271,7 +272,8 @@ Json ApiClient::parseAnswer(const QByteArray& body) {
     try {
         return parseOutsideJson(body);
     } catch (const JsonTooDeepError&) {
-        throw ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回的内容层级过深，无法读取。")), QStringLiteral("REQUEST_ERROR"));
+        throw ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回的内容层级过深，无法读取。")),
+                           QStringLiteral("REQUEST_ERROR"));
     }
 }
 
@@ -304,7 +306,8 @@ ApiException ApiClient::exceptionFromFailure(const HttpResult& result) {
 
 ApiException ApiClient::describeFailure(const HttpResult& result) {
     if (result.tooLarge) {
-        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回的内容过大（超过 %1 MB），已停止接收。")).arg(result.limitBytes / (1024 * 1024)),
+        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回的内容过大（超过 %1 MB），已停止接收。"))
+                                .arg(result.limitBytes / (1024 * 1024)),
                             QStringLiteral("REQUEST_ERROR"));
     }
     if (result.status != 0) {
@@ -322,15 +325,17 @@ ApiException ApiClient::describeFailure(const HttpResult& result) {
         }
     }
     if (result.isConnectionFailure()) {
-        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务连接失败，请稍后重试。")), QStringLiteral("NETWORK_ERROR"));
+        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务连接失败，请稍后重试。")),
+                            QStringLiteral("NETWORK_ERROR"));
     }
     const QString code = QStringLiteral("REQUEST_ERROR");
-    if (!result.fileUnreadable && result.cancelled) return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求已取消。")), code);
-    if (!result.fileUnreadable && result.status != 0) return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求失败（HTTP %1）。")).arg(result.status), code);
-    // The upload's own text, marked where it is made; Qt's words for any other failure are
+    // The upload's own text is marked where it is made; Qt's words for any other failure are
     // library text (its address included) and never shown.
-    if (result.fileUnreadable && !result.errorText.isEmpty()) {
-        return ApiException(errorMessage(result.errorText.toUtf8().constData()), code);
+    if (result.fileUnreadable) return ApiException(errorMessage(result.errorText.toUtf8().constData()), code);
+    if (result.cancelled) return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求已取消。")), code);
+    if (result.status != 0) {
+        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求失败（HTTP %1）。")).arg(result.status),
+                            code);
     }
     return ApiException(requestFailed(), code);
 }
@@ -451,7 +456,9 @@ QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url, RequestOptions opt
     if (options.sendTimeout) request.timeouts.send = *options.sendTimeout;
     if (options.receiveTimeout) request.timeouts.receive = *options.receiveTimeout;
     const HttpResult result = co_await execute(std::move(request));
-    if (result.body.isEmpty()) throw ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "下载内容为空，请稍后重试。")));
+    if (result.body.isEmpty()) {
+        throw ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "下载内容为空，请稍后重试。")));
+    }
     co_return result.body;
 }
 
