@@ -655,6 +655,13 @@
     </message>
 </context>
 <context>
+    <name>ImageTile</name>
+    <message>
+        <source>图片加载失败</source>
+        <translation>Couldn&apos;t load image</translation>
+    </message>
+</context>
+<context>
     <name>JobCard</name>
     <message>
         <source>%1，%2</source>
@@ -2126,6 +2133,13 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::Bootstrap</name>
+    <message>
+        <source>Kestrova Studio 上次意外关闭，已在日志文件夹留下记录。</source>
+        <translation>Kestrova Studio closed unexpectedly last time. A record was left in the log folder.</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::ClientUpdateController</name>
     <message>
         <source>暂时无法检查更新，请稍后重试。</source>
@@ -2253,6 +2267,223 @@ Valid for %2 days after purchase</translation>
         <source>请求失败，请稍后重试。</source>
         <translation>The request failed. Please try again later.</translation>
     </message>
+    <message>
+        <source>字段 %1 类型错误，应为%2。</source>
+        <translation>The field %1 has the wrong type: expected %2.</translation>
+    </message>
+    <message>
+        <source>返回内容类型错误，应为对象。</source>
+        <translation>The service&apos;s answer has the wrong type: expected an object.</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>a number</translation>
+    </message>
+    <message>
+        <source>内容层级过深，无法读取。</source>
+        <translation>The content is nested too deeply to read.</translation>
+    </message>
+    <message>
+        <source>无法解析的 JSON 内容。</source>
+        <translation>The content is not valid JSON.</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>整数</source>
+        <translation>a whole number</translation>
+    </message>
+    <message>
+        <source>布尔值</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>对象</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>数组</source>
+        <translation>a list</translation>
+    </message>
+    <message>
+        <source>%1 不是 JSON 对象。</source>
+        <translation>The %1 is not a JSON object.</translation>
+    </message>
+    <message>
+        <source>服务端返回为空。</source>
+        <translation>The service sent an empty answer.</translation>
+    </message>
+    <message>
+        <source>本机账户会话已失效，请稍后重试。</source>
+        <translation>Your session on this computer has expired. Please try again later.</translation>
+    </message>
+    <message>
+        <source>刷新本机账户失败。</source>
+        <translation>Couldn&apos;t renew your session on this computer.</translation>
+    </message>
+    <message>
+        <source>服务端返回的内容层级过深，无法读取。</source>
+        <translation>The service&apos;s answer is nested too deeply to read.</translation>
+    </message>
+    <message>
+        <source>服务端返回的内容过大（超过 %1 MB），已停止接收。</source>
+        <translation>The service&apos;s answer was too large (over %1 MB), so receiving stopped.</translation>
+    </message>
+    <message>
+        <source>服务连接失败，请稍后重试。</source>
+        <translation>Couldn&apos;t connect to the service. Please try again later.</translation>
+    </message>
+    <message>
+        <source>请求已取消。</source>
+        <translation>The request was cancelled.</translation>
+    </message>
+    <message>
+        <source>请求失败（HTTP %1）。</source>
+        <translation>The request failed (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>下载内容为空，请稍后重试。</source>
+        <translation>The download was empty. Please try again later.</translation>
+    </message>
+    <message>
+        <source>下载失败，请稍后重试。</source>
+        <translation>The download failed. Please try again later.</translation>
+    </message>
+    <message>
+        <source>下载已取消。</source>
+        <translation>Download cancelled.</translation>
+    </message>
+    <message>
+        <source>下载超时，请稍后重试。</source>
+        <translation>The download took too long. Please try again later.</translation>
+    </message>
+    <message>
+        <source>同名文件已存在，未覆盖。</source>
+        <translation>A file with the same name already exists and was not replaced.</translation>
+    </message>
+    <message>
+        <source>下载内容过大，已停止下载。</source>
+        <translation>The download was too large and was stopped.</translation>
+    </message>
+    <message>
+        <source>下载的文件校验未通过，已删除，请重新下载。</source>
+        <translation>The downloaded file failed its check and was deleted. Please download it again.</translation>
+    </message>
+    <message>
+        <source>无法读取要上传的文件。</source>
+        <translation>Couldn&apos;t read the file to upload.</translation>
+    </message>
+    <message>
+        <source>无法读取文件「%1」，请确认文件存在且有读取权限。</source>
+        <translation>Couldn&apos;t read “%1”. Check that the file exists and that you can read it.</translation>
+    </message>
+    <message>
+        <source>文件「%1」是空的，请重新选择图片。</source>
+        <translation>“%1” is empty. Please choose another image.</translation>
+    </message>
+    <message>
+        <source>文件「%1」不是可识别的图片，请选择 PNG、JPEG 或 WebP 图片。</source>
+        <translation>“%1” is not an image the program can read. Please choose a PNG, JPEG or WebP image.</translation>
+    </message>
+    <message>
+        <source>无法创建文件，请检查保存位置。</source>
+        <translation>Couldn&apos;t create the file. Please check the save location.</translation>
+    </message>
+    <message>
+        <source>写入文件失败，请检查磁盘空间后重试。</source>
+        <translation>Couldn&apos;t write the file. Please check the free disk space and try again.</translation>
+    </message>
+    <message>
+        <source>无法保存本机设置。</source>
+        <translation>Couldn&apos;t save the settings on this computer.</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>服务会话</source>
+        <translation>service session</translation>
+    </message>
+    <message>
+        <source>服务会话缺少令牌。</source>
+        <translation>The service session has no token.</translation>
+    </message>
+    <message>
+        <source>健康检查结果</source>
+        <translation>health check result</translation>
+    </message>
+    <message>
+        <source>本地记录读取失败，请重试。</source>
+        <translation>Couldn&apos;t read the local records. Please try again.</translation>
+    </message>
+    <message>
+        <source>账户会话</source>
+        <translation>account session</translation>
+    </message>
+    <message>
+        <source>对象数组</source>
+        <translation>a list of objects</translation>
+    </message>
+    <message>
+        <source>返回内容类型错误，应为数组。</source>
+        <translation>The service&apos;s answer has the wrong type: expected a list.</translation>
+    </message>
+    <message>
+        <source>上传返回内容类型错误，应为对象。</source>
+        <translation>The upload&apos;s answer has the wrong type: expected an object.</translation>
+    </message>
+    <message>
+        <source>下载地址为空</source>
+        <translation>The download address is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::Files</name>
+    <message>
+        <source>未命名</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Kestrova商品图</source>
+        <translation>Kestrova product image</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::FreedesktopNotifier</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::JobStatus</name>
+    <message>
+        <source>排队中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>部分完成</source>
+        <translation>Partly done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::JobsPageState</name>
@@ -2310,6 +2541,13 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>请稍后重试。</source>
         <translation>Please try again later.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::LocalDatabase</name>
+    <message>
+        <source>本地保存记录文件无法读取，已另存为“%1”，并新建了记录文件。</source>
+        <translation>The local record of saved files couldn&apos;t be read. It was kept as “%1” and a new one was started.</translation>
     </message>
 </context>
 <context>
@@ -2682,6 +2920,13 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>每类资料最多保留 6 条。</source>
         <translation>Keep at most 6 items of each kind.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::QtFileDialogs</name>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.webp)</translation>
     </message>
 </context>
 <context>

@@ -76,7 +76,8 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     if (crashRecord) {
         AppLogger::instance().error(QStringLiteral("The last run closed unexpectedly; its crash record is ") + *crashRecord);
         out.container->read(appRouterProvider)
-            ->announce(QStringLiteral("Kestrova Studio 上次意外关闭，已在日志文件夹留下记录。"), *platform.logFolder);
+            ->announce(QCoreApplication::translate("kestrova::Bootstrap", "Kestrova Studio 上次意外关闭，已在日志文件夹留下记录。"),
+                       *platform.logFolder);
     }
 }
 

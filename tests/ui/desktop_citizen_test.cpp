@@ -2,6 +2,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "core/desktop/window_placement.h"
 #include "core/desktop/window_service.h"
 #include "core/desktop/work_notices.h"
+#include "core/i18n/language.h"
 #include "core/platform/freedesktop_notifier.h"
 #include "core/storage/app_preferences.h"
 #include "support/fakes.h"
@@ -169,6 +171,17 @@ TEST_F(WorkNoticesTest, OneNoticeWhileInactiveNoneWhileActiveOrTurnedOff) {
     // Plain text: markup in a product name is not read as markup.
     EXPECT_EQ(got.body, QStringLiteral("&lt;b&gt;“冷萃”&lt;/b&gt;：已生成 4 张候选图。"));
     EXPECT_TRUE(got.actions.contains(QStringLiteral("default")));
+}
+
+// The click on the notice is named in the language spoken: it is what a screen reader says for it.
+TEST_F(WorkNoticesTest, TheClickIsNamedInTheLanguageSpoken) {
+    WorkNotices notices(notifier, prefs, windows);
+    activate(elsewhere);
+    Language::instance().apply(Language::Choice::english);
+    const auto chinese = qScopeGuard([] { Language::instance().apply(Language::Choice::chinese); });
+    notices.workEnded(QStringLiteral("Images ready"), QStringLiteral("4 candidates"), QStringLiteral("/jobs"));
+    waitForNotices(1);
+    EXPECT_EQ(bus.service.received.first().actions, (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
 }
 
 TEST_F(WorkNoticesTest, ClickBringsTheWindowForwardAtItsPageAndOnlyForOurNotices) {

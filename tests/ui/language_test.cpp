@@ -1,11 +1,26 @@
 // The program in English: the language chosen in the settings changes the open window in place,
 // stays for the next start, and the translated pages show no Chinese of the program's own.
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
+#include <httplib.h>
+
+#include "core/async/guarded.h"
+#include "core/errors/user_message.h"
 #include "core/i18n/language.h"
+#include "core/json/json.h"
+#include "core/providers/service_providers.h"
+#include "core/platform/safe_files.h"
 #include "core/storage/app_preferences.h"
+#include "data/domain/download_names.h"
+#include "features/export/data/saved_files.h"
+#include "features/projects/presentation/pages/projects_page_state.h"
+#include "support/pictures.h"
 #include "features/billing/presentation/billing_page_state.h"
 #include "features/dashboard/presentation/pages/dashboard_page_state.h"
 #include "support/program_harness.h"
@@ -211,7 +226,8 @@ struct EnglishPage {
 
 void PrintTo(const EnglishPage& page, std::ostream* os) { *os << page.route; }
 
-class EnglishPages : public ProgramTest, public ::testing::WithParamInterface<EnglishPage> {
+// The program started in English.
+class InEnglish : public ProgramTest {
 protected:
     QQuickItem* root() const { return started.window->contentItem(); }
     void prepare(MemoryKeyValueStore& store) override { store.setValue(kLanguageKey, QStringLiteral("en")); }
@@ -220,6 +236,8 @@ protected:
         Language::instance().apply(Language::Choice::chinese);
     }
 };
+
+class EnglishPages : public InEnglish, public ::testing::WithParamInterface<EnglishPage> {};
 
 TEST_P(EnglishPages, ShowNoChineseOfTheProgramsOwn) {
     LogCapture log;
@@ -260,6 +278,164 @@ INSTANTIATE_TEST_SUITE_P(Translated, EnglishPages,
                                            EnglishPage{"/materials", "materialsPage", {}},
                                            EnglishPage{"/batch-generation", "batchPage", {}},
                                            EnglishPage{"/product-copy", "productCopyPage", {}}));
+
+// ---- the program's own failures, in English ----
+
+// A failure the page's first load meets, and the English the page then shows.
+struct EnglishFailure {
+    const char* name;
+    const char* spec;  // the stand-in's fault on the product list
+    const char* shown;
+};
+
+void PrintTo(const EnglishFailure& failure, std::ostream* os) { *os << failure.name; }
+
+class EnglishFailures : public InEnglish {
+protected:
+    void addFault(const std::string& pattern, const std::string& spec) const {
+        httplib::Client admin("127.0.0.1", service->port());
+        const std::string body = Json{{"pattern", pattern}, {"spec", spec}}.dump();
+        auto res = admin.Post("/admin/faults", body, "application/json");
+        ASSERT_TRUE(res && res->status == 200) << (res ? res->body : std::string("no answer"));
+    }
+};
+
+class EnglishLoadFailures : public EnglishFailures, public ::testing::WithParamInterface<EnglishFailure> {};
+
+TEST_P(EnglishLoadFailures, ThePageSaysItInEnglish) {
+    const EnglishFailure& failure = GetParam();
+    started.window->resize(1360, 860);
+    signInThroughScreen();
+    addFault("api/products", failure.spec);
+    router().go(QStringLiteral("/products"));
+    waitForPage();
+    const auto said = [this] {
+        auto* state = qobject_cast<ProjectsPageState*>(router().pageState());
+        return state && !state->loading() ? state->listError() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said().isEmpty(); }, 15000));
+    EXPECT_EQ(said(), QString::fromUtf8(failure.shown));
+    EXPECT_TRUE(showsText(item("projectsPage"), QString::fromUtf8(failure.shown)));
+    // The longer English wraps at the smallest window.
+    QStringList elided;
+    collectElided(root(), {}, elided);
+    EXPECT_TRUE(elided.isEmpty()) << "cuts short: " << elided.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, EnglishLoadFailures,
+    ::testing::Values(
+        // Qt sends once more by itself when a connection closes unanswered: twice reaches the page.
+        EnglishFailure{"dropped", "drop;times:2", "Couldn't connect to the service. Please try again later."},
+        EnglishFailure{"malformed", "body:not-json;times:1", "The service sent an empty answer."},
+        EnglishFailure{"no list", "body:{\"success\":true,\"data\":{\"items\":1}};times:1",
+                       "The service's answer has the wrong type: expected a list."},
+        // Both parts of the sentence are the program's: the kind of value is translated too.
+        EnglishFailure{"wrong field", "body:{\"success\":true,\"data\":[{\"id\":\"p1\",\"name\":7}]};times:1",
+                       "The field name has the wrong type: expected text."},
+        EnglishFailure{"refusal without words", "status:500;body:{\"success\":false,\"error\":{}};times:1",
+                       "The request failed. Please try again later."}),
+    [](const ::testing::TestParamInfo<EnglishFailure>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// A save into a folder where no file can be made: the snack bar says so in English.
+TEST_F(EnglishFailures, AFileThatCannotBeWrittenIsSaidInEnglish) {
+    auto dialogs = std::make_shared<FakeFileDialogs>();
+    started.container->override(fileDialogsProvider, std::shared_ptr<FileDialogs>(dialogs));
+    QTemporaryDir files;
+    SavedFileRecord record;
+    record.savedAt = QDateTime::currentDateTime();
+    record.productName = QStringLiteral("Cold Brew");
+    record.path = pictureIn(files, QStringLiteral("a.png"), {64, 64}, Qt::darkCyan);
+    record.bytes = QFileInfo(record.path).size();
+    const qint64 id = await(started.container->read(savedFilesRepositoryProvider)->add(record));
+    signInThroughScreen();
+    router().go(QStringLiteral("/saved-files"));
+    waitForPage();
+    // Not even root may create a file in /proc, so the folder fails whoever runs the test.
+    dialogs->folder = QStringLiteral("/proc");
+    const std::string reexport = "reexportSavedFile:" + std::to_string(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(reexport.c_str()) != nullptr; }, 10000));
+    click(reexport.c_str());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("reexportChooseFolder") && item("reexportChooseFolder")->isVisible(); }, 3000));
+    click("reexportChooseFolder");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return showsText(root(), QStringLiteral("Couldn't create the file. Please check the save location.")); }, 10000));
+}
+
+// What a start finds left behind is said in English too: a damaged local database, a crash.
+class EnglishStartNotices : public InEnglish {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        QFile database(folder.filePath(QStringLiteral("kestrova.sqlite")));
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+        database.write(QByteArray(8192, '\x7f'));
+        database.close();
+        ASSERT_TRUE(QDir().mkpath(*logFolder()));
+        QFile pending(QDir(*logFolder()).filePath(QStringLiteral("crash.pending")));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+        pending.write("Kestrova Studio closed unexpectedly.\nreason: SIGSEGV (invalid memory access)\nlast log lines:\n");
+        pending.close();
+        InEnglish::SetUp();
+    }
+    [[nodiscard]] QString databasePath() const override { return folder.filePath(QStringLiteral("kestrova.sqlite")); }
+    [[nodiscard]] std::optional<QString> logFolder() const override { return folder.filePath(QStringLiteral("logs")); }
+    QTemporaryDir folder;
+};
+
+TEST_F(EnglishStartNotices, AreSaidInEnglish) {
+    QStringList said;
+    QObject::connect(&router(), &AppRouter::folderMessageShown, [&](const QString& text, const QString&) { said << text; });
+    signInThroughScreen();
+    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("kestrova.sqlite.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString damaged =
+        QStringLiteral("The local record of saved files couldn't be read. It was kept as “%1” and a new one was started.")
+            .arg(QDir::toNativeSeparators(folder.filePath(aside.first())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(root(), damaged); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 5000));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Kestrova Studio closed unexpectedly last time. A record was left in the log folder.")});
+}
+
+// A failure is shown in English, but the log keeps the program's Chinese source, whatever the language.
+TEST_F(EnglishFailures, TheLogKeepsTheChineseSource) {
+    LogCapture log;
+    std::exception_ptr failure;
+    try {
+        (void)parseJson("{");
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    EXPECT_EQ(userMessage(failure), QStringLiteral("The content is not valid JSON."));
+    runDetached([]() -> QCoro::Task<> {
+        throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "无法解析的 JSON 内容。")));
+        co_return;
+    }());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines().isEmpty(); }, 2000));
+    const QString logged = log.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.contains(QStringLiteral("无法解析的 JSON 内容。"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("not valid JSON"))) << logged.toStdString();
+}
+
+// The names the program gives files itself follow the language, and stay safe names.
+TEST(EnglishFileNames, FollowTheLanguageAndStaySafe) {
+    Language::instance().apply(Language::Choice::english);
+    const auto chinese = qScopeGuard([] { Language::instance().apply(Language::Choice::chinese); });
+    EXPECT_EQ(downloadFileName(QString(), QStringLiteral("png")), QStringLiteral("Kestrova product image.png"));
+    QSet<QString> used;
+    EXPECT_EQ(uniqueDownloadFileName(QStringLiteral(" "), used), QStringLiteral("Kestrova product image.png"));
+    EXPECT_EQ(uniqueDownloadFileName(QStringLiteral(".png"), used), QStringLiteral("Kestrova product image-2.png"));
+    for (const auto rules : {FileNameRules::windows, FileNameRules::posix}) {
+        EXPECT_EQ(sanitizeFileName(QStringLiteral(".."), rules), QStringLiteral("Untitled"));
+    }
+    Language::instance().apply(Language::Choice::chinese);
+    EXPECT_EQ(downloadFileName(QString(), QStringLiteral("png")), QStringLiteral("Kestrova商品图.png"));
+    EXPECT_EQ(sanitizeFileName(QStringLiteral(""), FileNameRules::posix), QStringLiteral("未命名"));
+}
 
 }  // namespace
 }  // namespace kestrova::testkit

@@ -221,7 +221,7 @@ TEST_F(SaveDownloadedFileTest, AMissingFolderIsNotCreated) {
     const QString missing = pathOf(QStringLiteral("missing"));
     const SaveResult saved = saveDownloadedFile(missing, QStringLiteral("a.png"), picture);
     EXPECT_FALSE(saved.ok());
-    EXPECT_EQ(saved.errorText, kCannotCreateFileText);
+    EXPECT_EQ(saved.errorText, cannotCreateFileText());
     EXPECT_TRUE(saved.path.isEmpty());
     EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char(' ')).toStdString();
 }
@@ -231,7 +231,7 @@ TEST_F(SaveDownloadedFileTest, AFolderThatIsAFileFails) {
     put(QStringLiteral("plain"), "not a folder");
     const SaveResult saved =
         saveDownloadedFile(pathOf(QStringLiteral("plain")), QStringLiteral("a.png"), picture);
-    EXPECT_EQ(saved.errorText, kCannotCreateFileText);
+    EXPECT_EQ(saved.errorText, cannotCreateFileText());
     EXPECT_EQ(entries(), QStringList{QStringLiteral("plain")});
 }
 
@@ -244,7 +244,7 @@ TEST_F(SaveDownloadedFileTest, AReadOnlyFolderFails) {
                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     const SaveResult saved = saveDownloadedFile(locked, QStringLiteral("a.png"), picture);
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(saved.errorText, kCannotCreateFileText);
+    EXPECT_EQ(saved.errorText, cannotCreateFileText());
     EXPECT_TRUE(QDir(locked).isEmpty());
 }
 #endif
@@ -267,7 +267,7 @@ TEST_F(SaveDownloadedFileTest, AFailedWriteLeavesNoFile) {
         ASSERT_TRUE(limit.active());
         saved = saveDownloadedFile(folder.path(), QStringLiteral("x.png"), QByteArray(256 * 1024, 'z'));
     }
-    EXPECT_EQ(saved.errorText, kWriteFileFailedText);
+    EXPECT_EQ(saved.errorText, writeFileFailedText());
     EXPECT_TRUE(saved.path.isEmpty());
     EXPECT_EQ(entries(), QStringList{QStringLiteral("x.png")});
     EXPECT_EQ(contentOf(QStringLiteral("x.png")), "kept");

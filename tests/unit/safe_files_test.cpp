@@ -160,7 +160,7 @@ TEST_F(SafeFilesTest, NoFileWhereTheFolderIsAFile) {
     const QString inside = pathOf("plain") + QStringLiteral("/sub");
     const SaveResult saved = saveNewFile(inside, QStringLiteral("a.png"), "x");
     EXPECT_FALSE(saved.ok());
-    EXPECT_EQ(saved.errorText, kCannotCreateFileText);
+    EXPECT_EQ(saved.errorText, cannotCreateFileText());
     EXPECT_EQ(createNewFile(inside + QStringLiteral("/a.png")).failure, NewFile::Failure::cannotCreate);
     EXPECT_FALSE(replaceFile(inside + QStringLiteral("/a.png"), "x").ok());
     EXPECT_EQ(entries(), QStringList{QStringLiteral("plain")});
@@ -181,7 +181,7 @@ TEST_F(FailingWrites, LeaveNoPartialNewFile) {
         saved = saveNewFile(folder.path(), QStringLiteral("big.bin"), bigger);
     }
     EXPECT_FALSE(saved.ok());
-    EXPECT_EQ(saved.errorText, kWriteFileFailedText);
+    EXPECT_EQ(saved.errorText, writeFileFailedText());
     EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char(' ')).toStdString();
 }
 

@@ -5,7 +5,8 @@
 namespace kestrova {
 
 void typeError(const char* key, const char* expected) {
-    throw DecodingError(QStringLiteral("字段 %1 类型错误，应为%2。").arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
+    throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "字段 %1 类型错误，应为%2。"))
+                            .arg(QString::fromUtf8(key), errorMessage(expected)));
 }
 
 const Json* member(const Json& object, const char* key) {
@@ -16,17 +17,17 @@ const Json* member(const Json& object, const char* key) {
 }
 
 void requireRecord(const Json& json) {
-    if (!json.is_object()) throw DecodingError(QStringLiteral("返回内容类型错误，应为对象。"));
+    if (!json.is_object()) throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "返回内容类型错误，应为对象。")));
 }
 
 std::optional<double> optNumber(const Json& object, const char* key) {
     const Json* v = member(object, key);
     if (!v) return std::nullopt;
-    if (!v->is_number()) typeError(key, "数字");
+    if (!v->is_number()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "数字"));
     return v->get<double>();
 }
 
-JsonTooDeepError::JsonTooDeepError() : DecodingError(QStringLiteral("内容层级过深，无法读取。")) {}
+JsonTooDeepError::JsonTooDeepError() : DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "内容层级过深，无法读取。"))) {}
 
 Json parseOutsideJson(const QByteArray& text) {
     if (nestsDeeperThan(text.constData(), std::size_t(text.size()))) throw JsonTooDeepError();
@@ -38,7 +39,7 @@ Json parseJson(const QByteArray& text) {
     try {
         return Json::parse(text.constData(), text.constData() + text.size());
     } catch (const Json::parse_error&) {
-        throw DecodingError(QStringLiteral("无法解析的 JSON 内容。"));
+        throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "无法解析的 JSON 内容。")));
     }
 }
 
@@ -68,39 +69,40 @@ std::optional<QDateTime> dateOr(const Json& object, const char* key) {
 std::optional<QString> optText(const Json& object, const char* key) {
     const Json* v = member(object, key);
     if (!v) return std::nullopt;
-    if (!v->is_string()) typeError(key, "文本");
+    if (!v->is_string()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "文本"));
     return qstr(v->get_ref<const std::string&>());
 }
 
 std::optional<std::int64_t> optInt(const Json& object, const char* key) {
     const Json* v = member(object, key);
     if (!v) return std::nullopt;
-    if (!v->is_number_integer()) typeError(key, "整数");
+    if (!v->is_number_integer()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "整数"));
     return v->get<std::int64_t>();
 }
 
 std::optional<bool> optBool(const Json& object, const char* key) {
     const Json* v = member(object, key);
     if (!v) return std::nullopt;
-    if (!v->is_boolean()) typeError(key, "布尔值");
+    if (!v->is_boolean()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "布尔值"));
     return v->get<bool>();
 }
 
 const Json* optObject(const Json& object, const char* key) {
     const Json* v = member(object, key);
-    if (v && !v->is_object()) typeError(key, "对象");
+    if (v && !v->is_object()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "对象"));
     return v;
 }
 
 const Json* optArray(const Json& object, const char* key) {
     const Json* v = member(object, key);
-    if (v && !v->is_array()) typeError(key, "数组");
+    if (v && !v->is_array()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "数组"));
     return v;
 }
 
 void requireObject(const Json& value, const char* what) {
     if (!value.is_object()) {
-        throw DecodingError(QStringLiteral("%1 不是 JSON 对象。").arg(QString::fromUtf8(what)));
+        throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "%1 不是 JSON 对象。"))
+                                .arg(errorMessage(what)));
     }
 }
 

@@ -36,7 +36,8 @@ public:
 
 // The member, or nullptr when it is missing or null (or `object` is no object).
 [[nodiscard]] const Json* member(const Json& object, const char* key);
-// Raises the DecodingError of a key holding the wrong kind of value.
+// Raises the DecodingError of a key holding the wrong kind of value; `expected` names the kind,
+// marked QT_TRANSLATE_NOOP("kestrova::Errors", …).
 [[noreturn]] void typeError(const char* key, const char* expected);
 // Raises DecodingError unless a record read from the service is an object.
 void requireRecord(const Json& json);
@@ -50,7 +51,7 @@ void requireRecord(const Json& json);
 // The member if it is an object, a type error if it is something else, nothing if absent.
 [[nodiscard]] const Json* optObject(const Json& object, const char* key);
 [[nodiscard]] const Json* optArray(const Json& object, const char* key);
-// Raises DecodingError unless `value` is an object.
+// Raises DecodingError unless `value` is an object; `what` names it, marked like typeError's kind.
 void requireObject(const Json& value, const char* what);
 
 // ISO-8601 text with the local offset, e.g. "2026-12-15T13:30:00.000+08:00".

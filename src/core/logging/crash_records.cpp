@@ -203,7 +203,7 @@ void onTerminate() {
                 detail += status == 0 && name ? name : type->name();
                 std::free(name);
             }
-            detail += ": " + PublicTextSanitizer::sanitize(errorText(error)).toUtf8();
+            detail += ": " + PublicTextSanitizer::sanitize(errorLogText(error)).toUtf8();
         }
         writePendingRecord("std::terminate", detail.constData());
     }

@@ -16,8 +16,16 @@ namespace kestrova {
 
 namespace {
 
-const QString kRequestFailed = QStringLiteral("请求失败，请稍后重试。");
-const QString kEmptyAnswer = QStringLiteral("服务端返回为空。");
+ProgramText requestFailed() { return errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求失败，请稍后重试。")); }
+ProgramText emptyAnswer() { return errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回为空。")); }
+
+// The service's own message of a refusal, shown as sent (scrubbed); ours when it sent none.
+ApiException refusal(const Json& error, std::optional<QString> code) {
+    if (const Json* message = member(error, "message"); message && message->is_string()) {
+        return ApiException(PublicTextSanitizer::sanitize(qstr(message->get_ref<const std::string&>())), std::move(code));
+    }
+    return ApiException(requestFailed(), std::move(code));
+}
 const QByteArray kAuthorization = QByteArrayLiteral("Authorization");
 
 // The token of a "Bearer …" header, trimmed; empty when there is none.
@@ -106,7 +114,7 @@ bool ApiClient::sameOriginAsApi(const QUrl& url) const {
 }
 
 QCoro::Task<QNetworkRequest> ApiClient::prepare(Request& request) {
-    if (m_disposed) throw ApiException(kRequestFailed, QStringLiteral("REQUEST_ERROR"));
+    if (m_disposed) throw ApiException(requestFailed(), QStringLiteral("REQUEST_ERROR"));
     const QUrl url = urlFor(request);
     if (request.client == Client::main) {
         if (!request.absolute || sameOriginAsApi(url)) {
@@ -121,7 +129,7 @@ QCoro::Task<QNetworkRequest> ApiClient::prepare(Request& request) {
             // The bearer token never leaves the API's own origin.
             request.headers.remove(kAuthorization);
         }
-        if (m_disposed) throw ApiException(kRequestFailed, QStringLiteral("REQUEST_ERROR"));
+        if (m_disposed) throw ApiException(requestFailed(), QStringLiteral("REQUEST_ERROR"));
     }
 
     QNetworkRequest networkRequest(url);
@@ -218,11 +226,12 @@ QCoro::Task<> ApiClient::refreshSession(QString failedToken) {
         // Another renewal already replaced the token: just retry with the stored one.
         if (stored->token == failedToken) co_await renew(stored->token);
     } catch (const NoStoredSession&) {
-        failure = ApiException(QStringLiteral("本机账户会话已失效，请稍后重试。"), QStringLiteral("SESSION_EXPIRED"));
+        failure = ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "本机账户会话已失效，请稍后重试。")),
+                               QStringLiteral("SESSION_EXPIRED"));
     } catch (const ApiException& e) {
         failure = e;
     } catch (...) {
-        failure = ApiException(QStringLiteral("刷新本机账户失败。"));
+        failure = ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "刷新本机账户失败。")));
     }
 
     completer->complete(failure);
@@ -263,7 +272,8 @@ Json ApiClient::parseAnswer(const QByteArray& body) {
     try {
         return parseOutsideJson(body);
     } catch (const JsonTooDeepError&) {
-        throw ApiException(QStringLiteral("服务端返回的内容层级过深，无法读取。"), QStringLiteral("REQUEST_ERROR"));
+        throw ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回的内容层级过深，无法读取。")),
+                           QStringLiteral("REQUEST_ERROR"));
     }
 }
 
@@ -272,7 +282,7 @@ Json ApiClient::jsonBodyOrThrow(const HttpResult& result) { return parseAnswer(r
 Json ApiClient::unwrapBody(const QByteArray& body) { return unwrap(parseAnswer(body)); }
 
 Json ApiClient::unwrap(const Json& body) {
-    if (!body.is_object()) throw ApiException(kEmptyAnswer);
+    if (!body.is_object()) throw ApiException(emptyAnswer());
     const auto success = body.find("success");
     if (success != body.end() && success->is_boolean() && success->get<bool>()) {
         const auto data = body.find("data");
@@ -284,10 +294,9 @@ Json ApiClient::unwrap(const Json& body) {
     const auto error = body.find("error");
     const Json empty = Json::object();
     const Json& errorObject = error != body.end() && error->is_object() ? *error : empty;
-    const QString message = textOr(errorObject, "message", kRequestFailed);
     std::optional<QString> code;
     if (auto c = errorObject.find("code"); c != errorObject.end() && c->is_string()) code = qstr(*c);
-    throw ApiException(PublicTextSanitizer::sanitize(message), code);
+    throw refusal(errorObject, code);
 }
 
 ApiException ApiClient::exceptionFromFailure(const HttpResult& result) {
@@ -297,7 +306,8 @@ ApiException ApiClient::exceptionFromFailure(const HttpResult& result) {
 
 ApiException ApiClient::describeFailure(const HttpResult& result) {
     if (result.tooLarge) {
-        return ApiException(QStringLiteral("服务端返回的内容过大（超过 %1 MB），已停止接收。").arg(result.limitBytes / (1024 * 1024)),
+        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务端返回的内容过大（超过 %1 MB），已停止接收。"))
+                                .arg(result.limitBytes / (1024 * 1024)),
                             QStringLiteral("REQUEST_ERROR"));
     }
     if (result.status != 0) {
@@ -306,7 +316,7 @@ ApiException ApiClient::describeFailure(const HttpResult& result) {
             if (auto error = body.find("error"); error != body.end() && error->is_object()) {
                 std::optional<QString> code;
                 if (auto c = error->find("code"); c != error->end() && c->is_string()) code = qstr(*c);
-                return ApiException(PublicTextSanitizer::sanitize(textOr(*error, "message", kRequestFailed)), code);
+                return refusal(*error, code);
             }
             const QString detail = textOr(body, "detail", QString());
             if (!detail.isEmpty()) {
@@ -315,15 +325,19 @@ ApiException ApiClient::describeFailure(const HttpResult& result) {
         }
     }
     if (result.isConnectionFailure()) {
-        return ApiException(QStringLiteral("服务连接失败，请稍后重试。"), QStringLiteral("NETWORK_ERROR"));
+        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务连接失败，请稍后重试。")),
+                            QStringLiteral("NETWORK_ERROR"));
     }
-    QString text;
-    if (result.fileUnreadable) text = result.errorText;
-    else if (result.cancelled) text = QStringLiteral("请求已取消。");
-    else if (result.status != 0) text = QStringLiteral("请求失败（HTTP %1）。").arg(result.status);
-    else text = result.errorText;
-    text = PublicTextSanitizer::sanitize(text.trimmed());
-    return ApiException(text.isEmpty() ? kRequestFailed : text, QStringLiteral("REQUEST_ERROR"));
+    const QString code = QStringLiteral("REQUEST_ERROR");
+    // The upload's own text is marked where it is made; Qt's words for any other failure are
+    // library text (its address included) and never shown.
+    if (result.fileUnreadable) return ApiException(errorMessage(result.errorText.toUtf8().constData()), code);
+    if (result.cancelled) return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求已取消。")), code);
+    if (result.status != 0) {
+        return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求失败（HTTP %1）。")).arg(result.status),
+                            code);
+    }
+    return ApiException(requestFailed(), code);
 }
 
 QCoro::Task<Json> ApiClient::getJson(QString path, QUrlQuery queryParameters) {
@@ -408,7 +422,7 @@ QCoro::Task<Json> ApiClient::postRawJson(QString path, Json body, std::optional<
     if (bearerToken && !bearerToken->isEmpty()) request.headers.insert(kAuthorization, "Bearer " + bearerToken->toUtf8());
     const HttpResult result = co_await execute(std::move(request));
     Json answer = jsonBodyOrThrow(result);
-    if (!answer.is_object()) throw ApiException(kEmptyAnswer);
+    if (!answer.is_object()) throw ApiException(emptyAnswer());
     co_return answer;
 }
 
@@ -442,7 +456,9 @@ QCoro::Task<QByteArray> ApiClient::downloadBytes(QString url, RequestOptions opt
     if (options.sendTimeout) request.timeouts.send = *options.sendTimeout;
     if (options.receiveTimeout) request.timeouts.receive = *options.receiveTimeout;
     const HttpResult result = co_await execute(std::move(request));
-    if (result.body.isEmpty()) throw ApiException(QStringLiteral("下载内容为空，请稍后重试。"));
+    if (result.body.isEmpty()) {
+        throw ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "下载内容为空，请稍后重试。")));
+    }
     co_return result.body;
 }
 

@@ -1,5 +1,6 @@
 #include "core/network/file_download.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFuture>
 #include <QNetworkReply>
@@ -263,21 +264,21 @@ QString downloadMessage(DownloadStatus status) {
         case DownloadStatus::completed:
             return {};
         case DownloadStatus::failed:
-            return QStringLiteral("下载失败，请稍后重试。");
+            return QCoreApplication::translate("kestrova::Errors", "下载失败，请稍后重试。");
         case DownloadStatus::cancelled:
-            return QStringLiteral("下载已取消。");
+            return QCoreApplication::translate("kestrova::Errors", "下载已取消。");
         case DownloadStatus::timedOut:
-            return QStringLiteral("下载超时，请稍后重试。");
+            return QCoreApplication::translate("kestrova::Errors", "下载超时，请稍后重试。");
         case DownloadStatus::targetExists:
-            return QStringLiteral("同名文件已存在，未覆盖。");
+            return QCoreApplication::translate("kestrova::Errors", "同名文件已存在，未覆盖。");
         case DownloadStatus::writeFailed:
-            return kWriteFileFailedText;
+            return writeFileFailedText();
         case DownloadStatus::tooLarge:
-            return QStringLiteral("下载内容过大，已停止下载。");
+            return QCoreApplication::translate("kestrova::Errors", "下载内容过大，已停止下载。");
         case DownloadStatus::checksumMismatch:
-            return QStringLiteral("下载的文件校验未通过，已删除，请重新下载。");
+            return QCoreApplication::translate("kestrova::Errors", "下载的文件校验未通过，已删除，请重新下载。");
     }
-    return QStringLiteral("下载失败，请稍后重试。");
+    return QCoreApplication::translate("kestrova::Errors", "下载失败，请稍后重试。");
 }
 
 QCoro::Task<DownloadResult> streamToFile(QNetworkAccessManager* manager, QNetworkRequest request,
@@ -288,7 +289,7 @@ QCoro::Task<DownloadResult> streamToFile(QNetworkAccessManager* manager, QNetwor
     NewFile file = options.numberIfTaken ? createUniqueFile(target.path(), target.fileName())
                                          : createNewFile(targetPath);
     if (file.failure == NewFile::Failure::alreadyExists) co_return failure(DownloadStatus::targetExists);
-    if (!file.ok()) co_return failure(DownloadStatus::writeFailed, kCannotCreateFileText);
+    if (!file.ok()) co_return failure(DownloadStatus::writeFailed, cannotCreateFileText());
 
     // Stored as sent: a transparently unpacked answer could grow far past what the server announced.
     request.setRawHeader("Accept-Encoding", "identity");

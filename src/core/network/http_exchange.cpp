@@ -121,7 +121,7 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
         if (unreadable) {
             delete multipart;
             result.fileUnreadable = true;
-            result.errorText = QStringLiteral("无法读取要上传的文件。");
+            result.errorText = QString::fromUtf8(QT_TRANSLATE_NOOP("kestrova::Errors", "无法读取要上传的文件。"));
             co_return result;
         }
         reply = manager->sendCustomRequest(request, method, multipart);

@@ -46,7 +46,7 @@ void FreedesktopNotifier::show(const DesktopNotice& notice) {
     // The body is plain text to the program: a service that reads markup must not find any in it.
     // "default" is the click on the notice itself; its label is what a screen reader says for it.
     call << QStringLiteral("Kestrova Studio") << quint32(0) << QStringLiteral("kestrova-studio") << notice.title
-         << notice.body.toHtmlEscaped() << QStringList{QStringLiteral("default"), QStringLiteral("打开")} << hints
+         << notice.body.toHtmlEscaped() << QStringList{QStringLiteral("default"), tr("打开")} << hints
          << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key = notice.key](QDBusPendingCallWatcher* w) {

@@ -1,5 +1,6 @@
 #include "core/platform/image_files.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,12 +18,12 @@ std::optional<QString> imageFileProblem(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("无法读取文件「%1」，请确认文件存在且有读取权限。").arg(name);
+        return QCoreApplication::translate("kestrova::Errors", "无法读取文件「%1」，请确认文件存在且有读取权限。").arg(name);
     }
     const QByteArray head = file.read(16);
-    if (head.isEmpty()) return QStringLiteral("文件「%1」是空的，请重新选择图片。").arg(name);
+    if (head.isEmpty()) return QCoreApplication::translate("kestrova::Errors", "文件「%1」是空的，请重新选择图片。").arg(name);
     if (!looksLikePicture(head)) {
-        return QStringLiteral("文件「%1」不是可识别的图片，请选择 PNG、JPEG 或 WebP 图片。").arg(name);
+        return QCoreApplication::translate("kestrova::Errors", "文件「%1」不是可识别的图片，请选择 PNG、JPEG 或 WebP 图片。").arg(name);
     }
     return std::nullopt;
 }

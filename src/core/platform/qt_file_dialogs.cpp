@@ -33,7 +33,7 @@ QCoro::Task<QStringList> choose(QFileDialog* dialog) {
 QCoro::Task<QStringList> QtFileDialogs::openImages(QString title, bool multiple) {
     auto dialog = makeDialog(title);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp)"));
+    dialog->setNameFilter(QCoreApplication::translate("kestrova::QtFileDialogs", "图片 (*.png *.jpg *.jpeg *.webp)"));
     co_return co_await choose(dialog.get());
 }
 

@@ -1,5 +1,6 @@
 #include "core/platform/safe_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -83,8 +84,18 @@ QString sanitizeFileName(const QString& name, FileNameRules rules, const QString
         while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' '))) safe.chop(1);
         if (reservedOnWindows(safe)) safe.prepend(QLatin1Char('_'));
     }
-    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String("..")) return fallback;
+    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String("..")) {
+        return fallback.isEmpty() ? QCoreApplication::translate("kestrova::Files", "未命名") : fallback;
+    }
     return safe;
+}
+
+QString cannotCreateFileText() {
+    return QCoreApplication::translate("kestrova::Errors", "无法创建文件，请检查保存位置。");
+}
+
+QString writeFileFailedText() {
+    return QCoreApplication::translate("kestrova::Errors", "写入文件失败，请检查磁盘空间后重试。");
 }
 
 QString numberedFileName(const QString& fileName, int n) {
@@ -125,26 +136,26 @@ NewFile createUniqueFile(const QString& folder, const QString& fileName) {
 
 SaveResult saveNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
     NewFile created = createUniqueFile(folder, fileName);
-    if (!created.ok()) return {QString(), kCannotCreateFileText};
+    if (!created.ok()) return {QString(), cannotCreateFileText()};
     QFile& file = *created.file;
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         file.remove();
-        return {QString(), kWriteFileFailedText};
+        return {QString(), writeFileFailedText()};
     }
     return {created.path, QString()};
 }
 
 SaveResult replaceFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {QString(), kCannotCreateFileText};
+    if (!file.open(QIODevice::WriteOnly)) return {QString(), cannotCreateFileText()};
     // A short write is no error to QSaveFile, which would then commit the cut-off copy.
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return {QString(), kWriteFileFailedText};
+        return {QString(), writeFileFailedText()};
     }
-    if (!file.commit()) return {QString(), kWriteFileFailedText};
+    if (!file.commit()) return {QString(), writeFileFailedText()};
     return {QDir::toNativeSeparators(path), QString()};
 }
 

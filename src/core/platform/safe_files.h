@@ -16,9 +16,9 @@ enum class FileNameRules { windows, posix };
 // `name` made creatable under `rules`. Windows: `<>:"/\|?*` and control characters become "_",
 // trailing dots and spaces go, device names (CON, NUL, COM1, "con.txt" …) get a "_" in front.
 // Elsewhere: "/" and NUL become "_". Both: at most 240 characters (Windows) or UTF-8 bytes,
-// keeping the extension, so a "-n" suffix still fits; "", "." and ".." become `fallback`.
-[[nodiscard]] QString sanitizeFileName(const QString& name, FileNameRules rules,
-                                       const QString& fallback = QStringLiteral("未命名"));
+// keeping the extension, so a "-n" suffix still fits; "", "." and ".." become `fallback`, or
+// "未命名" in the language spoken when none is given.
+[[nodiscard]] QString sanitizeFileName(const QString& name, FileNameRules rules, const QString& fallback = {});
 
 // "name.png" with n = 1 is "name-1.png"; n = 0 is the name itself.
 [[nodiscard]] QString numberedFileName(const QString& fileName, int n);
@@ -57,7 +57,8 @@ struct SaveResult {
 // the old one stays whole.
 [[nodiscard]] SaveResult replaceFile(const QString& path, const QByteArray& bytes);
 
-inline const QString kCannotCreateFileText = QStringLiteral("无法创建文件，请检查保存位置。");
-inline const QString kWriteFileFailedText = QStringLiteral("写入文件失败，请检查磁盘空间后重试。");
+// The failures of a save, for people, in the language spoken.
+[[nodiscard]] QString cannotCreateFileText();
+[[nodiscard]] QString writeFileFailedText();
 
 }  // namespace kestrova

@@ -60,7 +60,7 @@ QString SettingsKeyValueStore::fileName() const { return d->settings->fileName()
 void SettingsKeyValueStore::persist() {
     d->settings->sync();
     if (d->settings->status() != QSettings::NoError) {
-        throw PreferencesError(QStringLiteral("无法保存本机设置。"));
+        throw PreferencesError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "无法保存本机设置。")));
     }
     // Rewrites go through a new file; keep it owner-only.
     QFile::setPermissions(d->settings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,5 +1,6 @@
 #include "core/security/public_text_sanitizer.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <vector>
@@ -87,6 +88,8 @@ QString PublicTextSanitizer::sanitize(const QString& text) {
     QString out = text;
     for (const auto& re : fieldAssignments()) out = replaceAssignments(re, out);
     for (const auto& re : apiKeyPatterns()) out.replace(re, QStringLiteral("[REDACTED]"));
+    // The program's own engine name, a name in every language: it stands where the service's text
+    // (always shown as sent) named a vendor, and the log stays the same whatever the language.
     const QString engine = QStringLiteral("Kestrova 自研算法引擎");
     for (const auto& re : sensitiveTerms()) out.replace(re, engine);
     return out;
@@ -96,7 +99,11 @@ QString PublicTextSanitizer::sanitizeObject(const std::exception& error) {
     return sanitize(QString::fromUtf8(error.what()));
 }
 
-QString PublicTextSanitizer::sanitizeObject(const std::exception_ptr& error) { return sanitize(errorText(error)); }
+QString PublicTextSanitizer::sanitizeObject(const std::exception_ptr& error) { return sanitize(errorLogText(error)); }
+
+namespace {
+const char* const kUnknownError = QT_TRANSLATE_NOOP("kestrova::Errors", "未知错误");
+}  // namespace
 
 QString errorText(const std::exception_ptr& error) {
     if (!error) return {};
@@ -107,7 +114,18 @@ QString errorText(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("未知错误");
+        return QCoreApplication::translate("kestrova::Errors", kUnknownError);
+    }
+}
+
+QString errorLogText(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString::fromUtf8(kUnknownError);
     }
 }
 

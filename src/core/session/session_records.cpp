@@ -106,11 +106,11 @@ Json PublicEngineInfo::toJson() const {
 }
 
 StudioSession StudioSession::fromJson(const Json& json) {
-    requireObject(json, "服务会话");
+    requireObject(json, QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话"));
     StudioSession session;
     auto it = json.find(wire::kStudioTokenKey);
     if (it == json.end() || !it->is_string()) {
-        throw DecodingError(QStringLiteral("服务会话缺少令牌。"));
+        throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话缺少令牌。")));
     }
     session.token = qstr(*it);
     session.expiresAt = dateOrNow(json, "expires_at");
@@ -135,7 +135,7 @@ Json StudioSession::toJson() const {
 }
 
 HealthStatus HealthStatus::fromJson(const Json& json) {
-    requireObject(json, "健康检查结果");
+    requireObject(json, QT_TRANSLATE_NOOP("kestrova::Errors", "健康检查结果"));
     HealthStatus health;
     health.status = optText(json, "status");
     health.api = optText(json, "api");

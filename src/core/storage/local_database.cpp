@@ -21,7 +21,10 @@ namespace kestrova {
 
 namespace {
 
-const QString kFailedText = QStringLiteral("本地记录读取失败，请重试。");
+// The failure of every query, for people; the driver's own words go only to the log.
+DatabaseError queryFailed() {
+    return DatabaseError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "本地记录读取失败，请重试。")));
+}
 
 // Each step brings the schema from the version before it to its own; a step is never edited once
 // released, a change is a new step.
@@ -56,13 +59,13 @@ void exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery query(db);
     if (!query.exec(sql)) {
         AppLogger::instance().error(QStringLiteral("local database: ") + query.lastError().text());
-        throw DatabaseError(kFailedText);
+        throw queryFailed();
     }
 }
 
 int userVersion(QSqlDatabase& db) {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) throw DatabaseError(kFailedText);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) throw queryFailed();
     return query.value(0).toInt();
 }
 
@@ -75,7 +78,7 @@ bool passesQuickCheck(QSqlDatabase& db) {
 void migrate(QSqlDatabase& db) {
     const int from = userVersion(db);
     for (int version = from + 1; version <= LocalDatabase::kSchemaVersion; ++version) {
-        if (!db.transaction()) throw DatabaseError(kFailedText);
+        if (!db.transaction()) throw queryFailed();
         try {
             for (const QString& statement : migrations().at(version - 1)) exec(db, statement);
             exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
@@ -83,7 +86,7 @@ void migrate(QSqlDatabase& db) {
             db.rollback();
             throw;
         }
-        if (!db.commit()) throw DatabaseError(kFailedText);
+        if (!db.commit()) throw queryFailed();
     }
 }
 
@@ -128,8 +131,7 @@ void LocalDatabase::moveAside(const QString& reason) {
     QFile::remove(m_path + QStringLiteral("-shm"));
     QFile::rename(m_path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
     if (!QFile::rename(m_path, aside)) QFile::remove(m_path);
-    m_notice = QStringLiteral("本地保存记录文件无法读取，已另存为“%1”，并新建了记录文件。")
-                   .arg(QDir::toNativeSeparators(aside));
+    m_movedAsideTo = QDir::toNativeSeparators(aside);
 }
 
 void LocalDatabase::openHere() {
@@ -175,9 +177,10 @@ QCoro::Task<> LocalDatabase::open() {
     co_await QtConcurrent::run(&m_thread, &LocalDatabase::openHere, this);
     startup_trace::mark("local database open");
     if (!self) co_return;
-    if (!m_notice.isEmpty()) {
-        const QString notice = std::exchange(m_notice, QString());
-        Q_EMIT recovered(notice);
+    // Worded here, on the GUI thread, in the language spoken by now.
+    if (!m_movedAsideTo.isEmpty()) {
+        const QString aside = std::exchange(m_movedAsideTo, QString());
+        Q_EMIT recovered(tr("本地保存记录文件无法读取，已另存为“%1”，并新建了记录文件。").arg(aside));
     }
 }
 
@@ -185,9 +188,9 @@ namespace {
 // Runs on the database's thread; the failure travels back to the caller.
 void runOn(const QString& name, const std::function<void(QSqlDatabase&)>& work, std::exception_ptr* failure) {
     try {
-        if (!QSqlDatabase::contains(name)) throw DatabaseError(kFailedText);
+        if (!QSqlDatabase::contains(name)) throw queryFailed();
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!db.isOpen()) throw DatabaseError(kFailedText);
+        if (!db.isOpen()) throw queryFailed();
         work(db);
     } catch (...) {
         *failure = std::current_exception();

@@ -76,7 +76,7 @@ private:
     QString m_path;
     QString m_connectionName;
     bool m_available = false;
-    QString m_notice;  // set on the database's thread by openHere(), shown once by open()
+    QString m_movedAsideTo;  // set on the database's thread by openHere(), told once by open()
     QThreadPool m_thread;  // one thread that never expires: the connection lives on it
 };
 

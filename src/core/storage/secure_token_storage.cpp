@@ -84,7 +84,7 @@ QCoro::Task<> SecureTokenStorage::saveSession(StudioSession session) {
 QCoro::Task<std::optional<StudioSession>> SecureTokenStorage::readSession() {
     const auto text = co_await readEntry(Entry::service);
     if (!text) co_return std::nullopt;
-    co_return StudioSession::fromJson(decodeObject(*text, "服务会话"));
+    co_return StudioSession::fromJson(decodeObject(*text, QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话")));
 }
 
 QCoro::Task<std::optional<QString>> SecureTokenStorage::readServiceToken() {
@@ -102,7 +102,7 @@ QCoro::Task<> SecureTokenStorage::saveAccountSession(UnifiedAccountSession sessi
 QCoro::Task<std::optional<UnifiedAccountSession>> SecureTokenStorage::readAccountSession() {
     const auto text = co_await readEntry(Entry::account);
     if (!text) co_return std::nullopt;
-    co_return UnifiedAccountSession::fromJson(decodeObject(*text, "账户会话"));
+    co_return UnifiedAccountSession::fromJson(decodeObject(*text, QT_TRANSLATE_NOOP("kestrova::Errors", "账户会话")));
 }
 
 QCoro::Task<> SecureTokenStorage::clearAccountSession() { co_await clearEntry(Entry::account); }

@@ -1,5 +1,6 @@
 #include "data/domain/download_names.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -8,7 +9,9 @@ namespace kestrova {
 namespace {
 
 const QString kDefaultExtension = QStringLiteral("png");
-const QString kFallbackStem = QStringLiteral("Kestrova商品图");
+// The name of a picture that came without one, in the language spoken: a person finds it in the
+// folder by it. Made of letters and spaces only, so it is a safe name on every system.
+QString fallbackStem() { return QCoreApplication::translate("kestrova::Files", "Kestrova商品图"); }
 // Numbered names tried before giving up on a folder.
 constexpr int kMaxNumberedNames = 10'000;
 
@@ -30,14 +33,14 @@ QString withoutSuffix(const QString& name, const QString& suffix) {
 // The stem of `name` (which ends with `suffix`) made safe on every system. Windows' rules give the
 // device names and control characters; POSIX's byte count keeps long Chinese names creatable there.
 QString portableStem(const QString& name, const QString& suffix) {
-    const QString fallback = kFallbackStem + suffix;
+    const QString fallback = fallbackStem() + suffix;
     const QString safe = sanitizeFileName(sanitizeFileName(name, FileNameRules::windows, fallback),
                                           FileNameRules::posix, fallback);
     QString stem = withoutSuffix(safe, suffix);
     // A title's own trailing dot or space would sit before the extension: "report." is "report.png".
     while (stem.endsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char(' '))) stem.chop(1);
     // ".png" alone would be a hidden file with no name to find it by.
-    return stem.isEmpty() ? kFallbackStem : stem;
+    return stem.isEmpty() ? fallbackStem() : stem;
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ QString fileExtension(const QString& name) {
 QString downloadFileName(const QString& fileName, const QString& ext) {
     const QString suffix = QLatin1Char('.') + ext;
     const QString trimmed = fileName.trimmed();
-    if (trimmed.isEmpty()) return kFallbackStem + suffix;
+    if (trimmed.isEmpty()) return fallbackStem() + suffix;
     return trimmed.endsWith(suffix, Qt::CaseInsensitive) ? trimmed : trimmed + suffix;
 }
 
@@ -82,17 +85,17 @@ SaveResult saveDownloadedFile(const QString& folder, const QString& name, const 
         // Claiming the name is creating the file, so one that appears meanwhile is never overwritten.
         NewFile created = createNewFile(joinPath(folder, candidate));
         if (created.failure == NewFile::Failure::alreadyExists) continue;
-        if (!created.ok()) return {QString(), kCannotCreateFileText};
+        if (!created.ok()) return {QString(), cannotCreateFileText()};
         QFile& file = *created.file;
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         file.close();
         if (!written || file.error() != QFileDevice::NoError) {
             file.remove();  // ours: it did not exist before createNewFile
-            return {QString(), kWriteFileFailedText};
+            return {QString(), writeFileFailedText()};
         }
         return {created.path, QString()};
     }
-    return {QString(), kCannotCreateFileText};
+    return {QString(), cannotCreateFileText()};
 }
 
 }  // namespace kestrova

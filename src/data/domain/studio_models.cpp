@@ -1,5 +1,6 @@
 #include "data/domain/studio_models.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 #include <string_view>
@@ -34,7 +35,7 @@ QList<Record> list(const Json& object, const char* key) {
     QList<Record> records;
     records.reserve(qsizetype(array->size()));
     for (const Json& element : *array) {
-        if (!element.is_object()) typeError(key, "对象数组");
+        if (!element.is_object()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "对象数组"));
         records.append(Record::fromJson(element));
     }
     return records;
@@ -57,7 +58,7 @@ void checkInt(const Json& object, const char* key) {
 }
 void checkNumber(const Json& object, const char* key) {
     const Json* value = member(object, key);
-    if (value && !value->is_number()) typeError(key, "数字");
+    if (value && !value->is_number()) typeError(key, QT_TRANSLATE_NOOP("kestrova::Errors", "数字"));
 }
 // "product_id", or "project_id" when the former is missing or null.
 void checkProductId(const Json& object) {
@@ -173,13 +174,15 @@ bool isFinishedJobStatus(const QString& status) {
 }
 
 QString jobStatusLabel(const QString& status) {
-    if (status == job_status::kPending) return QStringLiteral("排队中");
-    if (status == job_status::kProcessing) return QStringLiteral("进行中");
-    if (status == job_status::kSuccess) return QStringLiteral("完成");
-    if (status == job_status::kPartialSuccess) return QStringLiteral("部分完成");
-    if (status == job_status::kFailed) return QStringLiteral("失败");
-    if (status == job_status::kCancelled) return QStringLiteral("已取消");
-    return status;
+    const char* label = nullptr;
+    if (status == job_status::kPending) label = QT_TRANSLATE_NOOP("kestrova::JobStatus", "排队中");
+    else if (status == job_status::kProcessing) label = QT_TRANSLATE_NOOP("kestrova::JobStatus", "进行中");
+    else if (status == job_status::kSuccess) label = QT_TRANSLATE_NOOP("kestrova::JobStatus", "完成");
+    else if (status == job_status::kPartialSuccess) label = QT_TRANSLATE_NOOP("kestrova::JobStatus", "部分完成");
+    else if (status == job_status::kFailed) label = QT_TRANSLATE_NOOP("kestrova::JobStatus", "失败");
+    else if (status == job_status::kCancelled) label = QT_TRANSLATE_NOOP("kestrova::JobStatus", "已取消");
+    // A status the program does not know is shown as the service named it.
+    return label ? QCoreApplication::translate("kestrova::JobStatus", label) : status;
 }
 
 StudioProject StudioProject::fromJson(const Json& json) {
@@ -282,7 +285,7 @@ StudioContent StudioContent::fromJson(const Json& json) {
     c.poster_visual_direction = optText(json, "poster_visual_direction");
     // Its own rule: read as text; without zone the text is local time.
     if (const Json* createdAt = member(json, "created_at")) {
-        if (!createdAt->is_string()) typeError("created_at", "文本");
+        if (!createdAt->is_string()) typeError("created_at", QT_TRANSLATE_NOOP("kestrova::Errors", "文本"));
         c.created_at = parseIsoDateTime(createdAt->get_ref<const std::string&>(), false);
     }
     c.title = optText(json, "title");

@@ -223,7 +223,7 @@ struct StudioUnifiedJob {
 // Reads a JSON array whose elements must all be objects, each with Record::fromJson, in order.
 template <class Record>
 [[nodiscard]] QList<Record> recordsFromArray(const Json& array) {
-    if (!array.is_array()) throw DecodingError(QStringLiteral("返回内容类型错误，应为数组。"));
+    if (!array.is_array()) throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "返回内容类型错误，应为数组。")));
     QList<Record> records;
     records.reserve(qsizetype(array.size()));
     for (const Json& element : array) records.append(Record::fromJson(element));

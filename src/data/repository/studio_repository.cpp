@@ -47,7 +47,7 @@ Json outputSpecs(const OutputCounts& counts) {
 
 // Each element's text form: texts as they are, numbers in decimal, anything else as JSON.
 QStringList texts(const Json& data) {
-    if (!data.is_array()) throw DecodingError(QStringLiteral("返回内容类型错误，应为数组。"));
+    if (!data.is_array()) throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "返回内容类型错误，应为数组。")));
     QStringList out;
     out.reserve(qsizetype(data.size()));
     for (const Json& element : data) {
@@ -100,7 +100,7 @@ Json unwrapUpload(const QByteArray& body) {
         if (!(success.is_boolean() && success.get<bool>())) (void)ApiClient::unwrap(answer);
         answer = answer.contains("data") ? Json(answer["data"]) : Json();
     }
-    if (!answer.is_object()) throw DecodingError(QStringLiteral("上传返回内容类型错误，应为对象。"));
+    if (!answer.is_object()) throw DecodingError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "上传返回内容类型错误，应为对象。")));
     return answer;
 }
 
@@ -241,7 +241,7 @@ QCoro::Task<QString> StudioRepository::getMaterialDownloadUrl(QString materialId
 
 QCoro::Task<QByteArray> StudioRepository::downloadMaterial(QString materialId, RequestOptions options) {
     const QString url = co_await getMaterialDownloadUrl(materialId);
-    if (url.isEmpty()) throw AppError(QStringLiteral("下载地址为空"));
+    if (url.isEmpty()) throw AppError(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "下载地址为空")));
     co_return co_await m_client->downloadBytes(resolveAssetUrl(url), std::move(options));
 }
 

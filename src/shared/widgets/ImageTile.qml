@@ -8,7 +8,7 @@ Rectangle {
     id: tile
     property url source
     property string description
-    property string failureText: "图片加载失败"
+    property string failureText: qsTr("图片加载失败")
     property bool opens: false
     // Tiles are thumbnails: decode at most this many pixels on the shorter side instead of the
     // whole picture. A fixed size, so resizing the tile never fetches the picture again.
