@@ -2317,7 +2317,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>通用</source>
-        <translation>Any marketplace</translation>
+        <translation>Any platform</translation>
     </message>
     <message>
         <source>淘宝/天猫</source>
@@ -3255,7 +3255,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>全部平台</source>
-        <translation>All marketplaces</translation>
+        <translation>All platforms</translation>
     </message>
     <message>
         <source>全部类型</source>

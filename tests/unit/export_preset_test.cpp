@@ -208,7 +208,7 @@ TEST_F(PresetsInEitherLanguage, BuiltInNamesAndSummariesFollowTheLanguageInPlace
     // What a save records stays in the source language.
     EXPECT_EQ(choice.chosen().recordedSummary(), QStringLiteral("宽 790 · JPEG · ≤ 1 MB"));
     EXPECT_EQ(choice.chosen().name, QStringLiteral("详情图"));
-    EXPECT_EQ(presets->platformChoices()->at(0).value(QStringLiteral("label")).toString(), QStringLiteral("Any marketplace"));
+    EXPECT_EQ(presets->platformChoices()->at(0).value(QStringLiteral("label")).toString(), QStringLiteral("Any platform"));
     EXPECT_EQ(presets->draftOf(QStringLiteral("jd-main")).value(QStringLiteral("name")).toString(),
               QStringLiteral("JD main image copy"));
     ExportPreset wide = sound();
