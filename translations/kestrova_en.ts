@@ -144,7 +144,7 @@
     </message>
     <message>
         <source>批量关键词（可选）</source>
-        <translation>Keywords for the batch (optional)</translation>
+        <translation>Optional, for every product</translation>
     </message>
     <message>
         <source>选择商品</source>

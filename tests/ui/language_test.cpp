@@ -385,6 +385,7 @@ TEST_F(EnglishStates, ACategoryChosenShowsItsLabelAndSendsItsName) {
     QTest::qWait(50);
     EXPECT_EQ(primary->property("displayText").toString(), QStringLiteral("Food & drinks"));
     EXPECT_EQ(secondary->property("displayText").toString(), QStringLiteral("Bakery & pastries"));
+    shoot("products-category-en");
 
     // A tone suggestion: its label shown, its value taken.
     for (int row = 0; row < state->extraFieldList()->rowCount(); ++row) {
@@ -429,6 +430,9 @@ TEST_F(EnglishStates, ACopyStyleChosenIsSentByItsName) {
     EXPECT_EQ(entries(styles).value(1), QStringLiteral("Specs-led"));
     pick(styles, 1);
     EXPECT_EQ(batch->copyStyle(), QStringLiteral("专业参数"));
+    QTest::qWait(50);
+    expectEnglish({QStringLiteral("桂花糕"), QStringLiteral("食品饮料 / 烘焙糕点")});
+    shoot("batch-copy-style-en");
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
