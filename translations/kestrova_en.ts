@@ -35,7 +35,7 @@
     </message>
     <message>
         <source>%1 点</source>
-        <translation>%1 pts</translation>
+        <translation>%1 credits</translation>
     </message>
     <message>
         <source>Zorlet 账户</source>
@@ -47,7 +47,7 @@
     </message>
     <message>
         <source>%1 点可用</source>
-        <translation>%1 pts available</translation>
+        <translation>%1 credits available</translation>
     </message>
     <message>
         <source>设置</source>
@@ -144,7 +144,7 @@
     </message>
     <message>
         <source>批量关键词（可选）</source>
-        <translation>Keywords for the batch (optional)</translation>
+        <translation>Optional, for every product</translation>
     </message>
     <message>
         <source>选择商品</source>
@@ -183,7 +183,7 @@
     </message>
     <message>
         <source>商品文案 5 点，算法生成图片每张 9 点，其他文字算法生成 3 点，高清导出免费。失败、取消和未通过审核的任务不扣费。</source>
-        <translation>Product copy costs 5 pts, each generated image 9 pts and other generated text 3 pts; HD export is free. Failed, cancelled and rejected jobs are not charged.</translation>
+        <translation>Product copy costs 5 credits, each generated image 9 credits and other generated text 3 credits; HD export is free. Failed, cancelled and rejected jobs are not charged.</translation>
     </message>
     <message>
         <source>可用余额</source>
@@ -378,7 +378,7 @@
     </message>
     <message>
         <source>%1 · %2 点</source>
-        <translation>%1 · %2 pts</translation>
+        <translation>%1 · %2 credits</translation>
     </message>
 </context>
 <context>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>%1 点可用</source>
-        <translation>%1 pts available</translation>
+        <translation>%1 credits available</translation>
     </message>
     <message>
         <source>服务额度</source>
@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>剩余 %1 点</source>
-        <translation>%1 pts left</translation>
+        <translation>%1 credits left</translation>
     </message>
     <message>
         <source>剩余 / 总计 %1</source>
@@ -1616,7 +1616,7 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>每次成功消耗 5 点</source>
-        <translation>5 pts per success</translation>
+        <translation>5 credits per success</translation>
     </message>
     <message>
         <source>算法生成图片</source>
@@ -1624,7 +1624,7 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>每成功 1 张消耗 9 点</source>
-        <translation>9 pts per image</translation>
+        <translation>9 credits per image</translation>
     </message>
     <message>
         <source>其他文字算法生成</source>
@@ -1632,7 +1632,7 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>每次成功消耗 3 点</source>
-        <translation>3 pts per success</translation>
+        <translation>3 credits per success</translation>
     </message>
     <message>
         <source>高清导出</source>
@@ -1982,11 +1982,11 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>每个商品生成一套独立文案方案，成功项各消耗 5 点服务额度。</source>
-        <translation>Each product gets its own set of copy; each success costs 5 pts.</translation>
+        <translation>Each product gets its own set of copy; each success costs 5 credits.</translation>
     </message>
     <message>
         <source>已选 %1 个 · 预计 %2 点 · 余额 %3</source>
-        <translation>%1 selected · about %2 pts · balance %3</translation>
+        <translation>%1 selected · about %2 credits · balance %3</translation>
     </message>
     <message>
         <source>正在提交...</source>
@@ -2042,18 +2042,34 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>服务额度不足：预计需要 %1 点，当前剩余 %2 点。</source>
-        <translation>Not enough credits: about %1 pts needed, %2 pts left.</translation>
+        <translation>Not enough credits: about %1 credits needed, %2 credits left.</translation>
     </message>
     <message>
         <source>批量任务已提交，结果会按商品逐项写入。</source>
         <translation>Batch submitted; results arrive product by product.</translation>
+    </message>
+    <message>
+        <source>种草转化</source>
+        <translation>Seeding to sales</translation>
+    </message>
+    <message>
+        <source>专业参数</source>
+        <translation>Specs-led</translation>
+    </message>
+    <message>
+        <source>高端品牌</source>
+        <translation>Premium brand</translation>
+    </message>
+    <message>
+        <source>促销成交</source>
+        <translation>Promotion</translation>
     </message>
 </context>
 <context>
     <name>kestrova::BillingPageState</name>
     <message>
         <source>%1 点</source>
-        <translation>%1 pts</translation>
+        <translation>%1 credits</translation>
     </message>
     <message>
         <source>兑换中...</source>
@@ -2091,7 +2107,7 @@ The payment counts once the service confirms it.</translation>
     </message>
     <message>
         <source>%1 点服务额度</source>
-        <translation>%1 pts of credit</translation>
+        <translation>%1 credits</translation>
     </message>
     <message>
         <source>适用：%1
@@ -2105,11 +2121,11 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>该兑换码已兑换，当前余额 %1 点。</source>
-        <translation>This code was already redeemed. Your balance is %1 pts.</translation>
+        <translation>This code was already redeemed. Your balance is %1 credits.</translation>
     </message>
     <message>
         <source>兑换成功，已到账 %1 点服务额度。</source>
-        <translation>Redeemed: %1 pts added to your credits.</translation>
+        <translation>Redeemed: %1 credits added.</translation>
     </message>
     <message>
         <source>当前不可购买该服务包。</source>
@@ -2129,7 +2145,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>支付已确认，%1 点服务额度已到账。</source>
-        <translation>Payment confirmed: %1 pts added to your credits.</translation>
+        <translation>Payment confirmed: %1 credits added.</translation>
     </message>
 </context>
 <context>
@@ -2204,6 +2220,13 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>Kestrova Studio %1 已下载并通过校验，正在启动安装程序。</source>
         <translation>Kestrova Studio %1 is downloaded and verified; starting the installer.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::DashboardModels</name>
+    <message>
+        <source>缺少字段 %1。</source>
+        <translation>The field %1 is missing.</translation>
     </message>
 </context>
 <context>
@@ -2486,6 +2509,155 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::ExportPreset</name>
+    <message>
+        <source>宽 %1</source>
+        <translation>Width %1</translation>
+    </message>
+    <message>
+        <source>最长边 %1</source>
+        <translation>Longest side %1</translation>
+    </message>
+    <message>
+        <source>原始文件</source>
+        <translation>Original file</translation>
+    </message>
+    <message>
+        <source>原图</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>淘宝/天猫 主图</source>
+        <translation>Taobao/Tmall main image</translation>
+    </message>
+    <message>
+        <source>京东 主图</source>
+        <translation>JD main image</translation>
+    </message>
+    <message>
+        <source>拼多多 轮播图</source>
+        <translation>Pinduoduo carousel</translation>
+    </message>
+    <message>
+        <source>亚马逊 主图</source>
+        <translation>Amazon main image</translation>
+    </message>
+    <message>
+        <source>详情图</source>
+        <translation>Detail image</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>Any platform</translation>
+    </message>
+    <message>
+        <source>淘宝/天猫</source>
+        <translation>Taobao/Tmall</translation>
+    </message>
+    <message>
+        <source>京东</source>
+        <translation>JD</translation>
+    </message>
+    <message>
+        <source>拼多多</source>
+        <translation>Pinduoduo</translation>
+    </message>
+    <message>
+        <source>亚马逊</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>抖音</source>
+        <translation>Douyin</translation>
+    </message>
+    <message>
+        <source>小红书</source>
+        <translation>Xiaohongshu</translation>
+    </message>
+    <message>
+        <source>得物</source>
+        <translation>Dewu</translation>
+    </message>
+    <message>
+        <source>请填写规格名称。</source>
+        <translation>Enter a name for the preset.</translation>
+    </message>
+    <message>
+        <source>规格名称不能超过 %1 个字。</source>
+        <translation>The name can be at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>请选择导出格式（JPEG 或 PNG）。</source>
+        <translation>Choose a format (JPEG or PNG).</translation>
+    </message>
+    <message>
+        <source>最长边需在 %1 到 %2 像素之间。</source>
+        <translation>The longest side must be between %1 and %2 pixels.</translation>
+    </message>
+    <message>
+        <source>宽度需在 %1 到 %2 像素之间。</source>
+        <translation>The width must be between %1 and %2 pixels.</translation>
+    </message>
+    <message>
+        <source>高度需在 %1 到 %2 像素之间。</source>
+        <translation>The height must be between %1 and %2 pixels.</translation>
+    </message>
+    <message>
+        <source>最小尺寸需在 %1 像素到 %2 像素之间。</source>
+        <translation>The smallest size must be between %1 and %2 pixels.</translation>
+    </message>
+    <message>
+        <source>JPEG 质量需在 1 到 100 之间，且下限不高于上限。</source>
+        <translation>JPEG quality must be between 1 and 100, with the lower bound no higher than the upper.</translation>
+    </message>
+    <message>
+        <source>文件大小上限需在 %1 到 %2 之间。</source>
+        <translation>The file size limit must be between %1 and %2.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ExportPresets</name>
+    <message>
+        <source>导出规格未能保存，请重试。</source>
+        <translation>The export preset could not be saved. Please try again.</translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation>%1 copy</translation>
+    </message>
+    <message>
+        <source>背景色请填写 #rrggbb 形式的颜色值。</source>
+        <translation>Enter the background colour as #rrggbb.</translation>
+    </message>
+    <message>
+        <source>该导出规格已不存在。</source>
+        <translation>This export preset no longer exists.</translation>
+    </message>
+    <message>
+        <source>已有同名的导出规格。</source>
+        <translation>An export preset with this name already exists.</translation>
+    </message>
+    <message>
+        <source>内置导出规格不能删除。</source>
+        <translation>Built-in export presets cannot be deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ImageExport</name>
+    <message>
+        <source>图片尺寸过大，无法按导出规格处理。</source>
+        <translation>The image is too large to export with this preset.</translation>
+    </message>
+    <message>
+        <source>无法在 %1 内保存为 %2 × %3，请选择其他导出规格。</source>
+        <translation>Cannot save as %2 × %3 within %1. Choose another export preset.</translation>
+    </message>
+    <message>
+        <source>图片无法读取，未能按导出规格保存。</source>
+        <translation>The image could not be read, so it was not saved with the preset.</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::JobsPageState</name>
     <message>
         <source>开始时间：%1</source>
@@ -2589,7 +2761,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>算法生成 · 9 点（余 %1）</source>
-        <translation>Generate · 9 pts (%1 left)</translation>
+        <translation>Generate · 9 credits (%1 left)</translation>
     </message>
     <message>
         <source>默认随机：自研算法会根据商品、海报类型和文案选择最适合的画面方向。</source>
@@ -2605,7 +2777,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>服务额度不足，生成海报文案需要 3 点。</source>
-        <translation>Not enough credits: poster copy costs 3 pts.</translation>
+        <translation>Not enough credits: poster copy costs 3 credits.</translation>
     </message>
     <message>
         <source>算法生成海报文案已填入右侧内容。</source>
@@ -2621,7 +2793,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>服务额度不足，生成一张海报需要 9 点。</source>
-        <translation>Not enough credits: a poster costs 9 pts.</translation>
+        <translation>Not enough credits: a poster costs 9 credits.</translation>
     </message>
     <message>
         <source>请选择海报类型和一张商品图后再生成。</source>
@@ -2633,7 +2805,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>算法生成海报已完成，已消耗 9 点服务额度。</source>
-        <translation>Poster generated; 9 pts used.</translation>
+        <translation>Poster generated; 9 credits used.</translation>
     </message>
     <message>
         <source>请先完成一次算法生成海报任务。</source>
@@ -2646,6 +2818,81 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>算法生成海报已保存。</source>
         <translation>Generated poster saved.</translation>
+    </message>
+    <message>
+        <source>商品海报</source>
+        <translation>Product poster</translation>
+    </message>
+    <message>
+        <source>%1-算法生成</source>
+        <translation>%1-generated</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::PosterModel</name>
+    <message>
+        <source>让好产品被看见</source>
+        <translation>Let great products be seen</translation>
+    </message>
+    <message>
+        <source>为日常生活带来更好的体验</source>
+        <translation>A better experience, every day</translation>
+    </message>
+    <message>
+        <source>品质设计 · 简单好用</source>
+        <translation>Quality design · Easy to use</translation>
+    </message>
+    <message>
+        <source>新品上市</source>
+        <translation>New arrival</translation>
+    </message>
+    <message>
+        <source>立即了解</source>
+        <translation>Learn more</translation>
+    </message>
+    <message>
+        <source>立即抢购</source>
+        <translation>Buy now</translation>
+    </message>
+    <message>
+        <source>参与活动</source>
+        <translation>Join in</translation>
+    </message>
+    <message>
+        <source>大字活动信息、强对比色彩与抢购气氛。</source>
+        <translation>Bold offer text, high-contrast colour and a sense of urgency.</translation>
+    </message>
+    <message>
+        <source>主题场景、品牌故事与清晰行动引导。</source>
+        <translation>Themed scenes, brand story and a clear call to action.</translation>
+    </message>
+    <message>
+        <source>商品主角化、质感布光与新品发布感。</source>
+        <translation>The product as the star, refined lighting and a launch feel.</translation>
+    </message>
+    <message>
+        <source>随机 · 由自研算法自主构图</source>
+        <translation>Random · composed by our own algorithm</translation>
+    </message>
+    <message>
+        <source>品牌广告舞台</source>
+        <translation>Brand ad stage</translation>
+    </message>
+    <message>
+        <source>真实生活场景</source>
+        <translation>Real-life scene</translation>
+    </message>
+    <message>
+        <source>自然产地叙事</source>
+        <translation>Natural origin story</translation>
+    </message>
+    <message>
+        <source>未来感装置</source>
+        <translation>Futuristic installation</translation>
+    </message>
+    <message>
+        <source>极简高级画面</source>
+        <translation>Minimal and premium</translation>
     </message>
 </context>
 <context>
@@ -2764,7 +3011,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>生成文案方案（5 点）</source>
-        <translation>Generate copy (5 pts)</translation>
+        <translation>Generate copy (5 credits)</translation>
     </message>
     <message>
         <source>文案详情</source>
@@ -2784,11 +3031,27 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>服务额度不足，生成一套商品文案需要 5 点。</source>
-        <translation>Not enough credits: a set of product copy costs 5 pts.</translation>
+        <translation>Not enough credits: a set of product copy costs 5 credits.</translation>
     </message>
     <message>
         <source>文案方案已生成。</source>
         <translation>Copy generated.</translation>
+    </message>
+    <message>
+        <source>搜索转化</source>
+        <translation>Search conversion</translation>
+    </message>
+    <message>
+        <source>内容种草</source>
+        <translation>Content seeding</translation>
+    </message>
+    <message>
+        <source>真实体验</source>
+        <translation>Real experience</translation>
+    </message>
+    <message>
+        <source>高端品牌</source>
+        <translation>Premium brand</translation>
     </message>
 </context>
 <context>
@@ -2887,7 +3150,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>算法生成 4 条 · 3 点</source>
-        <translation>Suggest 4 · 3 pts</translation>
+        <translation>Suggest 4 · 3 credits</translation>
     </message>
     <message>
         <source>未分类</source>
@@ -2911,7 +3174,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>服务额度不足，算法生成卖点需要 3 点。</source>
-        <translation>Not enough credits: suggesting selling points costs 3 pts.</translation>
+        <translation>Not enough credits: suggesting selling points costs 3 credits.</translation>
     </message>
     <message>
         <source>最多保留 6 条卖点。</source>
@@ -2920,6 +3183,416 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>每类资料最多保留 6 条。</source>
         <translation>Keep at most 6 items of each kind.</translation>
+    </message>
+    <message>
+        <source>国潮</source>
+        <translation>Guochao</translation>
+    </message>
+    <message>
+        <source>自然</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>高端</source>
+        <translation>Premium</translation>
+    </message>
+    <message>
+        <source>食品饮料</source>
+        <translation>Food &amp; drinks</translation>
+    </message>
+    <message>
+        <source>休闲食品</source>
+        <translation>Snacks</translation>
+    </message>
+    <message>
+        <source>烘焙糕点</source>
+        <translation>Bakery &amp; pastries</translation>
+    </message>
+    <message>
+        <source>粮油调味</source>
+        <translation>Grains, oils &amp; seasonings</translation>
+    </message>
+    <message>
+        <source>生鲜食品</source>
+        <translation>Fresh food</translation>
+    </message>
+    <message>
+        <source>水果蔬菜</source>
+        <translation>Fruit &amp; vegetables</translation>
+    </message>
+    <message>
+        <source>茶咖饮品</source>
+        <translation>Tea, coffee &amp; drinks</translation>
+    </message>
+    <message>
+        <source>营养滋补</source>
+        <translation>Nutrition &amp; tonics</translation>
+    </message>
+    <message>
+        <source>家用电器</source>
+        <translation>Home appliances</translation>
+    </message>
+    <message>
+        <source>厨房电器</source>
+        <translation>Kitchen appliances</translation>
+    </message>
+    <message>
+        <source>生活电器</source>
+        <translation>Household appliances</translation>
+    </message>
+    <message>
+        <source>大家电</source>
+        <translation>Large appliances</translation>
+    </message>
+    <message>
+        <source>个护健康</source>
+        <translation>Personal care &amp; health</translation>
+    </message>
+    <message>
+        <source>智能家居</source>
+        <translation>Smart home</translation>
+    </message>
+    <message>
+        <source>数码办公</source>
+        <translation>Electronics &amp; office</translation>
+    </message>
+    <message>
+        <source>手机通讯</source>
+        <translation>Phones</translation>
+    </message>
+    <message>
+        <source>电脑办公</source>
+        <translation>Computers &amp; office</translation>
+    </message>
+    <message>
+        <source>数码配件</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>摄影摄像</source>
+        <translation>Cameras</translation>
+    </message>
+    <message>
+        <source>影音娱乐</source>
+        <translation>Audio &amp; video</translation>
+    </message>
+    <message>
+        <source>美妆个护</source>
+        <translation>Beauty &amp; personal care</translation>
+    </message>
+    <message>
+        <source>护肤</source>
+        <translation>Skincare</translation>
+    </message>
+    <message>
+        <source>彩妆</source>
+        <translation>Makeup</translation>
+    </message>
+    <message>
+        <source>洗护发</source>
+        <translation>Hair care</translation>
+    </message>
+    <message>
+        <source>香水香氛</source>
+        <translation>Fragrance</translation>
+    </message>
+    <message>
+        <source>个人护理</source>
+        <translation>Personal care</translation>
+    </message>
+    <message>
+        <source>服饰鞋包</source>
+        <translation>Clothing, shoes &amp; bags</translation>
+    </message>
+    <message>
+        <source>女装</source>
+        <translation>Women’s clothing</translation>
+    </message>
+    <message>
+        <source>男装</source>
+        <translation>Men’s clothing</translation>
+    </message>
+    <message>
+        <source>内衣家居服</source>
+        <translation>Underwear &amp; loungewear</translation>
+    </message>
+    <message>
+        <source>女鞋</source>
+        <translation>Women’s shoes</translation>
+    </message>
+    <message>
+        <source>男鞋</source>
+        <translation>Men’s shoes</translation>
+    </message>
+    <message>
+        <source>箱包配件</source>
+        <translation>Bags &amp; accessories</translation>
+    </message>
+    <message>
+        <source>母婴玩具</source>
+        <translation>Baby, kids &amp; toys</translation>
+    </message>
+    <message>
+        <source>婴童服饰</source>
+        <translation>Baby &amp; kids’ clothing</translation>
+    </message>
+    <message>
+        <source>喂养洗护</source>
+        <translation>Feeding &amp; baby care</translation>
+    </message>
+    <message>
+        <source>玩具乐器</source>
+        <translation>Toys &amp; instruments</translation>
+    </message>
+    <message>
+        <source>童车童床</source>
+        <translation>Strollers &amp; cots</translation>
+    </message>
+    <message>
+        <source>孕产用品</source>
+        <translation>Maternity</translation>
+    </message>
+    <message>
+        <source>家居家装</source>
+        <translation>Home &amp; renovation</translation>
+    </message>
+    <message>
+        <source>家具</source>
+        <translation>Furniture</translation>
+    </message>
+    <message>
+        <source>家纺</source>
+        <translation>Home textiles</translation>
+    </message>
+    <message>
+        <source>厨具餐具</source>
+        <translation>Cookware &amp; tableware</translation>
+    </message>
+    <message>
+        <source>灯具</source>
+        <translation>Lighting</translation>
+    </message>
+    <message>
+        <source>收纳清洁</source>
+        <translation>Storage &amp; cleaning</translation>
+    </message>
+    <message>
+        <source>装修建材</source>
+        <translation>Building materials</translation>
+    </message>
+    <message>
+        <source>运动户外</source>
+        <translation>Sports &amp; outdoors</translation>
+    </message>
+    <message>
+        <source>运动服饰</source>
+        <translation>Sportswear</translation>
+    </message>
+    <message>
+        <source>运动鞋包</source>
+        <translation>Sports shoes &amp; bags</translation>
+    </message>
+    <message>
+        <source>健身器材</source>
+        <translation>Fitness equipment</translation>
+    </message>
+    <message>
+        <source>骑行装备</source>
+        <translation>Cycling gear</translation>
+    </message>
+    <message>
+        <source>露营户外</source>
+        <translation>Camping &amp; outdoors</translation>
+    </message>
+    <message>
+        <source>汽车用品</source>
+        <translation>Car supplies</translation>
+    </message>
+    <message>
+        <source>车载电器</source>
+        <translation>In-car electronics</translation>
+    </message>
+    <message>
+        <source>美容清洗</source>
+        <translation>Car care &amp; cleaning</translation>
+    </message>
+    <message>
+        <source>汽车内饰</source>
+        <translation>Car interior</translation>
+    </message>
+    <message>
+        <source>汽车改装</source>
+        <translation>Car modification</translation>
+    </message>
+    <message>
+        <source>摩托装备</source>
+        <translation>Motorcycle gear</translation>
+    </message>
+    <message>
+        <source>宠物生活</source>
+        <translation>Pets</translation>
+    </message>
+    <message>
+        <source>宠物主粮</source>
+        <translation>Pet food</translation>
+    </message>
+    <message>
+        <source>宠物零食</source>
+        <translation>Pet treats</translation>
+    </message>
+    <message>
+        <source>宠物用品</source>
+        <translation>Pet supplies</translation>
+    </message>
+    <message>
+        <source>宠物护理</source>
+        <translation>Pet care</translation>
+    </message>
+    <message>
+        <source>珠宝礼品</source>
+        <translation>Jewellery &amp; gifts</translation>
+    </message>
+    <message>
+        <source>珠宝饰品</source>
+        <translation>Jewellery</translation>
+    </message>
+    <message>
+        <source>钟表</source>
+        <translation>Watches &amp; clocks</translation>
+    </message>
+    <message>
+        <source>礼品文创</source>
+        <translation>Gifts &amp; creative goods</translation>
+    </message>
+    <message>
+        <source>鲜花绿植</source>
+        <translation>Flowers &amp; plants</translation>
+    </message>
+    <message>
+        <source>图书文具</source>
+        <translation>Books &amp; stationery</translation>
+    </message>
+    <message>
+        <source>图书音像</source>
+        <translation>Books &amp; media</translation>
+    </message>
+    <message>
+        <source>文具用品</source>
+        <translation>Stationery</translation>
+    </message>
+    <message>
+        <source>乐器配件</source>
+        <translation>Instrument accessories</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::SavedFilesPageState</name>
+    <message>
+        <source>文件已移动或删除。</source>
+        <translation>The file has been moved or deleted.</translation>
+    </message>
+    <message>
+        <source>全部平台</source>
+        <translation>All platforms</translation>
+    </message>
+    <message>
+        <source>全部类型</source>
+        <translation>All kinds</translation>
+    </message>
+    <message>
+        <source>商品图</source>
+        <translation>Product image</translation>
+    </message>
+    <message>
+        <source>海报</source>
+        <translation>Poster</translation>
+    </message>
+    <message>
+        <source>全部时间</source>
+        <translation>Any time</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>最近 7 天</source>
+        <translation>Last 7 days</translation>
+    </message>
+    <message>
+        <source>最近 30 天</source>
+        <translation>Last 30 days</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>开始日期格式不正确，请按 yyyy-MM-dd 填写，例如 2026-12-16。</source>
+        <translation>The start date is not valid. Use yyyy-MM-dd, for example 2026-12-16.</translation>
+    </message>
+    <message>
+        <source>结束日期格式不正确，请按 yyyy-MM-dd 填写，例如 2026-12-16。</source>
+        <translation>The end date is not valid. Use yyyy-MM-dd, for example 2026-12-16.</translation>
+    </message>
+    <message>
+        <source>结束日期不能早于开始日期。</source>
+        <translation>The end date cannot be before the start date.</translation>
+    </message>
+    <message>
+        <source>没有符合条件的记录。</source>
+        <translation>No records match.</translation>
+    </message>
+    <message>
+        <source>还没有保存记录。在工作台保存图片或海报后会记录在这里。</source>
+        <translation>No saved files yet. Images and posters you save from the workbenches are listed here.</translation>
+    </message>
+    <message>
+        <source>无法打开该文件。</source>
+        <translation>The file could not be opened.</translation>
+    </message>
+    <message>
+        <source>无法打开所在文件夹。</source>
+        <translation>The folder could not be opened.</translation>
+    </message>
+    <message>
+        <source>记录已移除。</source>
+        <translation>Record removed.</translation>
+    </message>
+    <message>
+        <source>保存记录已清空，文件本身未删除。</source>
+        <translation>Saved-file records cleared. The files themselves were not deleted.</translation>
+    </message>
+    <message>
+        <source>选择保存位置</source>
+        <translation>Choose where to save</translation>
+    </message>
+    <message>
+        <source>所选保存文件夹不存在。</source>
+        <translation>The chosen folder does not exist.</translation>
+    </message>
+    <message>
+        <source>文件已移动或删除，无法按其他规格导出。</source>
+        <translation>The file has been moved or deleted, so it cannot be exported with another preset.</translation>
+    </message>
+    <message>
+        <source>已按“%1”导出到“%2”。保存记录未能写入：%3</source>
+        <translation>Exported with “%1” to “%2”. The record could not be written: %3</translation>
+    </message>
+    <message>
+        <source>已按“%1”导出到“%2”。</source>
+        <translation>Exported with “%1” to “%2”.</translation>
+    </message>
+    <message>
+        <source>共 %1 条记录</source>
+        <translation>Total: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::SavedFilesRepository</name>
+    <message>
+        <source>本地记录读取失败，请重试。</source>
+        <translation>The local records could not be read. Please try again.</translation>
     </message>
 </context>
 <context>
@@ -2985,7 +3658,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>%1 点</source>
-        <translation>%1 pts</translation>
+        <translation>%1 credits</translation>
     </message>
     <message>
         <source>Kestrova 自研算法引擎</source>
@@ -3064,7 +3737,18 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>%1%2 点</source>
-        <translation>%1%2 pts</translation>
+        <translation>%1%2 credits</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::WalletRecords</name>
+    <message>
+        <source>服务端返回的内容不完整（缺少 %1），无法确认结果，请稍后查看余额或重试。</source>
+        <translation>The service’s answer was incomplete (%1 is missing), so the result cannot be confirmed. Check your balance later or try again.</translation>
+    </message>
+    <message>
+        <source>返回内容类型错误，应为数组。</source>
+        <translation>The answer has the wrong type; a list was expected.</translation>
     </message>
 </context>
 </TS>

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "core/i18n/language.h"
 #include "core/providers/service_providers.h"
 #include "core/storage/local_database.h"
 #include "features/export/data/saved_files.h"
@@ -197,6 +199,44 @@ TEST(PosterNames, SafeNamesAndTargetPaths) {
     EXPECT_EQ(posterTargetPath(QStringLiteral("/x/海报"), QStringLiteral("png")), QStringLiteral("/x/海报.png"));
     EXPECT_EQ(posterTargetPath(QStringLiteral("/x/海报.PNG"), QStringLiteral("png")), QStringLiteral("/x/海报.PNG"));
     EXPECT_EQ(posterTargetPath(QStringLiteral("/x/海报.jpg"), QStringLiteral("png")), QStringLiteral("/x/海报.jpg.png"));
+}
+
+// Switching the language relabels the open page in place; what the service gets and what a save
+// records stay as they are.
+TEST_F(PosterPageTest, InEnglishTheLabelsChangeAndTheValuesSentDoNot) {
+    const auto a = product(QStringLiteral("冷萃咖啡"));
+    reference(a.id);
+    auto& p = open(a.id);
+    // The language is the process's: the next test starts in Chinese even when this one fails.
+    const struct SpeaksChineseAfter {
+        ~SpeaksChineseAfter() { Language::instance().apply(Language::Choice::chinese); }
+    } restore;
+    KeyedListModel* directions = p.visualDirectionOptions();
+    const int count = directions->rowCount();
+    Language::instance().apply(Language::Choice::english);
+    EXPECT_EQ(directions->rowCount(), count);
+    EXPECT_EQ(directions->at(0).value(QStringLiteral("key")).toString(), QStringLiteral("random"));
+    EXPECT_EQ(directions->at(0).value(QStringLiteral("label")).toString(),
+              QStringLiteral("Random · composed by our own algorithm"));
+    const QString description = p.templateTiles()->at(0).value(QStringLiteral("description")).toString();
+    EXPECT_FALSE(description.isEmpty());
+    EXPECT_FALSE(description.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << description.toStdString();
+    EXPECT_EQ(p.generateButtonText(), QStringLiteral("Generate · 9 credits (200 left)"));
+    p.chooseVisualDirection(QStringLiteral("minimal"));
+    EXPECT_EQ(p.canvasSchema().value("visual_direction", std::string()), "minimal");
+
+    await(p.makeAiPoster());
+    QTemporaryDir target;
+    dialogs->savePath = target.filePath(QStringLiteral("poster"));
+    await(p.savePosterToDisk());
+    EXPECT_EQ(dialogs->lastSuggestedName, QStringLiteral("冷萃咖啡-generated.png"));
+    const auto records = await(savedFiles->list({}));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().kind, QStringLiteral("海报"));
+    EXPECT_EQ(records.first().presetName, QStringLiteral("原图"));
+    EXPECT_EQ(records.first().presetSummary, QStringLiteral("原始文件"));
+    Language::instance().apply(Language::Choice::chinese);
+    EXPECT_EQ(directions->at(0).value(QStringLiteral("label")).toString(), QStringLiteral("随机 · 由自研算法自主构图"));
 }
 
 }  // namespace

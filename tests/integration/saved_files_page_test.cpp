@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n/language.h"
 #include "core/storage/app_preferences.h"
 #include "core/storage/local_database.h"
 #include "features/export/data/saved_files.h"
@@ -553,6 +554,75 @@ TEST_F(SavedFilesReexport, ACancelledFolderDialogDoesNothing) {
     EXPECT_EQ(storedCount(), 1);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(record.id, id);
+}
+
+// In English the rows name a built-in preset, its size and the program's own kinds in English; what
+// the service named and what a user typed stay as they are, and a save records as it always has.
+class SavedFilesInEnglish : public SavedFilesReexport {
+protected:
+    void TearDown() override {
+        SavedFilesReexport::TearDown();
+        Language::instance().apply(Language::Choice::chinese);
+    }
+    qint64 addWithPreset(const QString& kind, const QString& presetId, const QString& presetName,
+                         const QString& summary, const QString& path) {
+        // The record as an earlier save wrote it.
+        SavedFileRecord record;
+        record.savedAt = at(12, 15);
+        record.productName = QStringLiteral("冷萃咖啡");
+        record.kind = kind;
+        record.platform = QStringLiteral("jd");
+        record.presetId = presetId;
+        record.presetName = presetName;
+        record.presetSummary = summary;
+        record.path = path;
+        return await(repository->add(record));
+    }
+};
+
+TEST_F(SavedFilesInEnglish, RowsAndFiltersFollowTheLanguageInPlaceAndSavesRecordAsBefore) {
+    const QString source = pictureIn(folder, QStringLiteral("主图.png"), {1200, 900}, QColor(200, 120, 40));
+    const qint64 builtIn = addWithPreset(QStringLiteral("海报"), QStringLiteral("detail"), QStringLiteral("详情图"),
+                                         QStringLiteral("宽 790 · JPEG · ≤ 1 MB"), source);
+    const qint64 own = addWithPreset(QStringLiteral("主图"), QStringLiteral("user-1"), QStringLiteral("宽版 A"),
+                                     QStringLiteral("最长边 1200 · PNG · ≤ 3 MB"), source);
+    auto& p = open();
+    EXPECT_EQ(rowOf(builtIn).value(QStringLiteral("presetName")).toString(), QStringLiteral("详情图"));
+    EXPECT_EQ(rowOf(builtIn).value(QStringLiteral("kind")).toString(), QStringLiteral("海报"));
+
+    Language::instance().apply(Language::Choice::english);
+    // The same page, its rows relabelled where they stand.
+    EXPECT_EQ(rowOf(builtIn).value(QStringLiteral("presetName")).toString(), QStringLiteral("Detail image"));
+    EXPECT_EQ(rowOf(builtIn).value(QStringLiteral("presetSummary")).toString(), QStringLiteral("Width 790 · JPEG · ≤ 1 MB"));
+    EXPECT_EQ(rowOf(builtIn).value(QStringLiteral("kind")).toString(), QStringLiteral("Poster"));
+    EXPECT_EQ(rowOf(builtIn).value(QStringLiteral("platformLabel")).toString(), QStringLiteral("JD"));
+    EXPECT_EQ(rowOf(own).value(QStringLiteral("presetName")).toString(), QStringLiteral("宽版 A"));
+    EXPECT_EQ(rowOf(own).value(QStringLiteral("presetSummary")).toString(),
+              QStringLiteral("Longest side 1200 · PNG · ≤ 3 MB"));
+    EXPECT_EQ(rowOf(own).value(QStringLiteral("kind")).toString(), QStringLiteral("主图"));  // the service's role
+    EXPECT_EQ(p.dateRangeChoices().first(), QStringLiteral("Any time"));
+    EXPECT_EQ(p.countLine(), QStringLiteral("Total: 2"));
+    EXPECT_EQ(p.kindChoices()->at(0).value(QStringLiteral("label")).toString(), QStringLiteral("All kinds"));
+    QStringList kindLabels;
+    for (int row = 0; row < p.kindChoices()->rowCount(); ++row) {
+        kindLabels << p.kindChoices()->at(row).value(QStringLiteral("label")).toString();
+    }
+    EXPECT_TRUE(kindLabels.contains(QStringLiteral("Poster"))) << kindLabels.join(QLatin1Char(',')).toStdString();
+    // Choosing the translated kind filters by the kind as recorded.
+    p.chooseKind(int(kindLabels.indexOf(QStringLiteral("Poster"))));
+    waitUntil([&] { return p.loadedCount() == 1; });
+    EXPECT_EQ(p.appliedQuery().kind, QStringLiteral("海报"));
+
+    p.exportChoice()->choose(QStringLiteral("taobao-main"));
+    QSignalSpy exported(&p, &SavedFilesPageState::exported);
+    p.reexport(builtIn);
+    waitUntil([&] { return exported.count() == 1; });
+    const SavedFileRecord made = stored().first();
+    EXPECT_EQ(made.presetName, QStringLiteral("淘宝/天猫 主图"));
+    EXPECT_EQ(made.presetSummary, QStringLiteral("800 × 800 · JPEG · ≤ 3 MB"));
+    EXPECT_EQ(made.kind, QStringLiteral("海报"));
+    EXPECT_EQ(messages.last(), QStringLiteral("Exported with “Taobao/Tmall main image” to “%1”.")
+                                   .arg(QDir::toNativeSeparators(output.path())));
 }
 
 }  // namespace

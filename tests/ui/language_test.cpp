@@ -14,15 +14,19 @@
 #include "core/errors/user_message.h"
 #include "core/i18n/language.h"
 #include "core/json/json.h"
-#include "core/providers/service_providers.h"
 #include "core/platform/safe_files.h"
+#include "core/providers/service_providers.h"
 #include "core/storage/app_preferences.h"
 #include "data/domain/download_names.h"
-#include "features/export/data/saved_files.h"
-#include "features/projects/presentation/pages/projects_page_state.h"
-#include "support/pictures.h"
+#include "features/batch/presentation/batch_page_state.h"
 #include "features/billing/presentation/billing_page_state.h"
+#include "features/copy/presentation/product_copy_page_state.h"
 #include "features/dashboard/presentation/pages/dashboard_page_state.h"
+#include "features/export/data/saved_files.h"
+#include "features/posters/presentation/poster_editor_page_state.h"
+#include "features/projects/presentation/pages/projects_page_state.h"
+#include "shared/pages/routes.h"
+#include "support/pictures.h"
 #include "support/program_harness.h"
 
 namespace kestrova::testkit {
@@ -33,14 +37,9 @@ const QString kLanguageKey = QString::fromLatin1(AppPreferences::kLanguageKey);
 // Program texts not translated yet, each named with where it is made; these lists only shrink.
 const QStringList kNotYetTranslated{
     QStringLiteral("算法生成商品图"),  // the image workbench's sidebar label (product_images_pages.cpp)
-    // Copy styles: each is also the value sent to the service, so it needs a label beside it.
-    QStringLiteral("搜索转化"), QStringLiteral("内容种草"), QStringLiteral("真实体验"), QStringLiteral("高端品牌"),
-    QStringLiteral("直播口播"), QStringLiteral("种草转化"), QStringLiteral("专业参数"), QStringLiteral("促销成交"),
 };
 // Rows whose texts are made by a library not translated yet, by the prefix of their object name.
-const QStringList kNotYetTranslatedRows{
-    QStringLiteral("presetRow:"),  // export presets: names and summaries (features/export/domain)
-};
+const QStringList kNotYetTranslatedRows{};
 // What the stand-in's session and wallet send, shown as sent.
 const QStringList kStandInData{
     QStringLiteral("Kestrova 自研算法引擎"), QStringLiteral("正常"),  // the session's public engine facts
@@ -57,6 +56,10 @@ QStringList serviceTexts(PageState* page) {
                 for (const QVariant& value : row.toMap()) texts << value.toString();
             }
         }
+    }
+    if (auto* poster = qobject_cast<PosterEditorPageState*>(page)) {
+        KeyedListModel* tiles = poster->templateTiles();
+        for (int row = 0; row < tiles->rowCount(); ++row) texts << tiles->at(row).value(QStringLiteral("name")).toString();
     }
     if (auto* billing = qobject_cast<BillingPageState*>(page)) {
         for (const ZCoinPack& pack : billing->packs()) {
@@ -277,7 +280,210 @@ INSTANTIATE_TEST_SUITE_P(Translated, EnglishPages,
                                            EnglishPage{"/jobs", "jobsPage", {}},
                                            EnglishPage{"/materials", "materialsPage", {}},
                                            EnglishPage{"/batch-generation", "batchPage", {}},
-                                           EnglishPage{"/product-copy", "productCopyPage", {}}));
+                                           EnglishPage{"/product-copy", "productCopyPage", {}},
+                                           EnglishPage{"/poster-editor", "posterEditorPage", {}},
+                                           EnglishPage{"/saved-files", "savedFilesPage", {}}));
+
+// ---- what shows only after an action, in English ----
+
+class EnglishStates : public InEnglish {
+protected:
+    void SetUp() override {
+        InEnglish::SetUp();
+        started.window->resize(1360, 860);
+        signInThroughScreen();
+    }
+    void open(QLatin1String route, const char* pageObject) {
+        router().go(QString(route));
+        waitForPage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item(pageObject) != nullptr; }, 10000));
+        QTest::qWait(300);  // the page's first load lands
+    }
+    // The drop-down inside a named item (the item itself when it is one).
+    QQuickItem* selectIn(const char* name) const {
+        QQuickItem* from = item(name);
+        if (!from) return nullptr;
+        if (from->property("textRole").isValid()) return from;
+        for (QQuickItem* child : from->childItems()) {
+            if (child->property("textRole").isValid()) return child;
+        }
+        return nullptr;
+    }
+    static QStringList entries(QQuickItem* select) {
+        QStringList texts;
+        for (int i = 0; i < select->property("count").toInt(); ++i) {
+            QString text;
+            QMetaObject::invokeMethod(select, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            texts << text;
+        }
+        return texts;
+    }
+    // Picks an entry the way a person does.
+    static void pick(QQuickItem* select, int index) {
+        select->setProperty("currentIndex", index);
+        ASSERT_TRUE(QMetaObject::invokeMethod(select, "activated", Q_ARG(int, index)));
+    }
+    // KESTROVA_SCREENSHOTS=<folder> keeps the window as it is now, to check the layout by eye.
+    void shoot(const char* name) const {
+        if (const QString folder = qEnvironmentVariable("KESTROVA_SCREENSHOTS"); !folder.isEmpty()) {
+            started.window->grabWindow().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+        }
+    }
+    void expectEnglish(QStringList data) {
+        data << account().phoneMasked();
+        const QStringList found = hanTexts(root(), data + kStandInData + kNotYetTranslated);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral(" | ")).toStdString();
+        QStringList elided;
+        collectElided(root(), data, elided);
+        EXPECT_TRUE(elided.isEmpty()) << "cuts short: " << elided.join(QStringLiteral(" | ")).toStdString();
+    }
+};
+
+// A built-in preset's English name is taken for a preset of one's own, and the refusal is in English;
+// the picker where a poster is saved lists the built-in presets by their English names.
+TEST_F(EnglishStates, APresetRefusedAndThePresetPickersList) {
+    LogCapture log;
+    open(routes::settings, "settingsPage");
+    scrollIntoView(item("presetRows"));
+    shoot("settings-presets-en");
+    click("newPresetButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("presetNameField") && item("presetNameField")->isVisible(); }, 3000));
+    type("presetNameField", QStringLiteral("Taobao/Tmall main image"));
+    click("presetSaveButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("presetRefusal") && item("presetRefusal")->isVisible(); }, 3000));
+    EXPECT_EQ(item("presetRefusal")->property("text").toString(),
+              QStringLiteral("An export preset with this name already exists."));
+    expectEnglish({});
+    shoot("settings-preset-refused-en");
+    QTest::keyClick(started.window.get(), Qt::Key_Escape);
+
+    createProduct();
+    open(routes::posterEditor, "posterEditorPage");
+    QQuickItem* picker = selectIn("posterExportPreset");
+    ASSERT_NE(picker, nullptr);
+    const QStringList names = entries(picker);
+    EXPECT_EQ(names.value(0), QStringLiteral("Original"));
+    EXPECT_TRUE(names.contains(QStringLiteral("Taobao/Tmall main image"))) << names.join(QLatin1Char(',')).toStdString();
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (const QString& name : names) EXPECT_FALSE(name.contains(han)) << name.toStdString();
+    click("posterExportPreset");
+    QTest::qWait(200);
+    EXPECT_TRUE(picker->property("popup").value<QObject*>()->property("visible").toBool());
+    expectEnglish(QStringList{QStringLiteral("桂花糕")} + serviceTexts(router().pageState()));
+    shoot("poster-preset-picker-en");
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// The choosers show a category's and a tone's English label; the product is sent and kept with the
+// names as they are, and read back it shows them as sent.
+TEST_F(EnglishStates, ACategoryChosenShowsItsLabelAndSendsItsName) {
+    LogCapture log;
+    open(routes::products, "projectsPage");
+    auto* state = qobject_cast<ProjectsPageState*>(router().pageState());
+    ASSERT_NE(state, nullptr);
+    QQuickItem* primary = selectIn("primaryCategory");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(entries(primary).value(0), QStringLiteral("Food & drinks"));
+    pick(primary, 0);
+    EXPECT_EQ(state->primaryCategory(), QStringLiteral("食品饮料"));
+    QQuickItem* secondary = selectIn("secondaryCategory");
+    ASSERT_NE(secondary, nullptr);
+    const int bakery = int(entries(secondary).indexOf(QStringLiteral("Bakery & pastries")));
+    ASSERT_GE(bakery, 0) << entries(secondary).join(QLatin1Char(',')).toStdString();
+    pick(secondary, bakery);
+    EXPECT_EQ(state->secondaryCategory(), QStringLiteral("烘焙糕点"));
+    QTest::qWait(50);
+    EXPECT_EQ(primary->property("displayText").toString(), QStringLiteral("Food & drinks"));
+    EXPECT_EQ(secondary->property("displayText").toString(), QStringLiteral("Bakery & pastries"));
+    shoot("products-category-en");
+
+    // A tone suggestion: its label shown, its value taken.
+    for (int row = 0; row < state->extraFieldList()->rowCount(); ++row) {
+        const QVariantMap field = state->extraFieldList()->at(row);
+        if (field.value(QStringLiteral("key")).toString() != QStringLiteral("visual_tones")) continue;
+        const QVariantMap first = field.value(QStringLiteral("suggestions")).toList().value(0).toMap();
+        EXPECT_EQ(first.value(QStringLiteral("label")).toString(), QStringLiteral("Guochao"));
+        EXPECT_EQ(first.value(QStringLiteral("value")).toString(), QStringLiteral("国潮"));
+    }
+    expectEnglish({});
+
+    state->setProperty("name", QStringLiteral("Osmanthus cake"));
+    state->create();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->productCount() == 1 && !state->creating(); }, 10000));
+    EXPECT_EQ(state->products().first().category.value_or(QString()), QStringLiteral("食品饮料 / 烘焙糕点"));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// Copy styles show their English labels; the one chosen goes to the service as it is named there.
+TEST_F(EnglishStates, ACopyStyleChosenIsSentByItsName) {
+    LogCapture log;
+    createProduct();
+    open(routes::productCopy, "productCopyPage");
+    auto* copy = qobject_cast<ProductCopyPageState*>(router().pageState());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->loading(); }, 10000));
+    ASSERT_NE(item("styleChip:0"), nullptr);
+    EXPECT_EQ(item("styleChip:0")->property("label").toString(), QStringLiteral("Search conversion"));
+    click("styleChip:0");
+    EXPECT_EQ(copy->style(), QStringLiteral("搜索转化"));
+    click("generateCopy");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copy->contentCount() == 1 && !copy->generating(); }, 15000));
+    EXPECT_EQ(copy->contents().first().generation_style.value_or(QString()), QStringLiteral("搜索转化"));
+
+    open(routes::batchGeneration, "batchPage");
+    auto* batch = qobject_cast<BatchGenerationPageState*>(router().pageState());
+    ASSERT_NE(batch, nullptr);
+    batch->setOperation(QStringLiteral("COPY"));
+    QQuickItem* styles = selectIn("batchCopyStyle");
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(entries(styles), batch->copyStyleLabels());
+    EXPECT_EQ(entries(styles).value(1), QStringLiteral("Specs-led"));
+    pick(styles, 1);
+    EXPECT_EQ(batch->copyStyle(), QStringLiteral("专业参数"));
+    QTest::qWait(50);
+    expectEnglish({QStringLiteral("桂花糕"), QStringLiteral("食品饮料 / 烘焙糕点")});
+    shoot("batch-copy-style-en");
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// Saved-file rows written in Chinese read in English: a built-in preset's name and size and the
+// program's own kind; the dialog that exports again offers the presets by their English names.
+TEST_F(EnglishStates, SavedFileRowsAndTheirExportDialog) {
+    LogCapture log;
+    QTemporaryDir files;
+    SavedFileRecord record;
+    record.savedAt = QDateTime::currentDateTime();
+    record.productName = QStringLiteral("桂花糕");
+    record.kind = QStringLiteral("海报");
+    record.platform = QStringLiteral("taobao");
+    record.presetId = QStringLiteral("detail");
+    record.presetName = QStringLiteral("详情图");
+    record.presetSummary = QStringLiteral("宽 790 · JPEG · ≤ 1 MB");
+    record.path = pictureIn(files, QStringLiteral("poster.png"), {96, 96}, Qt::darkCyan);
+    record.bytes = 20480;
+    record.pixelSize = QSize(96, 96);
+    const qint64 id = await(started.container->read(savedFilesRepositoryProvider)->add(record));
+    open(routes::savedFiles, "savedFilesPage");
+    const QByteArray rowName = "savedFile:" + QByteArray::number(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(rowName.constData()) != nullptr; }, 5000));
+    QQuickItem* row = item(rowName.constData());
+    EXPECT_TRUE(showsText(row, QStringLiteral("Poster")));
+    EXPECT_TRUE(showsText(row, QStringLiteral("Taobao/Tmall")));
+    EXPECT_TRUE(showsText(row, QStringLiteral("Detail image · Width 790 · JPEG · ≤ 1 MB")));
+    const QStringList data{QStringLiteral("桂花糕"), QDir::toNativeSeparators(record.path)};
+    expectEnglish(data);
+    shoot("saved-files-rows-en");
+
+    const QByteArray reexport = "reexportSavedFile:" + QByteArray::number(id);
+    click(reexport.constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("reexportPreset") && item("reexportPreset")->isVisible(); }, 3000));
+    QQuickItem* picker = selectIn("reexportPreset");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(entries(picker).contains(QStringLiteral("Amazon main image")));
+    expectEnglish(data);
+    shoot("saved-files-dialog-en");
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
 
 // ---- the program's own failures, in English ----
 

@@ -1,6 +1,7 @@
 // Export presets: the refusals of a user's preset, how they are kept, and the choice per place.
 #include <gtest/gtest.h>
 
+#include "core/i18n/language.h"
 #include "core/storage/app_preferences.h"
 #include "features/export/domain/export_preset.h"
 #include "features/export/presentation/export_presets.h"
@@ -170,6 +171,113 @@ TEST_F(PresetStore, AStoredListThatCannotBeReadLeavesTheBuiltInPresets) {
     auto presets = std::make_shared<ExportPresets>(prefs);
     EXPECT_EQ(presets->all().size(), builtInExportPresets().size());
     EXPECT_EQ(ExportChoice(presets, QStringLiteral("jd")).chosenId(), kOriginalPresetId);
+}
+
+// ---- in either language ----
+
+// Built-in presets are known by their id: their names are shown in the language spoken, while a
+// user's own stay as typed and may take no built-in name of either language.
+class PresetsInEitherLanguage : public PresetStore {
+protected:
+    void TearDown() override { Language::instance().apply(Language::Choice::chinese); }
+    static void speak(bool english) {
+        Language::instance().apply(english ? Language::Choice::english : Language::Choice::chinese);
+    }
+    [[nodiscard]] QString shownName(ExportPresets& presets, const QString& id) const {
+        KeyedListModel* list = presets.presetList();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->at(row).value(QStringLiteral("id")).toString() == id) return list->at(row).value(QStringLiteral("name")).toString();
+        }
+        return {};
+    }
+};
+
+TEST_F(PresetsInEitherLanguage, BuiltInNamesAndSummariesFollowTheLanguageInPlace) {
+    auto presets = std::make_shared<ExportPresets>(prefs);
+    ExportChoice choice(presets, QStringLiteral("jd"));
+    choice.choose(QStringLiteral("detail"));
+    int changes = 0;
+    QObject::connect(&choice, &ExportChoice::chosenChanged, [&] { ++changes; });
+    EXPECT_EQ(shownName(*presets, QStringLiteral("taobao-main")), QStringLiteral("淘宝/天猫 主图"));
+
+    speak(true);
+    EXPECT_EQ(shownName(*presets, QStringLiteral("taobao-main")), QStringLiteral("Taobao/Tmall main image"));
+    EXPECT_EQ(shownName(*presets, kOriginalPresetId), QStringLiteral("Original"));
+    EXPECT_EQ(choice.chosenSummary(), QStringLiteral("Width 790 · JPEG · ≤ 1 MB"));
+    EXPECT_EQ(changes, 1) << "the picker's summary is told to read again";
+    // What a save records stays in the source language.
+    EXPECT_EQ(choice.chosen().recordedSummary(), QStringLiteral("宽 790 · JPEG · ≤ 1 MB"));
+    EXPECT_EQ(choice.chosen().name, QStringLiteral("详情图"));
+    EXPECT_EQ(presets->platformChoices()->at(0).value(QStringLiteral("label")).toString(), QStringLiteral("Any platform"));
+    EXPECT_EQ(presets->draftOf(QStringLiteral("jd-main")).value(QStringLiteral("name")).toString(),
+              QStringLiteral("JD main image copy"));
+    ExportPreset wide = sound();
+    wide.width = 0;
+    EXPECT_EQ(validateExportPreset(wide), QStringLiteral("The width must be between 16 and 8000 pixels."));
+
+    // A user's own preset is named as typed, in both languages.
+    QVariantMap draft = presets->newDraft();
+    draft.insert(QStringLiteral("name"), QStringLiteral("我的主图"));
+    ASSERT_EQ(presets->saveDraft(draft), QString());
+    const QString own = presets->all().last().id;
+    EXPECT_EQ(shownName(*presets, own), QStringLiteral("我的主图"));
+    speak(false);
+    EXPECT_EQ(shownName(*presets, own), QStringLiteral("我的主图"));
+    EXPECT_EQ(shownName(*presets, QStringLiteral("taobao-main")), QStringLiteral("淘宝/天猫 主图"));
+}
+
+struct PresetNameCase {
+    const char* name;
+    bool english;      // the language spoken while saving
+    const char* typed;
+    bool refused;
+};
+void PrintTo(const PresetNameCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetNames : public PresetsInEitherLanguage, public ::testing::WithParamInterface<PresetNameCase> {};
+
+TEST_P(PresetNames, ABuiltInNameOfEitherLanguageIsTaken) {
+    auto presets = std::make_shared<ExportPresets>(prefs);
+    speak(GetParam().english);
+    QVariantMap draft = presets->newDraft();
+    draft.insert(QStringLiteral("name"), QString::fromUtf8(GetParam().typed));
+    const QString refusal = presets->saveDraft(draft);
+    if (GetParam().refused) {
+        EXPECT_EQ(refusal, GetParam().english ? QStringLiteral("An export preset with this name already exists.")
+                                              : QStringLiteral("已有同名的导出规格。"));
+        EXPECT_EQ(presets->all().size(), builtInExportPresets().size());
+    } else {
+        EXPECT_EQ(refusal, QString());
+        EXPECT_EQ(presets->all().last().name, QString::fromUtf8(GetParam().typed).trimmed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportPresets, PresetNames,
+    ::testing::Values(PresetNameCase{"chinese_name_in_chinese", false, "淘宝/天猫 主图", true},
+                      PresetNameCase{"english_name_in_chinese", false, "Taobao/Tmall main image", true},
+                      PresetNameCase{"chinese_name_in_english", true, "京东 主图", true},
+                      PresetNameCase{"english_name_in_english_any_case", true, "  jd MAIN image ", true},
+                      PresetNameCase{"original_in_english", true, "Original", true},
+                      PresetNameCase{"original_in_chinese", false, "original", true},
+                      PresetNameCase{"a_name_of_ones_own_in_english", true, "JD main image (square)", false},
+                      PresetNameCase{"a_name_of_ones_own_in_chinese", false, "京东 主图 大", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresetsInEitherLanguage, ASavedFileNamesItsPresetInTheLanguageSpoken) {
+    speak(true);
+    EXPECT_EQ(savedPresetName(QStringLiteral("jd-main"), QStringLiteral("京东 主图")), QStringLiteral("JD main image"));
+    // A user's preset may be named like a size or a built-in once was: its name stays.
+    EXPECT_EQ(savedPresetName(QStringLiteral("user-7"), QStringLiteral("详情图")), QStringLiteral("详情图"));
+    EXPECT_EQ(savedPresetSummary(QStringLiteral("宽 790 · JPEG · ≤ 1 MB")), QStringLiteral("Width 790 · JPEG · ≤ 1 MB"));
+    EXPECT_EQ(savedPresetSummary(QStringLiteral("最长边 2000 · PNG · ≤ 3 MB")),
+              QStringLiteral("Longest side 2000 · PNG · ≤ 3 MB"));
+    EXPECT_EQ(savedPresetSummary(QStringLiteral("原始文件")), QStringLiteral("Original file"));
+    EXPECT_EQ(savedPresetSummary(QStringLiteral("800 × 800 · JPEG · ≤ 1 MB")), QStringLiteral("800 × 800 · JPEG · ≤ 1 MB"));
+    EXPECT_EQ(savedPresetSummary(QStringLiteral("宽松")), QStringLiteral("宽松"));
+    speak(false);
+    EXPECT_EQ(savedPresetName(QStringLiteral("jd-main"), QStringLiteral("京东 主图")), QStringLiteral("京东 主图"));
+    EXPECT_EQ(savedPresetSummary(QStringLiteral("宽 790 · JPEG · ≤ 1 MB")), QStringLiteral("宽 790 · JPEG · ≤ 1 MB"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ Item {
                     objectName: "batchCopyStyle"
                     visible: page.pageState.operation === "COPY"
                     width: 160
-                    model: page.pageState.copyStyles
+                    model: page.pageState.copyStyleLabels
                     textRole: "modelData"
                     currentIndex: page.pageState.copyStyleIndex
                     Accessible.name: qsTr("文案风格")

@@ -75,6 +75,7 @@ BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioReposit
         refreshRuns();
         Q_EMIT operationChanged();
         Q_EMIT submittingChanged();
+        Q_EMIT choicesChanged();
     });
     setLoading(true);
     run([this] { return load(false); });
@@ -118,8 +119,26 @@ int BatchGenerationPageState::platformIndex() const {
     return -1;
 }
 
+namespace {
+// A style is sent to the service as written; its label is the same source text, translated.
+const char* const kCopyStyles[] = {
+    QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "种草转化"),
+    QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "专业参数"),
+    QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "高端品牌"),
+    QT_TRANSLATE_NOOP("kestrova::BatchGenerationPageState", "促销成交"),
+};
+}  // namespace
+
 QStringList BatchGenerationPageState::copyStyles() const {
-    return {QStringLiteral("种草转化"), QStringLiteral("专业参数"), QStringLiteral("高端品牌"), QStringLiteral("促销成交")};
+    QStringList values;
+    for (const char* style : kCopyStyles) values << QString::fromUtf8(style);
+    return values;
+}
+
+QStringList BatchGenerationPageState::copyStyleLabels() const {
+    QStringList labels;
+    for (const char* style : kCopyStyles) labels << tr(style);
+    return labels;
 }
 
 qint64 BatchGenerationPageState::estimatedCoins() const { return estimatedBatchCoins(m_operation, m_selected.size()); }

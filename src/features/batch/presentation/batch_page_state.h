@@ -42,7 +42,9 @@ class BatchGenerationPageState : public kestrova::PageState {
     Q_PROPERTY(QString operationNote READ operationNote NOTIFY operationChanged)
     Q_PROPERTY(kestrova::KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY choicesChanged)
+    // The styles as sent, and their labels in the same order, in the language spoken.
     Q_PROPERTY(QStringList copyStyles READ copyStyles CONSTANT)
+    Q_PROPERTY(QStringList copyStyleLabels READ copyStyleLabels NOTIFY choicesChanged)
     Q_PROPERTY(int copyStyleIndex READ copyStyleIndex NOTIFY choicesChanged)
     Q_PROPERTY(QString keywords MEMBER m_keywords NOTIFY keywordsChanged)
     Q_PROPERTY(kestrova::KeyedListModel* productRows READ productRows CONSTANT)
@@ -69,6 +71,7 @@ public:
     [[nodiscard]] KeyedListModel* platformOptions() { return &m_platformOptions; }
     [[nodiscard]] int platformIndex() const;
     [[nodiscard]] QStringList copyStyles() const;
+    [[nodiscard]] QStringList copyStyleLabels() const;
     [[nodiscard]] int copyStyleIndex() const { return copyStyles().indexOf(m_copyStyle); }
     [[nodiscard]] KeyedListModel* productRows() { return &m_productRows; }
     [[nodiscard]] int productCount() const { return int(m_projects.size()); }

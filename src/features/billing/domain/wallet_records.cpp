@@ -23,7 +23,9 @@ std::int64_t integerWithFallback(const Json& object, const char* key, const char
 // Keys a paid or wallet answer cannot do without: an answer missing one (a scalar `data` arrives as
 // {"value": …}) is refused instead of read as zeros, which would report a success that was none.
 [[noreturn]] void missing(const char* key) {
-    throw DecodingError(QStringLiteral("服务端返回的内容不完整（缺少 %1），无法确认结果，请稍后查看余额或重试。").arg(QString::fromUtf8(key)));
+    throw DecodingError(QCoreApplication::translate("kestrova::WalletRecords",
+                                                    "服务端返回的内容不完整（缺少 %1），无法确认结果，请稍后查看余额或重试。")
+                            .arg(QString::fromUtf8(key)));
 }
 QString requiredText(const Json& object, const char* key) {
     const auto value = optText(object, key);
@@ -107,7 +109,7 @@ UsageLogEntry UsageLogEntry::fromJson(const Json& json) {
 }
 
 QList<ZCoinPack> zCoinPacksFrom(const Json& data) {
-    if (!data.is_array()) throw DecodingError(QStringLiteral("返回内容类型错误，应为数组。"));
+    if (!data.is_array()) throw DecodingError(QCoreApplication::translate("kestrova::WalletRecords", "返回内容类型错误，应为数组。"));
     QList<ZCoinPack> packs;
     packs.reserve(qsizetype(data.size()));
     for (const Json& element : data) packs.append(ZCoinPack::fromJson(element));

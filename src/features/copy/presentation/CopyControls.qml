@@ -72,7 +72,7 @@ ColumnLayout {
                 required property string modelData
                 required property int index
                 objectName: "styleChip:" + index
-                label: modelData
+                label: controls.pageState.styleLabels[index] ?? modelData
                 checkable: false
                 checked: controls.pageState.style === modelData
                 onClicked: controls.pageState.style = modelData

@@ -97,6 +97,7 @@ ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> rep
         Q_EMIT strategyChanged();
         Q_EMIT generatingChanged();
         Q_EMIT detailChanged();
+        Q_EMIT styleChanged();
     });
     setLoading(true);
     refreshDetail();
@@ -129,9 +130,27 @@ int ProductCopyPageState::platformIndex() const {
     return -1;  // a product platform outside the table: shown as the hint until one is chosen
 }
 
+namespace {
+// A style is sent to the service as written; its label is the same source text, translated.
+const char* const kStyles[] = {
+    QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "搜索转化"),
+    QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "内容种草"),
+    QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "真实体验"),
+    QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "高端品牌"),
+    QT_TRANSLATE_NOOP("kestrova::ProductCopyPageState", "直播口播"),
+};
+}  // namespace
+
 QStringList ProductCopyPageState::styles() const {
-    return {QStringLiteral("搜索转化"), QStringLiteral("内容种草"), QStringLiteral("真实体验"),
-            QStringLiteral("高端品牌"), QStringLiteral("直播口播")};
+    QStringList values;
+    for (const char* style : kStyles) values << QString::fromUtf8(style);
+    return values;
+}
+
+QStringList ProductCopyPageState::styleLabels() const {
+    QStringList labels;
+    for (const char* style : kStyles) labels << tr(style);
+    return labels;
 }
 
 QString ProductCopyPageState::generateButtonText() const {

@@ -38,7 +38,9 @@ class ProductCopyPageState : public kestrova::PageState {
     Q_PROPERTY(kestrova::KeyedListModel* platformOptions READ platformOptions CONSTANT)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY strategyChanged)
     Q_PROPERTY(QString platform READ platform NOTIFY strategyChanged)
+    // The styles as sent, and their labels in the same order, in the language spoken.
     Q_PROPERTY(QStringList styles READ styles CONSTANT)
+    Q_PROPERTY(QStringList styleLabels READ styleLabels NOTIFY styleChanged)
     Q_PROPERTY(QString style READ style WRITE chooseStyle NOTIFY styleChanged)
     Q_PROPERTY(QString keywords MEMBER m_keywords NOTIFY keywordsChanged)
     Q_PROPERTY(QString direction MEMBER m_direction NOTIFY directionChanged)
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] int platformIndex() const;
     [[nodiscard]] QString platform() const { return m_platform; }
     [[nodiscard]] QStringList styles() const;
+    [[nodiscard]] QStringList styleLabels() const;
     [[nodiscard]] QString style() const { return m_style; }
     [[nodiscard]] bool generating() const { return m_generating; }
     [[nodiscard]] QString generateButtonText() const;

@@ -1,12 +1,14 @@
 #include "features/dashboard/domain/dashboard_models.h"
 
+#include <QCoreApplication>
+
 namespace kestrova {
 
 namespace {
 
 QString requiredText(const Json& object, const char* key) {
     auto value = optText(object, key);
-    if (!value) throw DecodingError(QStringLiteral("缺少字段 %1。").arg(QString::fromUtf8(key)));
+    if (!value) throw DecodingError(QCoreApplication::translate("kestrova::DashboardModels", "缺少字段 %1。").arg(QString::fromUtf8(key)));
     return *value;
 }
 

@@ -1,6 +1,7 @@
 #include "features/export/data/saved_files.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QSqlDatabase>
@@ -17,7 +18,9 @@ namespace kestrova {
 
 namespace {
 
-const QString kFailedText = QStringLiteral("本地记录读取失败，请重试。");
+const char* const kFailedText = QT_TRANSLATE_NOOP("kestrova::SavedFilesRepository", "本地记录读取失败，请重试。");
+
+QString failedText() { return QCoreApplication::translate("kestrova::SavedFilesRepository", kFailedText); }
 
 const QString kColumns = QStringLiteral(
     "id, saved_at, product_id, product_name, kind, platform, template_name, preset_id, preset_name, "
@@ -26,7 +29,7 @@ const QString kColumns = QStringLiteral(
 void execPrepared(QSqlQuery& query) {
     if (!query.exec()) {
         AppLogger::instance().error(QStringLiteral("saved files: ") + query.lastError().text());
-        throw DatabaseError(kFailedText);
+        throw DatabaseError(failedText());
     }
 }
 
@@ -76,7 +79,7 @@ QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& val
     QSqlQuery query(db);
     if (!query.prepare(sql)) {
         AppLogger::instance().error(QStringLiteral("saved files: ") + query.lastError().text());
-        throw DatabaseError(kFailedText);
+        throw DatabaseError(failedText());
     }
     for (const QVariant& value : values) {
         // A null text would bind as NULL; the columns hold text, empty when unknown.
@@ -205,8 +208,10 @@ SavedFileRecord describeSavedFile(const QString& path, const QByteArray& bytes, 
     record.pixelSize = pixelSize.isValid() ? pixelSize : QSize();
     record.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     record.presetId = preset.id;
+    // In the source language whatever is spoken, so a record reads the same in either; the page
+    // translates a built-in preset's name and the summary's size when it shows them.
     record.presetName = preset.name;
-    record.presetSummary = preset.summary();
+    record.presetSummary = preset.recordedSummary();
     return record;
 }
 

@@ -1,5 +1,8 @@
 #include "features/export/domain/export_preset.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <cmath>
 
 #include "core/json/json.h"
@@ -9,12 +12,28 @@ namespace kestrova {
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+constexpr const char* kPresetContext = "kestrova::ExportPreset";
 
-ExportPreset marketplace(const char* id, const QString& name, const char* platform, ExportSizing sizing, int width,
+QString presetText(const char* source) { return QCoreApplication::translate(kPresetContext, source); }
+
+// The English of a source text whatever language is spoken: a preset of the user's may take
+// neither language's name of a built-in one, so switching never shows two of one name.
+QString english(const QString& source) {
+    static const auto translator = [] {
+        auto loaded = std::make_unique<QTranslator>();
+        if (!loaded->load(QStringLiteral(":/i18n/kestrova_en.qm"))) loaded.reset();
+        return loaded;
+    }();
+    const QByteArray key = source.toUtf8();
+    const QString text = translator ? translator->translate(kPresetContext, key.constData()) : QString();
+    return text.isEmpty() ? source : text;
+}
+
+ExportPreset marketplace(const char* id, const char* name, const char* platform, ExportSizing sizing, int width,
                          int height, qint64 maxBytes, int minSide) {
     ExportPreset preset;
     preset.id = QString::fromLatin1(id);
-    preset.name = name;
+    preset.name = QString::fromUtf8(name);
     preset.platform = QString::fromLatin1(platform);
     preset.format = ExportFormat::jpeg;
     preset.sizing = sizing;
@@ -110,20 +129,74 @@ QSize ExportPreset::targetSize(QSize source) const {
     return {};
 }
 
-QString ExportPreset::sizeText() const {
-    switch (sizing) {
-        case ExportSizing::box: return QStringLiteral("%1 × %2").arg(width).arg(height);
-        case ExportSizing::width: return QStringLiteral("宽 %1").arg(width);
-        case ExportSizing::longestSide: return QStringLiteral("最长边 %1").arg(width);
+namespace {
+
+const char* const kWidthText = QT_TRANSLATE_NOOP("kestrova::ExportPreset", "宽 %1");
+const char* const kLongestSideText = QT_TRANSLATE_NOOP("kestrova::ExportPreset", "最长边 %1");
+const char* const kOriginalFileText = QT_TRANSLATE_NOOP("kestrova::ExportPreset", "原始文件");
+
+QString sizeTextOf(const ExportPreset& preset, QString (*say)(const char*)) {
+    switch (preset.sizing) {
+        case ExportSizing::box: return QStringLiteral("%1 × %2").arg(preset.width).arg(preset.height);
+        case ExportSizing::width: return say(kWidthText).arg(preset.width);
+        case ExportSizing::longestSide: return say(kLongestSideText).arg(preset.width);
     }
     return {};
 }
 
-QString ExportPreset::summary() const {
-    if (isOriginal()) return QStringLiteral("原始文件");
+QString summaryOf(const ExportPreset& preset, QString (*say)(const char*)) {
+    if (preset.isOriginal()) return say(kOriginalFileText);
     return QStringLiteral("%1 · %2 · ≤ %3")
-        .arg(sizeText(), format == ExportFormat::jpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG"),
-             formatByteSize(maxBytes));
+        .arg(sizeTextOf(preset, say), preset.format == ExportFormat::jpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG"),
+             formatByteSize(preset.maxBytes));
+}
+
+QString asWritten(const char* source) { return QString::fromUtf8(source); }
+
+bool isBuiltInId(const QString& id) {
+    const auto& presets = builtInExportPresets();
+    return std::any_of(presets.begin(), presets.end(), [&id](const ExportPreset& p) { return p.id == id; });
+}
+
+}  // namespace
+
+QString ExportPreset::displayName() const {
+    if (!builtIn) return name;
+    const QByteArray source = name.toUtf8();
+    return QCoreApplication::translate(kPresetContext, source.constData());
+}
+
+bool ExportPreset::namedLike(const QString& other) const {
+    const QString wanted = other.trimmed();
+    const auto same = [&wanted](const QString& text) { return text.trimmed().compare(wanted, Qt::CaseInsensitive) == 0; };
+    if (same(name)) return true;
+    return builtIn && (same(displayName()) || same(english(name)));
+}
+
+QString ExportPreset::sizeText() const { return sizeTextOf(*this, &presetText); }
+
+QString ExportPreset::summary() const { return summaryOf(*this, &presetText); }
+
+QString ExportPreset::recordedSummary() const { return summaryOf(*this, &asWritten); }
+
+QString savedPresetName(const QString& presetId, const QString& recordedName) {
+    if (!isBuiltInId(presetId)) return recordedName;
+    const QByteArray source = recordedName.toUtf8();
+    return QCoreApplication::translate(kPresetContext, source.constData());
+}
+
+QString savedPresetSummary(const QString& recorded) {
+    if (recorded == asWritten(kOriginalFileText)) return presetText(kOriginalFileText);
+    // "宽 790 · JPEG · ≤ 1 MB": only the leading size is in words.
+    for (const char* text : {kWidthText, kLongestSideText}) {
+        const QString prefix = asWritten(text).remove(QStringLiteral("%1"));
+        if (!recorded.startsWith(prefix)) continue;
+        qsizetype end = prefix.size();
+        while (end < recorded.size() && recorded.at(end).isDigit()) ++end;
+        if (end == prefix.size()) continue;
+        return presetText(text).arg(recorded.mid(prefix.size(), end - prefix.size())) + recorded.mid(end);
+    }
+    return recorded;
 }
 
 const ExportPreset& originalExportPreset() { return builtInExportPresets().front(); }
@@ -132,44 +205,53 @@ const QList<ExportPreset>& builtInExportPresets() {
     static const QList<ExportPreset> presets = [] {
         ExportPreset original;
         original.id = kOriginalPresetId;
-        original.name = QStringLiteral("原图");
+        original.name = QString::fromUtf8(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "原图"));
         original.builtIn = true;
         QList<ExportPreset> list{original};
-        list.append(marketplace("taobao-main", QStringLiteral("淘宝/天猫 主图"), "taobao", ExportSizing::box, 800, 800,
+        list.append(marketplace("taobao-main", QT_TRANSLATE_NOOP("kestrova::ExportPreset", "淘宝/天猫 主图"), "taobao", ExportSizing::box, 800, 800,
                                 3 * kMiB, 800));
-        list.append(marketplace("jd-main", QStringLiteral("京东 主图"), "jd", ExportSizing::box, 800, 800, kMiB, 800));
-        list.append(marketplace("pinduoduo-carousel", QStringLiteral("拼多多 轮播图"), "pinduoduo", ExportSizing::box,
+        list.append(marketplace("jd-main", QT_TRANSLATE_NOOP("kestrova::ExportPreset", "京东 主图"), "jd", ExportSizing::box, 800, 800, kMiB, 800));
+        list.append(marketplace("pinduoduo-carousel", QT_TRANSLATE_NOOP("kestrova::ExportPreset", "拼多多 轮播图"), "pinduoduo", ExportSizing::box,
                                 800, 800, kMiB, 480));
-        ExportPreset amazon = marketplace("amazon-main", QStringLiteral("亚马逊 主图"), "amazon", ExportSizing::box, 2000,
+        ExportPreset amazon = marketplace("amazon-main", QT_TRANSLATE_NOOP("kestrova::ExportPreset", "亚马逊 主图"), "amazon", ExportSizing::box, 2000,
                                           2000, 10 * kMiB, 1000);
         amazon.minQuality = 70;
         amazon.maxQuality = 95;
         list.append(amazon);
-        list.append(marketplace("detail", QStringLiteral("详情图"), "", ExportSizing::width, 790, 0, kMiB, 790));
+        list.append(marketplace("detail", QT_TRANSLATE_NOOP("kestrova::ExportPreset", "详情图"), "", ExportSizing::width, 790, 0, kMiB, 790));
         return list;
     }();
     return presets;
 }
 
-const QList<std::pair<QString, QString>>& exportPlatforms() {
-    static const QList<std::pair<QString, QString>> platforms{
-        {QString(), QStringLiteral("通用")},
-        {QStringLiteral("taobao"), QStringLiteral("淘宝/天猫")},
-        {QStringLiteral("jd"), QStringLiteral("京东")},
-        {QStringLiteral("pinduoduo"), QStringLiteral("拼多多")},
-        {QStringLiteral("amazon"), QStringLiteral("亚马逊")},
-        {QStringLiteral("douyin"), QStringLiteral("抖音")},
-        {QStringLiteral("xiaohongshu"), QStringLiteral("小红书")},
-        {QStringLiteral("dewu"), QStringLiteral("得物")},
-        {QStringLiteral("tiktok"), QStringLiteral("TikTok")},
-        {QStringLiteral("facebook"), QStringLiteral("Facebook")},
+namespace {
+// Labels are source texts, shown in the language spoken.
+const QList<std::pair<QString, const char*>>& platformSources() {
+    static const QList<std::pair<QString, const char*>> platforms{
+        {QString(), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "通用")},
+        {QStringLiteral("taobao"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "淘宝/天猫")},
+        {QStringLiteral("jd"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "京东")},
+        {QStringLiteral("pinduoduo"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "拼多多")},
+        {QStringLiteral("amazon"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "亚马逊")},
+        {QStringLiteral("douyin"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "抖音")},
+        {QStringLiteral("xiaohongshu"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "小红书")},
+        {QStringLiteral("dewu"), QT_TRANSLATE_NOOP("kestrova::ExportPreset", "得物")},
+        {QStringLiteral("tiktok"), "TikTok"},
+        {QStringLiteral("facebook"), "Facebook"},
     };
+    return platforms;
+}
+}  // namespace
+
+QList<std::pair<QString, QString>> exportPlatforms() {
+    QList<std::pair<QString, QString>> platforms;
+    for (const auto& [value, label] : platformSources()) platforms.append({value, presetText(label)});
     return platforms;
 }
 
 QString exportPlatformLabel(const QString& platform) {
-    for (const auto& [value, label] : exportPlatforms()) {
-        if (value == platform) return label;
+    for (const auto& [value, label] : platformSources()) {
+        if (value == platform) return presetText(label);
     }
     return platform;
 }
@@ -177,25 +259,35 @@ QString exportPlatformLabel(const QString& platform) {
 QString validateExportPreset(const ExportPreset& preset) {
     using namespace export_limits;
     const QString name = preset.name.trimmed();
-    if (name.isEmpty()) return QStringLiteral("请填写规格名称。");
-    if (name.size() > kMaxNameLength) return QStringLiteral("规格名称不能超过 %1 个字。").arg(kMaxNameLength);
-    if (preset.format == ExportFormat::original) return QStringLiteral("请选择导出格式（JPEG 或 PNG）。");
-    const QString sideName = preset.sizing == ExportSizing::longestSide ? QStringLiteral("最长边") : QStringLiteral("宽度");
+    if (name.isEmpty()) return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "请填写规格名称。"));
+    if (name.size() > kMaxNameLength) {
+        return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "规格名称不能超过 %1 个字。")).arg(kMaxNameLength);
+    }
+    if (preset.format == ExportFormat::original) {
+        return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "请选择导出格式（JPEG 或 PNG）。"));
+    }
     if (!sideInRange(preset.width)) {
-        return QStringLiteral("%1需在 %2 到 %3 像素之间。").arg(sideName).arg(kMinSide).arg(kMaxSide);
+        return presetText(preset.sizing == ExportSizing::longestSide
+                      ? QT_TRANSLATE_NOOP("kestrova::ExportPreset", "最长边需在 %1 到 %2 像素之间。")
+                      : QT_TRANSLATE_NOOP("kestrova::ExportPreset", "宽度需在 %1 到 %2 像素之间。"))
+            .arg(kMinSide)
+            .arg(kMaxSide);
     }
     if (preset.sizing == ExportSizing::box && !sideInRange(preset.height)) {
-        return QStringLiteral("高度需在 %1 到 %2 像素之间。").arg(kMinSide).arg(kMaxSide);
+        return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "高度需在 %1 到 %2 像素之间。")).arg(kMinSide).arg(kMaxSide);
     }
     if (preset.minSide < kMinSide || preset.minSide > preset.definingSide()) {
-        return QStringLiteral("最小尺寸需在 %1 像素到 %2 像素之间。").arg(kMinSide).arg(preset.definingSide());
+        return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "最小尺寸需在 %1 像素到 %2 像素之间。"))
+            .arg(kMinSide)
+            .arg(preset.definingSide());
     }
     if (preset.format == ExportFormat::jpeg &&
         (preset.minQuality < 1 || preset.maxQuality > 100 || preset.minQuality > preset.maxQuality)) {
-        return QStringLiteral("JPEG 质量需在 1 到 100 之间，且下限不高于上限。");
+        return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "JPEG 质量需在 1 到 100 之间，且下限不高于上限。"));
     }
     if (preset.maxBytes < kMinBytes || preset.maxBytes > kMaxBytes) {
-        return QStringLiteral("文件大小上限需在 %1 到 %2 之间。").arg(formatByteSize(kMinBytes), formatByteSize(kMaxBytes));
+        return presetText(QT_TRANSLATE_NOOP("kestrova::ExportPreset", "文件大小上限需在 %1 到 %2 之间。"))
+            .arg(formatByteSize(kMinBytes), formatByteSize(kMaxBytes));
     }
     return {};
 }

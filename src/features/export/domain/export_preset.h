@@ -18,7 +18,9 @@ enum class ExportFit { pad, crop };
 
 // The rules a marketplace sets for uploaded pictures, as one named choice at save time.
 struct ExportPreset {
-    QString id;
+    QString id;  // what a built-in preset is known by; its name is only shown
+    // A built-in preset's name is its source text, shown translated (displayName()); the user's
+    // own stays as typed.
     QString name;
     QString platform;  // a marketplace ("taobao", "jd" …); empty for any
     ExportFormat format = ExportFormat::original;
@@ -42,8 +44,14 @@ struct ExportPreset {
     [[nodiscard]] int definingSide() const;
     // The size a picture of `source` pixels is written at before any scaling down.
     [[nodiscard]] QSize targetSize(QSize source) const;
-    // "800 × 800 · JPEG · ≤ 3 MB"; "原始文件" for the original.
+    // The name shown, in the language spoken.
+    [[nodiscard]] QString displayName() const;
+    // Whether `other` reads as this preset's name, any case; a built-in one's in either language.
+    [[nodiscard]] bool namedLike(const QString& other) const;
+    // "800 × 800 · JPEG · ≤ 3 MB"; "原始文件" for the original; in the language spoken.
     [[nodiscard]] QString summary() const;
+    // The summary in the source language, as the saved-files record keeps it.
+    [[nodiscard]] QString recordedSummary() const;
     // "800 × 800", "宽 790", "最长边 2000".
     [[nodiscard]] QString sizeText() const;
     bool operator==(const ExportPreset&) const = default;
@@ -55,9 +63,15 @@ inline const QString kOriginalPresetId = QStringLiteral("original");
 [[nodiscard]] const QList<ExportPreset>& builtInExportPresets();
 [[nodiscard]] const ExportPreset& originalExportPreset();
 
-// Marketplaces a preset can be for: value and label, "通用" (empty value) first.
-[[nodiscard]] const QList<std::pair<QString, QString>>& exportPlatforms();
+// Marketplaces a preset can be for: value and label in the language spoken, "通用" (empty value) first.
+[[nodiscard]] QList<std::pair<QString, QString>> exportPlatforms();
 [[nodiscard]] QString exportPlatformLabel(const QString& platform);
+
+// A saved-files record's preset as shown: the recorded name of a built-in preset (its source
+// text) translated, a user preset's as it was; a recorded summary with its size in the language
+// spoken.
+[[nodiscard]] QString savedPresetName(const QString& presetId, const QString& recordedName);
+[[nodiscard]] QString savedPresetSummary(const QString& recorded);
 
 // What is wrong with a preset the user made, in the program's words; empty when it is sound.
 [[nodiscard]] QString validateExportPreset(const ExportPreset& preset);

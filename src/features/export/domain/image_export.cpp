@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -23,8 +24,12 @@ constexpr qint64 kMaxTargetPixels = 64'000'000;
 constexpr double kLargestStep = 0.95;
 constexpr double kSmallestStep = 0.5;
 
+const char* const kTooLargeText = QT_TRANSLATE_NOOP("kestrova::ImageExport", "图片尺寸过大，无法按导出规格处理。");
+
+QString imageExportText(const char* source) { return QCoreApplication::translate("kestrova::ImageExport", source); }
+
 QString cannotFitText(const ExportPreset& preset, QSize target) {
-    return QStringLiteral("无法在 %1 内保存为 %2 × %3，请选择其他导出规格。")
+    return imageExportText(QT_TRANSLATE_NOOP("kestrova::ImageExport", "无法在 %1 内保存为 %2 × %3，请选择其他导出规格。"))
         .arg(formatByteSize(preset.maxBytes))
         .arg(target.width())
         .arg(target.height());
@@ -38,12 +43,12 @@ QImage decode(const QByteArray& source, QString& errorText) {
     reader.setAutoTransform(true);  // a camera's rotation is part of the picture
     const QSize claimed = reader.size();
     if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxSourcePixels) {
-        errorText = QStringLiteral("图片尺寸过大，无法按导出规格处理。");
+        errorText = imageExportText(kTooLargeText);
         return {};
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        errorText = QStringLiteral("图片无法读取，未能按导出规格保存。");
+        errorText = imageExportText(QT_TRANSLATE_NOOP("kestrova::ImageExport", "图片无法读取，未能按导出规格保存。"));
         return {};
     }
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
@@ -132,7 +137,7 @@ ExportedImage exportImage(const QByteArray& source, const QString& sourceName, c
     if (image.isNull()) return result;
     const QSize target = preset.targetSize(image.size());
     if (target.isEmpty() || qint64(target.width()) * target.height() > kMaxTargetPixels) {
-        result.errorText = QStringLiteral("图片尺寸过大，无法按导出规格处理。");
+        result.errorText = imageExportText(kTooLargeText);
         return result;
     }
     const int side = preset.definingSide();

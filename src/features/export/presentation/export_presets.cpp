@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "core/i18n/language.h"
 #include "core/json/json.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/root_providers.h"
@@ -16,7 +17,7 @@ namespace kestrova {
 
 namespace {
 
-const QString kNotKeptText = QStringLiteral("导出规格未能保存，请重试。");
+const char* const kNotKeptText = QT_TRANSLATE_NOOP("kestrova::ExportPresets", "导出规格未能保存，请重试。");
 
 QString formatName(ExportFormat format) { return format == ExportFormat::png ? QStringLiteral("png") : QStringLiteral("jpeg"); }
 
@@ -98,12 +99,9 @@ QVariantMap choicesFrom(const std::optional<QString>& stored) {
 
 ExportPresets::ExportPresets(std::shared_ptr<AppPreferences> preferences, QObject* parent)
     : QObject(parent), m_preferences(std::move(preferences)) {
-    QVariantList platforms;
-    for (const auto& [value, label] : exportPlatforms()) {
-        platforms.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}});
-    }
-    m_platformChoices.setItems(platforms);
     load();
+    // Built-in names, marketplaces and summaries follow the language spoken, in place.
+    connect(&Language::instance(), &Language::changed, this, &ExportPresets::refresh);
 }
 
 void ExportPresets::load() {
@@ -118,10 +116,15 @@ void ExportPresets::load() {
 }
 
 void ExportPresets::refresh() {
+    QVariantList platforms;
+    for (const auto& [value, label] : exportPlatforms()) {
+        platforms.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}});
+    }
+    m_platformChoices.setItems(platforms);
     QVariantList rows;
     for (const ExportPreset& preset : m_all) {
         rows.append(QVariantMap{{QStringLiteral("id"), preset.id},
-                                {QStringLiteral("name"), preset.name},
+                                {QStringLiteral("name"), preset.displayName()},
                                 {QStringLiteral("platformLabel"), exportPlatformLabel(preset.platform)},
                                 {QStringLiteral("summary"), preset.summary()},
                                 {QStringLiteral("builtIn"), preset.builtIn}});
@@ -145,11 +148,11 @@ QList<ExportPreset> ExportPresets::own() const {
 }
 
 QString ExportPresets::store(const QList<ExportPreset>& own) {
-    if (!m_preferences) return kNotKeptText;
+    if (!m_preferences) return tr(kNotKeptText);
     try {
         m_preferences->setText(QString::fromLatin1(kPresetsKey), exportPresetsToJson(own));
     } catch (const PreferencesError&) {
-        return kNotKeptText;
+        return tr(kNotKeptText);
     }
     m_all = builtInExportPresets() + own;
     refresh();
@@ -186,7 +189,7 @@ QVariantMap ExportPresets::draftOf(const QString& id) const {
         // The original has no values to copy; the others start a preset of the user's own.
         if (preset->isOriginal()) return newDraft();
         draft.insert(QStringLiteral("id"), QString());
-        draft.insert(QStringLiteral("name"), preset->name + QStringLiteral(" 副本"));
+        draft.insert(QStringLiteral("name"), tr("%1 副本").arg(preset->displayName()));
     }
     return draft;
 }
@@ -204,7 +207,7 @@ QString ExportPresets::saveDraft(const QVariantMap& draft) {
     // asks for "#rrggbb", so only that is kept.
     static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
     if (!rgb.match(draft.value(QStringLiteral("background")).toString().trimmed()).hasMatch()) {
-        return QStringLiteral("背景色请填写 #rrggbb 形式的颜色值。");
+        return tr("背景色请填写 #rrggbb 形式的颜色值。");
     }
     ExportPreset preset = fromDraft(draft);
     if (QString problem = validateExportPreset(preset); !problem.isEmpty()) return problem;
@@ -214,12 +217,10 @@ QString ExportPresets::saveDraft(const QVariantMap& draft) {
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (list[i].id == preset.id) replaced = i;
         }
-        if (replaced < 0) return QStringLiteral("该导出规格已不存在。");
+        if (replaced < 0) return tr("该导出规格已不存在。");
     }
     for (const ExportPreset& other : m_all) {
-        if (other.id != preset.id && other.name.trimmed().compare(preset.name, Qt::CaseInsensitive) == 0) {
-            return QStringLiteral("已有同名的导出规格。");
-        }
+        if (other.id != preset.id && other.namedLike(preset.name)) return tr("已有同名的导出规格。");
     }
     if (replaced >= 0) {
         list[replaced] = preset;
@@ -233,7 +234,7 @@ QString ExportPresets::saveDraft(const QVariantMap& draft) {
 QString ExportPresets::remove(const QString& id) {
     QList<ExportPreset> list = own();
     const qsizetype removed = list.removeIf([&id](const ExportPreset& preset) { return preset.id == id; });
-    if (removed == 0) return find(id) ? QStringLiteral("内置导出规格不能删除。") : QString();
+    if (removed == 0) return find(id) ? tr("内置导出规格不能删除。") : QString();
     return store(list);
 }
 
@@ -248,6 +249,7 @@ ExportChoice::ExportChoice(std::shared_ptr<ExportPresets> presets, QString place
     m_chosen = m_presets->choiceFor(m_place);
     // An edited or removed preset is what the next save uses.
     connect(m_presets.get(), &ExportPresets::presetsChanged, this, &ExportChoice::reread);
+    connect(&Language::instance(), &Language::changed, this, &ExportChoice::chosenChanged);
 }
 
 int ExportChoice::chosenIndex() const {

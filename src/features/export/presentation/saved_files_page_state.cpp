@@ -1,6 +1,7 @@
 #include "features/export/presentation/saved_files_page_state.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/errors/attempt.h"
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/url_opener.h"
@@ -28,11 +30,13 @@ namespace kestrova {
 
 namespace {
 
-const QString kEmptyText = QStringLiteral("还没有保存记录。在工作台保存图片或海报后会记录在这里。");
-const QString kNoMatchText = QStringLiteral("没有符合条件的记录。");
-const QString kMissingText = QStringLiteral("文件已移动或删除");
-const QString kAllPlatforms = QStringLiteral("全部平台");
-const QString kAllKinds = QStringLiteral("全部类型");
+constexpr const char* kSavedFilesContext = "kestrova::SavedFilesPageState";
+const char* const kMissingText = QT_TRANSLATE_NOOP("kestrova::SavedFilesPageState", "文件已移动或删除。");
+const char* const kAllPlatforms = QT_TRANSLATE_NOOP("kestrova::SavedFilesPageState", "全部平台");
+const char* const kAllKinds = QT_TRANSLATE_NOOP("kestrova::SavedFilesPageState", "全部类型");
+// The kinds the program records itself; stored as written, shown translated.
+const char* const kOwnKinds[] = {QT_TRANSLATE_NOOP("kestrova::SavedFilesPageState", "商品图"),
+                                 QT_TRANSLATE_NOOP("kestrova::SavedFilesPageState", "海报")};
 
 // Which of `paths` no longer name a file; runs on a worker, a slow disk does not stall the page.
 QList<bool> missingFiles(const QStringList& paths) {
@@ -65,6 +69,13 @@ QString pixelText(QSize size) {
 }
 
 }  // namespace
+
+QString savedFileKindLabel(const QString& kind) {
+    for (const char* own : kOwnKinds) {
+        if (kind == QString::fromUtf8(own)) return QCoreApplication::translate(kSavedFilesContext, own);
+    }
+    return kind;
+}
 
 QString savedFileTimeText(const QDateTime& time) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -100,6 +111,7 @@ SavedFilesPageState::SavedFilesPageState(std::shared_ptr<SavedFilesRepository> r
     m_changes.track(this, &S::toTextChanged, &S::toText);
     m_changes.track(this, &S::dateProblemChanged, &S::dateProblem);
     m_changes.track(this, &S::totalCountChanged, &S::totalCount);
+    m_changes.track(this, &S::totalCountChanged, &S::countLine);
     m_changes.track(this, &S::loadedCountChanged, &S::loadedCount);
     m_changes.track(this, &S::hasMoreChanged, &S::hasMore);
     m_changes.track(this, &S::hasEarlierChanged, &S::hasEarlier);
@@ -114,17 +126,33 @@ SavedFilesPageState::SavedFilesPageState(std::shared_ptr<SavedFilesRepository> r
     m_searchTimer.setInterval(searchDelay);
     connect(&m_searchTimer, &QTimer::timeout, this, &SavedFilesPageState::applyFilters);
 
-    setChoices(m_platformChoices, kAllPlatforms, {}, {}, true);
-    setChoices(m_kindChoices, kAllKinds, {}, {}, false);
+    setChoices(m_platformChoices, tr(kAllPlatforms), {}, {}, true);
+    setChoices(m_kindChoices, tr(kAllKinds), {}, {}, false);
+    connect(&Language::instance(), &Language::changed, this, &SavedFilesPageState::retranslate);
     setLoading(true);
     start(0, 0, true);
 }
 
 SavedFilesPageState::~SavedFilesPageState() = default;
 
+// The lists are filled again in place, the rows' labels too; what is chosen stays.
+void SavedFilesPageState::retranslate() {
+    QStringList platforms = m_platformValues;
+    QStringList kinds = m_kindValues;
+    setChoices(m_platformChoices, tr(kAllPlatforms), platforms, m_platform, true);
+    setChoices(m_kindChoices, tr(kAllKinds), kinds, m_kind, false);
+    QVariantList rows;
+    rows.reserve(qsizetype(m_records.size()));
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        rows.append(rowOf(m_records[i], m_recordList.at(int(i)).value(QStringLiteral("missing")).toBool()));
+    }
+    m_recordList.setItems(rows);
+    Q_EMIT dateRangeChoicesChanged();
+    publish();
+}
+
 QStringList SavedFilesPageState::dateRangeChoices() const {
-    return {QStringLiteral("全部时间"), QStringLiteral("今天"), QStringLiteral("最近 7 天"), QStringLiteral("最近 30 天"),
-            QStringLiteral("自定义")};
+    return {tr("全部时间"), tr("今天"), tr("最近 7 天"), tr("最近 30 天"), tr("自定义")};
 }
 
 int SavedFilesPageState::platformIndex() const {
@@ -137,15 +165,15 @@ QString SavedFilesPageState::dateProblem() const {
     if (m_dateRange != rangeCustom) return {};
     const auto from = parseSavedFilesDate(m_fromText);
     const auto to = parseSavedFilesDate(m_toText);
-    if (!m_fromText.trimmed().isEmpty() && !from) return QStringLiteral("开始日期格式不正确，请按 yyyy-MM-dd 填写，例如 2026-12-16。");
-    if (!m_toText.trimmed().isEmpty() && !to) return QStringLiteral("结束日期格式不正确，请按 yyyy-MM-dd 填写，例如 2026-12-16。");
-    if (from && to && *to < *from) return QStringLiteral("结束日期不能早于开始日期。");
+    if (!m_fromText.trimmed().isEmpty() && !from) return tr("开始日期格式不正确，请按 yyyy-MM-dd 填写，例如 2026-12-16。");
+    if (!m_toText.trimmed().isEmpty() && !to) return tr("结束日期格式不正确，请按 yyyy-MM-dd 填写，例如 2026-12-16。");
+    if (from && to && *to < *from) return tr("结束日期不能早于开始日期。");
     return {};
 }
 
 QString SavedFilesPageState::emptyText() const {
     if (!m_loaded || !m_records.empty()) return {};
-    return m_anyRecords ? kNoMatchText : kEmptyText;
+    return m_anyRecords ? tr("没有符合条件的记录。") : tr("还没有保存记录。在工作台保存图片或海报后会记录在这里。");
 }
 
 // ---- filters ----
@@ -248,7 +276,7 @@ void SavedFilesPageState::setChoices(KeyedListModel& model, const QString& allLa
     QVariantList rows{QVariantMap{{QStringLiteral("value"), QString()}, {QStringLiteral("label"), allLabel}}};
     for (const QString& value : shown) {
         rows.append(QVariantMap{{QStringLiteral("value"), value},
-                                {QStringLiteral("label"), platforms ? exportPlatformLabel(value) : value}});
+                                {QStringLiteral("label"), platforms ? exportPlatformLabel(value) : savedFileKindLabel(value)}});
     }
     (platforms ? m_platformValues : m_kindValues) = shown;
     model.setItems(rows);
@@ -261,10 +289,10 @@ QVariantMap SavedFilesPageState::rowOf(const SavedFileRecord& record, bool missi
         {QStringLiteral("id"), record.id},
         {QStringLiteral("recordId"), record.id},
         {QStringLiteral("productName"), record.productName},
-        {QStringLiteral("kind"), record.kind},
+        {QStringLiteral("kind"), savedFileKindLabel(record.kind)},
         {QStringLiteral("platformLabel"), record.platform.isEmpty() ? QString() : exportPlatformLabel(record.platform)},
-        {QStringLiteral("presetName"), record.presetName},
-        {QStringLiteral("presetSummary"), record.presetSummary},
+        {QStringLiteral("presetName"), savedPresetName(record.presetId, record.presetName)},
+        {QStringLiteral("presetSummary"), savedPresetSummary(record.presetSummary)},
         {QStringLiteral("pixelText"), pixelText(record.pixelSize)},
         {QStringLiteral("sizeText"), formatByteSize(record.bytes)},
         {QStringLiteral("timeText"), savedFileTimeText(record.savedAt)},
@@ -295,8 +323,8 @@ QCoro::Task<> SavedFilesPageState::refreshChoices() {
     if (!self) co_return;
     const QStringList kinds = co_await repository->kinds();
     if (!self) co_return;
-    setChoices(m_platformChoices, kAllPlatforms, platforms, m_platform, true);
-    setChoices(m_kindChoices, kAllKinds, kinds, m_kind, false);
+    setChoices(m_platformChoices, tr(kAllPlatforms), platforms, m_platform, true);
+    setChoices(m_kindChoices, tr(kAllKinds), kinds, m_kind, false);
     publish();
 }
 
@@ -480,10 +508,10 @@ void SavedFilesPageState::openFile(qint64 id) {
     if (!record) return;
     if (!QFileInfo(record->path).isFile()) {
         markMissing(id);
-        notify(kMissingText + QStringLiteral("。"));
+        notify(tr(kMissingText));
         return;
     }
-    if (!m_urlOpener->openFile(record->path)) notify(QStringLiteral("无法打开该文件。"));
+    if (!m_urlOpener->openFile(record->path)) notify(tr("无法打开该文件。"));
 }
 
 void SavedFilesPageState::showInFolder(qint64 id) {
@@ -492,10 +520,10 @@ void SavedFilesPageState::showInFolder(qint64 id) {
     const QFileInfo file(record->path);
     if (!file.isFile()) {
         markMissing(id);
-        notify(kMissingText + QStringLiteral("。"));
+        notify(tr(kMissingText));
         return;
     }
-    if (!m_urlOpener->openFolder(file.absolutePath())) notify(QStringLiteral("无法打开所在文件夹。"));
+    if (!m_urlOpener->openFolder(file.absolutePath())) notify(tr("无法打开所在文件夹。"));
 }
 
 void SavedFilesPageState::removeRecord(qint64 id) {
@@ -528,7 +556,7 @@ QCoro::Task<> SavedFilesPageState::removeOne(qint64 id) {
     co_await refreshChoices();
     if (!self) co_return;
     publish();
-    notify(QStringLiteral("记录已移除。"));
+    notify(tr("记录已移除。"));
 }
 
 void SavedFilesPageState::clearAll() {
@@ -545,7 +573,7 @@ QCoro::Task<> SavedFilesPageState::clearRecords() {
     auto repository = m_repository;
     co_await repository->clear();
     if (!self) co_return;
-    notify(QStringLiteral("保存记录已清空，文件本身未删除。"));
+    notify(tr("保存记录已清空，文件本身未删除。"));
     start(0, 0, true);
 }
 
@@ -574,9 +602,9 @@ QCoro::Task<> SavedFilesPageState::exportAgain(SavedFileRecord record) {
     m_exportProblem.clear();
     publish();
     const ExportPreset preset = m_exportChoice->chosen();
-    const auto chosen = co_await m_fileDialogs->chooseFolder(QStringLiteral("选择保存位置"));
+    const auto chosen = co_await m_fileDialogs->chooseFolder(tr("选择保存位置"));
     if (!self || !chosen || chosen->trimmed().isEmpty()) co_return;
-    if (!QFileInfo(*chosen).isDir()) throw AppError(QStringLiteral("所选保存文件夹不存在。"));
+    if (!QFileInfo(*chosen).isDir()) throw AppError(tr("所选保存文件夹不存在。"));
     const QString folder = QDir::cleanPath(*chosen);
     const BusyHold busy(this, [this](bool on) {
         m_exporting = on;
@@ -586,7 +614,7 @@ QCoro::Task<> SavedFilesPageState::exportAgain(SavedFileRecord record) {
     if (!self) co_return;
     if (!source) {
         markMissing(record.id);
-        throw AppError(kMissingText + QStringLiteral("，无法按其他规格导出。"));
+        throw AppError(tr("文件已移动或删除，无法按其他规格导出。"));
     }
     const QString fileName = QFileInfo(record.path).fileName();
     const ExportedImage ready = co_await exportImageInBackground(*source, fileName, preset);
@@ -601,22 +629,23 @@ QCoro::Task<> SavedFilesPageState::exportAgain(SavedFileRecord record) {
     made.id = 0;
     made.savedAt = m_clock->now();
     made.presetId = preset.id;
+    // As every save records it: a built-in preset's source name and the summary as written.
     made.presetName = preset.name;
-    made.presetSummary = preset.summary();
+    made.presetSummary = preset.recordedSummary();
     made.path = saved.path;
     made.bytes = ready.bytes.size();
     made.pixelSize = ready.size.isValid() ? ready.size : pictureSize(ready.bytes);
     made.sha256 = QString::fromLatin1(QCryptographicHash::hash(ready.bytes, QCryptographicHash::Sha256).toHex());
-    const QString done = QStringLiteral("已按“%1”导出到“%2”。").arg(preset.name, QDir::toNativeSeparators(folder));
+    const QString where = QDir::toNativeSeparators(folder);
     // The file is written either way; only its record may be missing.
     const Attempt<qint64> added = co_await attempt(repository->add(made));
     if (!self) co_return;
     Q_EMIT exported();
     if (!added) {
-        notifyWithFolder(done + QStringLiteral("保存记录未能写入：") + added.error, folder);
+        notifyWithFolder(tr("已按“%1”导出到“%2”。保存记录未能写入：%3").arg(preset.displayName(), where, added.error), folder);
         co_return;
     }
-    notifyWithFolder(done, folder);
+    notifyWithFolder(tr("已按“%1”导出到“%2”。").arg(preset.displayName(), where), folder);
     // The new record shows in place, and what was scrolled to stays.
     start(m_offset, int(m_records.size()) + 1, true);
 }

@@ -30,6 +30,9 @@ class UrlOpener;
 
 // "2026-12-16 09:30" of a local time.
 [[nodiscard]] QString savedFileTimeText(const QDateTime& time);
+// A record's kind as shown: the kinds the program itself records ("商品图", "海报") in the language
+// spoken, the service's own (a picture's role) as it named them.
+[[nodiscard]] QString savedFileKindLabel(const QString& kind);
 // A date typed as "yyyy-MM-dd"; nothing for any other text or a day that does not exist.
 [[nodiscard]] std::optional<QDate> parseSavedFilesDate(const QString& text);
 
@@ -43,7 +46,7 @@ class SavedFilesPageState : public kestrova::PageState {
     Q_PROPERTY(kestrova::KeyedListModel* recordList READ recordList CONSTANT)
     Q_PROPERTY(kestrova::KeyedListModel* platformChoices READ platformChoices CONSTANT)
     Q_PROPERTY(kestrova::KeyedListModel* kindChoices READ kindChoices CONSTANT)
-    Q_PROPERTY(QStringList dateRangeChoices READ dateRangeChoices CONSTANT)
+    Q_PROPERTY(QStringList dateRangeChoices READ dateRangeChoices NOTIFY dateRangeChoicesChanged)
     Q_PROPERTY(kestrova::ExportChoice* exportChoice READ exportChoice CONSTANT)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(int platformIndex READ platformIndex NOTIFY platformIndexChanged)
@@ -102,7 +105,7 @@ public:
     [[nodiscard]] QString toText() const { return m_toText; }
     [[nodiscard]] QString dateProblem() const;
     [[nodiscard]] int totalCount() const { return m_total; }
-    [[nodiscard]] QString countLine() const { return QStringLiteral("共 %1 条记录").arg(m_total); }
+    [[nodiscard]] QString countLine() const { return tr("共 %1 条记录").arg(m_total); }
     [[nodiscard]] int loadedCount() const { return int(m_records.size()); }
     [[nodiscard]] bool hasMore() const { return m_loaded && m_offset + int(m_records.size()) < m_total; }
     [[nodiscard]] bool hasEarlier() const { return m_loaded && m_offset > 0; }
@@ -170,6 +173,7 @@ Q_SIGNALS:
     void canClearChanged();
     void exportingChanged();
     void exportProblemChanged();
+    void dateRangeChoicesChanged();
     // A re-export was written and recorded: its dialog closes.
     void exported();
 
@@ -204,6 +208,7 @@ private:
     // Keeps `count` rows from `first`; the others leave the list.
     void keepRows(int first, int count);
     void applyFilters();
+    void retranslate();
     void setChoices(KeyedListModel& model, const QString& allLabel, const QStringList& values, const QString& chosen,
                     bool platforms);
     void markMissing(qint64 id);

@@ -1,5 +1,7 @@
 #include "features/posters/domain/poster_model.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace kestrova {
@@ -14,13 +16,18 @@ constexpr const char* kCtaKey = "cta";
 constexpr const char* kVisualDirectionKey = "visual_direction";
 constexpr const char* kAssetIdKey = "asset_id";
 
-const QString kDefaultTitle = QStringLiteral("让好产品被看见");
-const QString kDefaultSubtitle = QStringLiteral("为日常生活带来更好的体验");
-const QString kDefaultSellingPoint = QStringLiteral("品质设计 · 简单好用");
-const QString kNewProductOffer = QStringLiteral("新品上市");
-const QString kLearnMore = QStringLiteral("立即了解");
-const QString kBuyNow = QStringLiteral("立即抢购");
-const QString kJoinIn = QStringLiteral("参与活动");
+// The copy a poster starts with is the program's suggestion, in the language spoken; what is sent
+// is what the fields hold then.
+constexpr const char* kPosterContext = "kestrova::PosterModel";
+const char* const kDefaultTitle = QT_TRANSLATE_NOOP("kestrova::PosterModel", "让好产品被看见");
+const char* const kDefaultSubtitle = QT_TRANSLATE_NOOP("kestrova::PosterModel", "为日常生活带来更好的体验");
+const char* const kDefaultSellingPoint = QT_TRANSLATE_NOOP("kestrova::PosterModel", "品质设计 · 简单好用");
+const char* const kNewProductOffer = QT_TRANSLATE_NOOP("kestrova::PosterModel", "新品上市");
+const char* const kLearnMore = QT_TRANSLATE_NOOP("kestrova::PosterModel", "立即了解");
+const char* const kBuyNow = QT_TRANSLATE_NOOP("kestrova::PosterModel", "立即抢购");
+const char* const kJoinIn = QT_TRANSLATE_NOOP("kestrova::PosterModel", "参与活动");
+
+QString posterText(const char* source) { return QCoreApplication::translate(kPosterContext, source); }
 
 // The trimmed text, or nothing when it is absent or only white space.
 std::optional<QString> filled(const std::optional<QString>& value) {
@@ -40,9 +47,9 @@ bool showsProductOffer(const QString& posterType) {
 }
 
 QString defaultCta(const QString& posterType) {
-    if (posterType == poster_type::kPromotion) return kBuyNow;
-    if (posterType == poster_type::kCampaign) return kJoinIn;
-    return kLearnMore;
+    if (posterType == poster_type::kPromotion) return posterText(kBuyNow);
+    if (posterType == poster_type::kCampaign) return posterText(kJoinIn);
+    return posterText(kLearnMore);
 }
 
 bool isReferenceType(const QString& type) {
@@ -69,32 +76,41 @@ QString posterTypeOf(const StudioPosterTemplate* tpl) {
 
 PosterTypeLook posterTypeLook(const QString& posterType) {
     if (posterType == poster_type::kPromotion) {
-        return {QStringLiteral("大字活动信息、强对比色彩与抢购气氛。"), QStringLiteral("fire"),
+        return {posterText(QT_TRANSLATE_NOOP("kestrova::PosterModel", "大字活动信息、强对比色彩与抢购气氛。")), QStringLiteral("fire"),
                 poster_type::kPromotion};
     }
     if (posterType == poster_type::kCampaign) {
-        return {QStringLiteral("主题场景、品牌故事与清晰行动引导。"), QStringLiteral("campaign"),
+        return {posterText(QT_TRANSLATE_NOOP("kestrova::PosterModel", "主题场景、品牌故事与清晰行动引导。")), QStringLiteral("campaign"),
                 poster_type::kCampaign};
     }
-    return {QStringLiteral("商品主角化、质感布光与新品发布感。"), QStringLiteral("new-releases"),
+    return {posterText(QT_TRANSLATE_NOOP("kestrova::PosterModel", "商品主角化、质感布光与新品发布感。")), QStringLiteral("new-releases"),
             poster_type::kNewProduct};
 }
 
-const QList<VisualDirection>& visualDirections() {
-    static const QList<VisualDirection> directions{
-        {kDefaultVisualDirection, QStringLiteral("随机 · 由自研算法自主构图")},
-        {QStringLiteral("brand_stage"), QStringLiteral("品牌广告舞台")},
-        {QStringLiteral("lifestyle"), QStringLiteral("真实生活场景")},
-        {QStringLiteral("natural"), QStringLiteral("自然产地叙事")},
-        {QStringLiteral("future"), QStringLiteral("未来感装置")},
-        {QStringLiteral("minimal"), QStringLiteral("极简高级画面")},
+namespace {
+// The key is what the service gets; the label is a source text, shown translated.
+const QList<std::pair<QString, const char*>>& directionSources() {
+    static const QList<std::pair<QString, const char*>> directions{
+        {kDefaultVisualDirection, QT_TRANSLATE_NOOP("kestrova::PosterModel", "随机 · 由自研算法自主构图")},
+        {QStringLiteral("brand_stage"), QT_TRANSLATE_NOOP("kestrova::PosterModel", "品牌广告舞台")},
+        {QStringLiteral("lifestyle"), QT_TRANSLATE_NOOP("kestrova::PosterModel", "真实生活场景")},
+        {QStringLiteral("natural"), QT_TRANSLATE_NOOP("kestrova::PosterModel", "自然产地叙事")},
+        {QStringLiteral("future"), QT_TRANSLATE_NOOP("kestrova::PosterModel", "未来感装置")},
+        {QStringLiteral("minimal"), QT_TRANSLATE_NOOP("kestrova::PosterModel", "极简高级画面")},
     };
+    return directions;
+}
+}  // namespace
+
+QList<VisualDirection> visualDirections() {
+    QList<VisualDirection> directions;
+    for (const auto& [key, label] : directionSources()) directions.append({key, posterText(label)});
     return directions;
 }
 
 bool isVisualDirection(const QString& key) {
-    const auto& all = visualDirections();
-    return std::any_of(all.begin(), all.end(), [&](const VisualDirection& d) { return d.key == key; });
+    const auto& all = directionSources();
+    return std::any_of(all.begin(), all.end(), [&](const auto& d) { return d.first == key; });
 }
 
 QString productDisplayName(const StudioProject& product) {
@@ -114,10 +130,10 @@ Prefill prefillPosterCopy(const StudioProject* product, const StudioContent* pla
     if (auto title = planText(&StudioContent::title)) {
         copy.title = *title;
     } else {
-        copy.title = product ? productDisplayName(*product) : kDefaultTitle;
+        copy.title = product ? productDisplayName(*product) : posterText(kDefaultTitle);
     }
 
-    copy.subtitle = planText(&StudioContent::hook).value_or(kDefaultSubtitle);
+    copy.subtitle = planText(&StudioContent::hook).value_or(posterText(kDefaultSubtitle));
 
     const auto shortCopy = planText(&StudioContent::short_copy);
     if (auto posterCopy = planText(&StudioContent::poster_copy)) {
@@ -127,13 +143,13 @@ Prefill prefillPosterCopy(const StudioProject* product, const StudioContent* pla
     } else if (product && product->selling_points) {
         copy.sellingPoint = *product->selling_points;
     } else {
-        copy.sellingPoint = kDefaultSellingPoint;
+        copy.sellingPoint = posterText(kDefaultSellingPoint);
     }
 
     if (showsProductOffer(posterType)) {
         copy.price = product && product->promotion ? product->promotion->trimmed() : QString();
     } else {
-        copy.price = kNewProductOffer;
+        copy.price = posterText(kNewProductOffer);
     }
 
     // A poster copy plan writes its short copy as the call to action.
@@ -180,7 +196,7 @@ AppliedSchema applyCanvasSchema(const Json& schema) {
     applied.copy.subtitle = subtitle.value_or(QString());
     applied.copy.sellingPoint = sellingPoint.value_or(QString());
     applied.copy.price = price.value_or(QString());
-    applied.copy.cta = cta.value_or(kLearnMore);
+    applied.copy.cta = cta.value_or(posterText(kLearnMore));
     applied.visualDirection =
         direction && isVisualDirection(*direction) ? *direction : QString(kDefaultVisualDirection);
     applied.assetId = std::move(assetId);

@@ -36,8 +36,9 @@ struct VisualDirection {
     QString key;
     QString label;
 };
-// The six directions, in the order the editor offers them.
-[[nodiscard]] const QList<VisualDirection>& visualDirections();
+// The six directions, in the order the editor offers them: the key the service gets and the
+// label in the language spoken.
+[[nodiscard]] QList<VisualDirection> visualDirections();
 [[nodiscard]] bool isVisualDirection(const QString& key);
 inline constexpr QLatin1String kDefaultVisualDirection{"random"};
 

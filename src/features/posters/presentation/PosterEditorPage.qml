@@ -62,7 +62,8 @@ Item {
                     spacing: AppTheme.space.hairline
                     width: 260
                     Heading { text: qsTr("海报工作台"); font.pixelSize: AppTheme.titleLarge.size; font.weight: AppTheme.titleLarge.weight }
-                    Caption { text: qsTr("自研算法整图设计 · 文案驱动 · 成图下载") }
+                    // Wraps within the column: a longer language never runs under the picker beside it.
+                    Caption { text: qsTr("自研算法整图设计 · 文案驱动 · 成图下载"); Layout.fillWidth: true }
                 }
                 ProductPicker {
                     objectName: "posterProductChooser"
@@ -79,7 +80,7 @@ Item {
                 }
                 ExportPresetPicker {
                     objectName: "posterExportPreset"
-                    width: 170
+                    width: 240
                     choice: page.pageState.exportChoice
                     enabled: !page.pageState.generatingAi
                 }

@@ -109,6 +109,8 @@ Rectangle {
                         Icon { name: tile.iconName; size: 26; color: AppTheme.white; Layout.leftMargin: AppTheme.space.medium }
                         ColumnLayout {
                             Layout.fillWidth: true
+                            // The check keeps the margin when it shows; the texts keep it otherwise.
+                            Layout.rightMargin: tile.selected ? 0 : AppTheme.space.medium
                             spacing: AppTheme.space.hairline
                             Text { text: tile.name; color: AppTheme.white; font.pixelSize: AppTheme.textSize.large; font.weight: AppTheme.weight.bold; Layout.fillWidth: true; elide: Text.ElideRight }
                             Text { text: tile.description; color: AppTheme.white; opacity: 0.85; font.pixelSize: AppTheme.textSize.small; wrapMode: Text.Wrap; Layout.fillWidth: true }

@@ -82,16 +82,14 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
             [this](const QString& id) { run([this, id] { return switchProduct(id); }); });
     // The balance is read from the held session's coin row.
     connect(m_account.get(), &AccountController::studioSessionChanged, this, &PosterEditorPageState::balanceChanged);
-    QVariantList options;
-    for (const auto& direction : visualDirections()) {
-        options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
-    }
-    m_directionOptions.setItems(options);
+    fillDirectionOptions();
     // The page shows the service's own refusals as they are, and this for every other failure.
     setNonServiceFailureText(tr("操作失败，请稍后重试。"));
     // Texts made here follow the language spoken.
     connect(&Language::instance(), &Language::changed, this, [this] {
         setNonServiceFailureText(tr("操作失败，请稍后重试。"));
+        fillDirectionOptions();
+        refreshTemplates();
         refreshContents();
         Q_EMIT balanceChanged();
         Q_EMIT directionChanged();
@@ -101,6 +99,14 @@ PosterEditorPageState::PosterEditorPageState(std::shared_ptr<StudioRepository> r
 }
 
 // ---- what the page shows ----
+
+void PosterEditorPageState::fillDirectionOptions() {
+    QVariantList options;
+    for (const auto& direction : visualDirections()) {
+        options.append(QVariantMap{{QStringLiteral("key"), direction.key}, {QStringLiteral("label"), direction.label}});
+    }
+    m_directionOptions.setItems(options);
+}
 
 PosterEditorPageState::ViewState PosterEditorPageState::viewState() const {
     if (loading()) return ViewState::LOADING;
@@ -137,8 +143,9 @@ QString PosterEditorPageState::previewUrl() const {
 
 
 int PosterEditorPageState::visualDirectionIndex() const {
-    for (int i = 0; i < visualDirections().size(); ++i) {
-        if (visualDirections().at(i).key == m_visualDirection) return i;
+    const QList<VisualDirection> directions = visualDirections();
+    for (int i = 0; i < directions.size(); ++i) {
+        if (directions.at(i).key == m_visualDirection) return i;
     }
     return 0;
 }
@@ -501,13 +508,13 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
     const ExportPreset preset = m_exportChoice->chosen();
     const QString extension = preset.isOriginal() ? fileExtension(poster.file_name) : preset.extension();
     const StudioProject* product = selectedProject();
-    const QString productName = product && product->product_name ? *product->product_name : QStringLiteral("商品海报");
+    const QString productName = product && product->product_name ? *product->product_name : tr("商品海报");
     // Kept as values: the product list may be reloaded while the file is written.
     const QString productId = product ? product->id : QString();
     const QString recordedName = product && product->product_name ? *product->product_name : QString();
     const StudioPosterTemplate* chosenTemplate = selectedTemplate();
     const QString templateName = chosenTemplate ? chosenTemplate->name : QString();
-    const QString suggested = posterSafeName(productName) + QStringLiteral("-算法生成.") + extension;
+    const QString suggested = tr("%1-算法生成").arg(posterSafeName(productName)) + QLatin1Char('.') + extension;
     // The dialog offers the type the preset writes; the original may be any of the service's.
     const QStringList extensions = preset.isOriginal()
                                        ? QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
@@ -527,6 +534,7 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
     SavedFileRecord record = describeSavedFile(result.path, ready.bytes, ready.size, preset);
     record.productId = productId;
     record.productName = recordedName;
+    // The kind as every record keeps it; the saved-files page shows it translated.
     record.kind = QStringLiteral("海报");
     record.templateName = templateName;
     record.assetId = poster.id;

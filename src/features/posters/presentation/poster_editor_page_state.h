@@ -159,6 +159,7 @@ private:
     void prefillCopy(bool resetVisualDirection);
     void setCopy(const PosterCopy& copy);
     void setVisualDirection(const QString& key);
+    void fillDirectionOptions();
     void refreshTemplates();
     void refreshContents();
     void refreshReferences();

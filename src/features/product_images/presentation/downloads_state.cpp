@@ -341,7 +341,7 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
         }
     }
     m_cancelling = false;
-    const QString summary = batchSaveSummary(tally, preset.name, *folder);
+    const QString summary = batchSaveSummary(tally, preset.displayName(), *folder);
     m_context.notifyWithFolder(summary, *folder);
     if (const auto& productId = m_context.selectedProductId()) {
         const StudioProject* product = m_context.selectedProduct();

@@ -22,6 +22,7 @@ Card {
         objectName: "primaryCategory"
         label: qsTr("一级类目"); hint: qsTr("请选择一级类目")
         choices: form.pageState.primaryCategories
+        labels: form.pageState.primaryCategoryLabels
         current: form.pageState.primaryCategory
         onChosen: (value) => form.pageState.primaryCategory = value
     }
@@ -31,6 +32,7 @@ Card {
         label: qsTr("商品细分类目"); hint: qsTr("请先选择一级类目")
         enabled: form.pageState.primaryCategory.length > 0
         choices: form.pageState.secondaryCategories
+        labels: form.pageState.secondaryCategoryLabels
         current: form.pageState.secondaryCategory
         onChosen: (value) => form.pageState.secondaryCategory = value
     }
@@ -175,7 +177,8 @@ Card {
             visible: block.suggestions.length > 0
             Repeater {
                 model: block.suggestions
-                delegate: ChoiceChip { required property string modelData; label: modelData; onTapped: block.pageState.chooseExtraSuggestion(block.key, modelData) }
+                // The label is shown; the value is what the product keeps.
+                delegate: ChoiceChip { required property var modelData; label: modelData.label; onTapped: block.pageState.chooseExtraSuggestion(block.key, modelData.value) }
             }
         }
         EntryInput {
@@ -244,11 +247,13 @@ Card {
         }
     }
 
+    // `labels` are shown; the entry of `choices` at the same place is what is chosen and sent.
     component ChoiceBox: ColumnLayout {
         id: choice
         property string label
         property string hint
         property var choices: []
+        property var labels: []
         property string current
         signal chosen(string value)
         Layout.fillWidth: true
@@ -258,7 +263,7 @@ Card {
             Layout.fillWidth: true
             large: true
             hint: choice.hint
-            model: choice.choices
+            model: choice.labels
             textRole: "modelData"
             currentIndex: choice.choices.indexOf(choice.current)
             Accessible.name: choice.label

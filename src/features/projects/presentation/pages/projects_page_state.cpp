@@ -18,7 +18,7 @@ QString text(const char* source) { return QString::fromUtf8(source); }
 }  // namespace
 
 // Labels and hints are source texts, shown in the language spoken. The tone suggestions become
-// the product's own data, so they stay as they are.
+// the product's own data: the value stays as it is and its label is shown translated.
 const QList<ProductExtraField>& productExtraFields() {
     static const QList<ProductExtraField> fields{
         {QStringLiteral("brand_logo"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "Logo 展示要求")),
@@ -29,7 +29,9 @@ const QList<ProductExtraField>& productExtraFields() {
          text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：松石绿 #0F766E")), {}},
         {QStringLiteral("visual_tones"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "品牌视觉调性")),
          text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：高端")),
-         {QStringLiteral("国潮"), QStringLiteral("自然"), QStringLiteral("高端")}},
+         {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "国潮")),
+          text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "自然")),
+          text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "高端"))}},
         {QStringLiteral("origin_traceability"), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "产地/溯源信息")),
          text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "例如：内蒙古乌兰察布；仅填写已确认的产地或来源信息")),
          {}},
@@ -52,32 +54,33 @@ const QList<ProductExtraField>& productExtraFields() {
 }
 
 namespace {
+// The names are what the product is sent and stored with; the choosers show them translated.
 const QList<std::pair<QString, QStringList>>& categoryTable() {
     static const QList<std::pair<QString, QStringList>> table{
-        {QStringLiteral("食品饮料"), {QStringLiteral("休闲食品"), QStringLiteral("烘焙糕点"), QStringLiteral("粮油调味"),
-                                  QStringLiteral("生鲜食品"), QStringLiteral("水果蔬菜"), QStringLiteral("茶咖饮品"),
-                                  QStringLiteral("营养滋补")}},
-        {QStringLiteral("家用电器"), {QStringLiteral("厨房电器"), QStringLiteral("生活电器"), QStringLiteral("大家电"),
-                                  QStringLiteral("个护健康"), QStringLiteral("智能家居")}},
-        {QStringLiteral("数码办公"), {QStringLiteral("手机通讯"), QStringLiteral("电脑办公"), QStringLiteral("数码配件"),
-                                  QStringLiteral("摄影摄像"), QStringLiteral("影音娱乐")}},
-        {QStringLiteral("美妆个护"), {QStringLiteral("护肤"), QStringLiteral("彩妆"), QStringLiteral("洗护发"),
-                                  QStringLiteral("香水香氛"), QStringLiteral("个人护理")}},
-        {QStringLiteral("服饰鞋包"), {QStringLiteral("女装"), QStringLiteral("男装"), QStringLiteral("内衣家居服"),
-                                  QStringLiteral("女鞋"), QStringLiteral("男鞋"), QStringLiteral("箱包配件")}},
-        {QStringLiteral("母婴玩具"), {QStringLiteral("婴童服饰"), QStringLiteral("喂养洗护"), QStringLiteral("玩具乐器"),
-                                  QStringLiteral("童车童床"), QStringLiteral("孕产用品")}},
-        {QStringLiteral("家居家装"), {QStringLiteral("家具"), QStringLiteral("家纺"), QStringLiteral("厨具餐具"),
-                                  QStringLiteral("灯具"), QStringLiteral("收纳清洁"), QStringLiteral("装修建材")}},
-        {QStringLiteral("运动户外"), {QStringLiteral("运动服饰"), QStringLiteral("运动鞋包"), QStringLiteral("健身器材"),
-                                  QStringLiteral("骑行装备"), QStringLiteral("露营户外")}},
-        {QStringLiteral("汽车用品"), {QStringLiteral("车载电器"), QStringLiteral("美容清洗"), QStringLiteral("汽车内饰"),
-                                  QStringLiteral("汽车改装"), QStringLiteral("摩托装备")}},
-        {QStringLiteral("宠物生活"), {QStringLiteral("宠物主粮"), QStringLiteral("宠物零食"), QStringLiteral("宠物用品"),
-                                  QStringLiteral("宠物护理")}},
-        {QStringLiteral("珠宝礼品"), {QStringLiteral("珠宝饰品"), QStringLiteral("钟表"), QStringLiteral("礼品文创"),
-                                  QStringLiteral("鲜花绿植")}},
-        {QStringLiteral("图书文具"), {QStringLiteral("图书音像"), QStringLiteral("文具用品"), QStringLiteral("乐器配件")}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "食品饮料")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "休闲食品")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "烘焙糕点")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "粮油调味")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "生鲜食品")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "水果蔬菜")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "茶咖饮品")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "营养滋补"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "家用电器")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "厨房电器")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "生活电器")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "大家电")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "个护健康")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "智能家居"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "数码办公")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "手机通讯")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "电脑办公")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "数码配件")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "摄影摄像")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "影音娱乐"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "美妆个护")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "护肤")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "彩妆")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "洗护发")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "香水香氛")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "个人护理"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "服饰鞋包")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "女装")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "男装")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "内衣家居服")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "女鞋")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "男鞋")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "箱包配件"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "母婴玩具")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "婴童服饰")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "喂养洗护")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "玩具乐器")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "童车童床")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "孕产用品"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "家居家装")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "家具")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "家纺")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "厨具餐具")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "灯具")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "收纳清洁")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "装修建材"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "运动户外")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "运动服饰")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "运动鞋包")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "健身器材")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "骑行装备")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "露营户外"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "汽车用品")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "车载电器")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "美容清洗")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "汽车内饰")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "汽车改装")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "摩托装备"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "宠物生活")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "宠物主粮")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "宠物零食")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "宠物用品")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "宠物护理"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "珠宝礼品")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "珠宝饰品")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "钟表")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "礼品文创")),
+                                  text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "鲜花绿植"))}},
+        {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "图书文具")), {text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "图书音像")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "文具用品")), text(QT_TRANSLATE_NOOP("kestrova::ProjectsPageState", "乐器配件"))}},
     };
     return table;
 }
@@ -117,6 +120,7 @@ ProjectsPageState::ProjectsPageState(std::shared_ptr<StudioRepository> repositor
     connect(&Language::instance(), &Language::changed, this, [this] {
         m_extraFieldList.setItems(extraFieldRows());
         m_productList.setItems(productRows());
+        Q_EMIT categoryChanged();
         Q_EMIT creatingChanged();
         Q_EMIT suggestingChanged();
     });
@@ -136,6 +140,24 @@ QStringList ProjectsPageState::secondaryCategories() const {
     return m_primary ? secondaryProductCategories(*m_primary) : QStringList{};
 }
 
+QStringList ProjectsPageState::labelsOf(const QStringList& values) {
+    QStringList labels;
+    for (const QString& value : values) {
+        const QByteArray source = value.toUtf8();
+        labels.append(tr(source.constData()));
+    }
+    return labels;
+}
+
+QVariantList ProjectsPageState::valueChoices(const QStringList& values) {
+    const QStringList labels = labelsOf(values);
+    QVariantList choices;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        choices.append(QVariantMap{{QStringLiteral("value"), values.at(i)}, {QStringLiteral("label"), labels.at(i)}});
+    }
+    return choices;
+}
+
 QVariantList ProjectsPageState::productRows() const {
     QVariantList rows;
     for (const auto& product : m_products) {
@@ -153,7 +175,7 @@ QVariantList ProjectsPageState::extraFieldRows() const {
         fields.append(QVariantMap{{QStringLiteral("key"), field.key},
                                   {QStringLiteral("label"), tr(field.label.toUtf8().constData())},
                                   {QStringLiteral("hint"), tr(field.hint.toUtf8().constData())},
-                                  {QStringLiteral("suggestions"), field.suggestions},
+                                  {QStringLiteral("suggestions"), valueChoices(field.suggestions)},
                                   {QStringLiteral("entries"), m_extra.value(field.key)}});
     }
     return fields;

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -48,6 +49,9 @@ class ProjectsPageState : public kestrova::PageState {
     Q_PROPERTY(QString secondaryCategory READ secondaryCategory WRITE setSecondaryCategory NOTIFY categoryChanged)
     Q_PROPERTY(QStringList primaryCategories READ primaryCategories CONSTANT)
     Q_PROPERTY(QStringList secondaryCategories READ secondaryCategories NOTIFY categoryChanged)
+    // Their labels, in the same order and the language spoken; the names above are what is sent.
+    Q_PROPERTY(QStringList primaryCategoryLabels READ primaryCategoryLabels NOTIFY categoryChanged)
+    Q_PROPERTY(QStringList secondaryCategoryLabels READ secondaryCategoryLabels NOTIFY categoryChanged)
     Q_PROPERTY(kestrova::KeyedListModel* sellingPointList READ sellingPointList CONSTANT)
     Q_PROPERTY(kestrova::KeyedListModel* extraFieldList READ extraFieldList CONSTANT)
     Q_PROPERTY(kestrova::KeyedListModel* productList READ productList CONSTANT)
@@ -78,6 +82,8 @@ public:
     [[nodiscard]] QString secondaryCategory() const { return m_secondary.value_or(QString()); }
     [[nodiscard]] QStringList primaryCategories() const { return primaryProductCategories(); }
     [[nodiscard]] QStringList secondaryCategories() const;
+    [[nodiscard]] QStringList primaryCategoryLabels() const { return labelsOf(primaryCategories()); }
+    [[nodiscard]] QStringList secondaryCategoryLabels() const { return labelsOf(secondaryCategories()); }
     [[nodiscard]] const QStringList& sellingPoints() const { return m_sellingPoints; }
     [[nodiscard]] QStringList extraEntries(const QString& key) const { return m_extra.value(key); }
     [[nodiscard]] const QList<StudioProject>& products() const { return m_products; }
@@ -130,6 +136,10 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QString categoryText() const;
+    // Values that are their own source texts: their labels in the language spoken, and the same
+    // as {value, label}.
+    [[nodiscard]] static QStringList labelsOf(const QStringList& values);
+    [[nodiscard]] static QVariantList valueChoices(const QStringList& values);
     void setCreating(bool creating);
     void setSuggesting(bool suggesting);
     void setSellingPoints(QStringList points);
