@@ -113,7 +113,8 @@ QString estimatedGenerationTimeLabel(const OutputCounts& effective) {
     if (seconds < 1) return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "待选择图片"));
     const std::int64_t low = minutesUp(seconds, 75);
     const std::int64_t high = minutesUp(seconds, 130);
-    if (low == high) return ruleText(QT_TRANSLATE_N_NOOP("kestrova::GenerationRules", "约 %n 分钟"), int(low));
+    if (low == high)
+        return ruleText(QT_TRANSLATE_N_NOOP("kestrova::GenerationRules", "约 %n 分钟"), int(low));
     return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "约 %1–%2 分钟")).arg(low).arg(high);
 }
 
@@ -250,8 +251,10 @@ QList<ResultGroup> creativeAssetGroups(const QList<StudioAsset>& visibleResults)
             const QString description =
                 name == kDetailGroup
                     ? ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules",
-                                             "每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参数或食用主题生成，并单独下载。"))
-                    : ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "用于商品列表、主图和卖点展示的视觉素材。"));
+                                                 "每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参"
+                                                 "数或食用主题生成，并单独下载。"))
+                    : ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules",
+                                                 "用于商品列表、主图和卖点展示的视觉素材。"));
             groups.append({name, resultGroupLabel(name), description, {}});
             it = groups.end() - 1;
         }
