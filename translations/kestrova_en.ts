@@ -2393,7 +2393,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>去底参考</source>
-        <translation>Cutout reference</translation>
+        <translation>Cutout</translation>
     </message>
     <message>
         <source>刚刚提交</source>

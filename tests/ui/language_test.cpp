@@ -306,12 +306,18 @@ protected:
     ProductImagesPageState* workbench() const {
         return qobject_cast<ProductImagesPageState*>(router().pageState());
     }
-    // The smallest window, a product with two originals and the results of a top carousel and a
-    // detail image: both groups, the reference strip and the chips with their notes.
+    // The smallest window, a product with facts to offer and two originals, and the results of a
+    // top carousel and a detail image: both groups, the reference strip, the chips with their notes.
     void showResults() {
         started.window->resize(1360, 860);
         signInThroughScreen();
-        product = createProduct();
+        ProjectInput input;
+        input.name = QStringLiteral("桂花糕");
+        input.category = QStringLiteral("食品饮料 / 烘焙糕点");
+        input.brand = QStringLiteral("桂香坊");
+        input.targetAudience = QStringLiteral("上班族");
+        input.rawData = Json{{"material_or_ingredient", "糯米粉、桂花"}};
+        product = await(started.container->read(studioRepositoryProvider)->createProject(input));
         click("nav:/product-images");
         waitForPage();
         ASSERT_TRUE(QTest::qWaitFor([&] { return workbench() && !workbench()->loading(); }, 10000));
@@ -400,6 +406,7 @@ TEST_F(WorkbenchLanguageTest, ResultsSwitchToEnglishInPlaceAndTheValuesStay) {
     EXPECT_TRUE(showsText(root(), QStringLiteral("Angle 1")));
     EXPECT_TRUE(showsText(root(), QStringLiteral("Upload photos (2/4)")));
     EXPECT_TRUE(showsText(root(), QStringLiteral("Generate 1 image · 9 credits · about 1–2 min")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Material / key ingredients")));
     expectEnglishOnly("results");
     // What is stored and sent is the same in either language.
     EXPECT_EQ(storedSettings(), before);
@@ -438,6 +445,15 @@ TEST_F(WorkbenchLanguageTest, ResultsSwitchToEnglishInPlaceAndTheValuesStay) {
     expectEnglishOnly("generating");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->generation()->buttonBusy(); }, 20000));
     EXPECT_EQ(state->generation()->resultCount(), 7);
+
+    // The cutout joins the reference strip; white background leaves only the ratio and originals.
+    click("removeBackground");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(root(), QStringLiteral("Cutout")); }, 10000));
+    clickInMiddle("templateChip:white");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->choices()->whiteBackgroundMode() && !state->busy(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Generate 1 image · 9 credits · about 1 min")));
+    expectEnglishOnly("white");
 
     // Back in Chinese, the same texts as before.
     Language::instance().apply(Language::Choice::chinese);
