@@ -25,8 +25,6 @@ const QString kLanguageKey = QString::fromLatin1(AppPreferences::kLanguageKey);
 
 // Program texts not translated yet, each named with where it is made; these lists only shrink.
 const QStringList kNotYetTranslated{
-    // The export preset every save starts with: its name and summary (features/export/domain).
-    QStringLiteral("原图"), QStringLiteral("原始文件"),
     // Copy styles: each is also the value sent to the service, so it needs a label beside it.
     QStringLiteral("搜索转化"), QStringLiteral("内容种草"), QStringLiteral("真实体验"), QStringLiteral("高端品牌"),
     QStringLiteral("直播口播"), QStringLiteral("种草转化"), QStringLiteral("专业参数"), QStringLiteral("促销成交"),
@@ -233,6 +231,10 @@ TEST(LanguageChoice, FollowsTheSystemsFirstLanguage) {
 
 // ---- the translated pages, in English ----
 
+// The export preset a save of the image workbench starts with, not translated yet
+// (features/export/domain): its name and summary.
+const QStringList kWorkbenchPresetTexts{QStringLiteral("原图"), QStringLiteral("原始文件")};
+
 struct EnglishPage {
     const char* route;  // "/launch": the sign-in screen, before signing in
     const char* pageObject;
@@ -291,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Translated, EnglishPages,
                                            EnglishPage{"/materials", "materialsPage", {}},
                                            EnglishPage{"/batch-generation", "batchPage", {}},
                                            EnglishPage{"/product-copy", "productCopyPage", {}},
-                                           EnglishPage{"/product-images", "productImagesPage", {}}));
+                                           EnglishPage{"/product-images", "productImagesPage", kWorkbenchPresetTexts}));
 
 // ---- the image workbench with its results, and switched in place ----
 
@@ -356,6 +358,7 @@ protected:
     // The texts of the program's own that are Chinese or cut short, with what the service sent left out.
     void expectEnglishOnly(const char* where) {
         const QStringList data = workbenchServiceTexts(*workbench()) + kStandInData + kNotYetTranslated + madeBefore +
+                                 kWorkbenchPresetTexts +
                                  QStringList{account().phoneMasked(), product.name, QStringLiteral("食品饮料 / 烘焙糕点")};
         const QStringList found = hanTexts(root(), data);
         EXPECT_TRUE(found.isEmpty()) << where << ": " << found.join(QStringLiteral(" | ")).toStdString();
