@@ -1791,6 +1791,10 @@ linking ideas, layout and HD export with our in-house engine.</translation>
         <source>设置</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>算法生成商品图</source>
+        <translation>Product images</translation>
+    </message>
 </context>
 <context>
     <name>SignInForm</name>
@@ -2285,6 +2289,90 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::DownloadsState</name>
+    <message>
+        <source>暂无可下载的算法生成图片。</source>
+        <translation>No generated images to download yet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已取消保存，已保存 %n 张到“%1”。</source>
+        <translation>
+            <numerusform>Saving cancelled. %n image was saved to “%1”.</numerusform>
+            <numerusform>Saving cancelled. %n images were saved to “%1”.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已保存 %1 张，%2 张下载失败，请重试。</source>
+        <translation>%1 saved, %2 failed to download. Please try again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已保存 %n 张算法生成商品图到“%1”。</source>
+        <translation>
+            <numerusform>Saved %n generated image to “%1”.</numerusform>
+            <numerusform>Saved %n generated images to “%1”.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 等</source>
+        <translation>%1 and others</translation>
+    </message>
+    <message>
+        <source>已保存 %1 张；%2 张无法按“%3”保存：%4。</source>
+        <translation>%1 saved; %2 could not be saved as “%3”: %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1另有 %n 张下载失败，请重试。</source>
+        <translation>
+            <numerusform>%1 Another %n failed to download. Please try again.</numerusform>
+            <numerusform>%1 Another %n failed to download. Please try again.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在保存</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>选择下载（%1）</source>
+        <translation>Download… (%1)</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2 张。确认后选择本地保存位置。</source>
+        <translation>%1 of %2 selected. Next, choose where to save them.</translation>
+    </message>
+    <message>
+        <source>正在保存 %1/%2：%3</source>
+        <translation>Saving %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>所选保存文件夹不存在。%1</source>
+        <translation>The chosen folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>选择图片保存位置</source>
+        <translation>Choose where to save the image</translation>
+    </message>
+    <message>
+        <source>图片已保存到“%1”。</source>
+        <translation>Image saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>算法生成图</source>
+        <translation>Generated image</translation>
+    </message>
+    <message>
+        <source>选择批量图片保存位置</source>
+        <translation>Choose where to save the images</translation>
+    </message>
+    <message>
+        <source>批量保存完成</source>
+        <translation>Images saved</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::Errors</name>
     <message>
         <source>请求失败，请稍后重试。</source>
@@ -2658,6 +2746,160 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::GenerationRules</name>
+    <message>
+        <source>待选择图片</source>
+        <translation>no images chosen</translation>
+    </message>
+    <message numerus="yes">
+        <source>约 %n 分钟</source>
+        <translation>
+            <numerusform>about %n min</numerusform>
+            <numerusform>about %n min</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>约 %1–%2 分钟</source>
+        <translation>about %1–%2 min</translation>
+    </message>
+    <message>
+        <source>每次最多生成 20 张，每种最多 12 张。</source>
+        <translation>Up to 20 images per run, and up to 12 of each kind.</translation>
+    </message>
+    <message>
+        <source>主图组</source>
+        <translation>Main images</translation>
+    </message>
+    <message>
+        <source>详情页视觉组</source>
+        <translation>Detail page visuals</translation>
+    </message>
+    <message>
+        <source>其他生成图</source>
+        <translation>Other images</translation>
+    </message>
+    <message>
+        <source>每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参数或食用主题生成，并单独下载。</source>
+        <translation>Each is a standalone detail visual on one theme (certification, craft, ingredients, origin, production, specifications or serving) and downloads on its own.</translation>
+    </message>
+    <message>
+        <source>用于商品列表、主图和卖点展示的视觉素材。</source>
+        <translation>Visuals for product listings, main images and selling points.</translation>
+    </message>
+    <message>
+        <source>主参考</source>
+        <translation>Main reference</translation>
+    </message>
+    <message>
+        <source>角度 %1</source>
+        <translation>Angle %1</translation>
+    </message>
+    <message>
+        <source>去底参考</source>
+        <translation>Cutout</translation>
+    </message>
+    <message>
+        <source>刚刚提交</source>
+        <translation>Just submitted</translation>
+    </message>
+    <message>
+        <source>已等待 %1s</source>
+        <translation>Waiting for %1s</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::GenerationState</name>
+    <message>
+        <source>白底图</source>
+        <translation>White background</translation>
+    </message>
+    <message>
+        <source>默认场景</source>
+        <translation>Default scene</translation>
+    </message>
+    <message>
+        <source>任务提交中...</source>
+        <translation>Submitting...</translation>
+    </message>
+    <message>
+        <source>任务排队中</source>
+        <translation>Queued</translation>
+    </message>
+    <message numerus="yes">
+        <source>生成 %n 张 · %1 点 · %2</source>
+        <translation>
+            <numerusform>Generate %n image · %1 credits · %2</numerusform>
+            <numerusform>Generate %n images · %1 credits · %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>生成中 %1%</source>
+        <translation>Generating %1%</translation>
+    </message>
+    <message>
+        <source>%1-生成中</source>
+        <translation>%1 – generating</translation>
+    </message>
+    <message numerus="yes">
+        <source>自研算法正在生成 %n 张商品图</source>
+        <translation>
+            <numerusform>The engine is generating %n product image</numerusform>
+            <numerusform>The engine is generating %n product images</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>任务正在提交</source>
+        <translation>Submitting the job</translation>
+    </message>
+    <message>
+        <source>封面图</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>该商品已有商品图任务进行中。</source>
+        <translation>This product already has an image job running.</translation>
+    </message>
+    <message>
+        <source>请先上传一张商品原图。</source>
+        <translation>Upload a product photo first.</translation>
+    </message>
+    <message>
+        <source>请至少选择生成 1 张商品图。</source>
+        <translation>Choose at least 1 image to generate.</translation>
+    </message>
+    <message>
+        <source>服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。</source>
+        <translation>Not enough credits: this run needs about %1 credits and %2 credits are left.</translation>
+    </message>
+    <message>
+        <source>详情单图</source>
+        <translation>Detail image</translation>
+    </message>
+    <message>
+        <source>商品图生成完成</source>
+        <translation>Product images ready</translation>
+    </message>
+    <message>
+        <source>商品图生成失败</source>
+        <translation>Product images failed</translation>
+    </message>
+    <message>
+        <source>任务已取消，未扣除服务额度。</source>
+        <translation>Job cancelled; no credits were charged.</translation>
+    </message>
+    <message>
+        <source>已生成 %1/%2 张候选图。</source>
+        <translation>Generated %1 of %2 images.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已生成 %n 张候选图。</source>
+        <translation>
+            <numerusform>Generated %n image.</numerusform>
+            <numerusform>Generated %n images.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>kestrova::JobsPageState</name>
     <message>
         <source>开始时间：%1</source>
@@ -2723,6 +2965,47 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::LibraryState</name>
+    <message numerus="yes">
+        <source>每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 %n 项商品资料。</source>
+        <translation>
+            <numerusform>One image per run. The engine blends the product photos, chosen ratio, text materials and scene template into a standalone commercial visual; %n product detail is chosen.</numerusform>
+            <numerusform>One image per run. The engine blends the product photos, chosen ratio, text materials and scene template into a standalone commercial visual; %n product details are chosen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 张 · %1 · %2 点 · 余额 %3</source>
+        <translation>
+            <numerusform>%n image · %1 · %2 credits · %3 credits left</numerusform>
+            <numerusform>%n images · %1 · %2 credits · %3 credits left</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>请先选择一个商品。</source>
+        <translation>Choose a product first.</translation>
+    </message>
+    <message>
+        <source>已启用白底图模式，其他出图配置已关闭。</source>
+        <translation>White background mode is on; the other output settings are off.</translation>
+    </message>
+    <message>
+        <source>已选择模板：%1</source>
+        <translation>Template chosen: %1</translation>
+    </message>
+    <message>
+        <source>最多保留 8 条图片文字。</source>
+        <translation>You can keep up to 8 text materials.</translation>
+    </message>
+    <message>
+        <source>服务额度不足，算法生成文字素材需要 3 点。</source>
+        <translation>Not enough credits: generating text materials costs 3 credits.</translation>
+    </message>
+    <message>
+        <source>每次最多选择 3 张图片素材。</source>
+        <translation>You can tick up to 3 image materials at a time.</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::MaterialsPageState</name>
     <message>
         <source>选择素材图片</source>
@@ -2747,6 +3030,94 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>上传素材</source>
         <translation>Upload material</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::OriginalsState</name>
+    <message>
+        <source>上传商品图（%1/%2）</source>
+        <translation>Upload photos (%1/%2)</translation>
+    </message>
+    <message>
+        <source>请先创建并选择一个商品。</source>
+        <translation>Create and choose a product first.</translation>
+    </message>
+    <message>
+        <source>只能拖入本机的图片文件（PNG、JPEG 或 WebP）。</source>
+        <translation>Only image files on this computer (PNG, JPEG or WebP) can be dropped here.</translation>
+    </message>
+    <message>
+        <source>最多上传 4 张商品原图，请先删除不需要的图片。</source>
+        <translation>A product takes up to 4 photos. Delete one you no longer need first.</translation>
+    </message>
+    <message numerus="yes">
+        <source>选择商品原图（最多 %n 张）</source>
+        <translation>
+            <numerusform>Choose a product photo (up to %n)</numerusform>
+            <numerusform>Choose product photos (up to %n)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未选择图片。</source>
+        <translation>No image chosen.</translation>
+    </message>
+    <message>
+        <source>未读取到图片路径，请重试。</source>
+        <translation>Could not read where the image is. Please try again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>当前还可上传 %n 张，请重新选择。</source>
+        <translation>
+            <numerusform>You can upload %n more photo. Please choose again.</numerusform>
+            <numerusform>You can upload %n more photos. Please choose again.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已上传 %n 张商品原图。</source>
+        <translation>
+            <numerusform>Uploaded %n product photo.</numerusform>
+            <numerusform>Uploaded %n product photos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已设为商品主参考图。</source>
+        <translation>Set as the main reference.</translation>
+    </message>
+    <message>
+        <source>商品原图已删除。</source>
+        <translation>Product photo deleted.</translation>
+    </message>
+    <message>
+        <source>删除已生成商品图</source>
+        <translation>Delete generated image</translation>
+    </message>
+    <message>
+        <source>确认删除 %1 吗？</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>已删除生成图片。</source>
+        <translation>Generated image deleted.</translation>
+    </message>
+    <message>
+        <source>去底完成。</source>
+        <translation>Background removed.</translation>
+    </message>
+    <message>
+        <source>选择商品 Logo</source>
+        <translation>Choose a product logo</translation>
+    </message>
+    <message>
+        <source>选择创作图片素材</source>
+        <translation>Choose an image material</translation>
+    </message>
+    <message>
+        <source>商品 Logo 已加入当前商品素材库。</source>
+        <translation>Logo added to this product&apos;s materials.</translation>
+    </message>
+    <message>
+        <source>图片素材已加入当前商品素材库。</source>
+        <translation>Image added to this product&apos;s materials.</translation>
     </message>
 </context>
 <context>
@@ -3052,6 +3423,268 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>高端品牌</source>
         <translation>Premium brand</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ProductImageOptions</name>
+    <message>
+        <source>主视觉图</source>
+        <translation>Main visual</translation>
+    </message>
+    <message>
+        <source>商品主卖点的高质感电商视觉，自动补全合理场景</source>
+        <translation>A polished e-commerce visual of the product&apos;s main selling point, with a fitting scene filled in</translation>
+    </message>
+    <message>
+        <source>白底图</source>
+        <translation>White background</translation>
+    </message>
+    <message>
+        <source>白底主图，多角度呈现商品细节</source>
+        <translation>A main image on white that shows the product&apos;s details from several angles</translation>
+    </message>
+    <message>
+        <source>场景图</source>
+        <translation>Lifestyle scene</translation>
+    </message>
+    <message>
+        <source>展示商品的生活使用场景和人物搭配</source>
+        <translation>The product in everyday use, with people</translation>
+    </message>
+    <message>
+        <source>卖点图</source>
+        <translation>Selling point</translation>
+    </message>
+    <message>
+        <source>用算法生成标题与商品视觉突出核心卖点与细节</source>
+        <translation>A generated headline and visual that bring out the key selling points and details</translation>
+    </message>
+    <message>
+        <source>质感细节</source>
+        <translation>Texture detail</translation>
+    </message>
+    <message>
+        <source>突出材质、纹理、工艺、食物层次等局部细节</source>
+        <translation>Close-ups of material, texture, craft, the layers of food and other details</translation>
+    </message>
+    <message>
+        <source>真实使用</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>生成符合真实世界逻辑的使用动作或使用状态</source>
+        <translation>Realistic actions or states of the product in use</translation>
+    </message>
+    <message>
+        <source>详情叙事</source>
+        <translation>Detail story</translation>
+    </message>
+    <message>
+        <source>生成可用于详情页编排的场景化视觉模块</source>
+        <translation>Scene-based visual blocks for laying out a detail page</translation>
+    </message>
+    <message>
+        <source>智能匹配</source>
+        <translation>Smart match</translation>
+    </message>
+    <message>
+        <source>根据商品自动匹配适合的图片种类</source>
+        <translation>Picks the kinds of image that suit the product</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>Taobao</translation>
+    </message>
+    <message>
+        <source>高识别度商品主视觉与连贯详情表达</source>
+        <translation>Instantly recognisable main visuals and consistent detail pages</translation>
+    </message>
+    <message>
+        <source>天猫</source>
+        <translation>Tmall</translation>
+    </message>
+    <message>
+        <source>高级品牌摄影与精致留白</source>
+        <translation>Premium brand photography with refined white space</translation>
+    </message>
+    <message>
+        <source>京东</source>
+        <translation>JD</translation>
+    </message>
+    <message>
+        <source>真实可信、细节清楚的专业商品摄影</source>
+        <translation>Trustworthy professional product photography with clear detail</translation>
+    </message>
+    <message>
+        <source>拼多多</source>
+        <translation>Pinduoduo</translation>
+    </message>
+    <message>
+        <source>明快直接、商品和使用利益清晰</source>
+        <translation>Bright and direct, with the product and its benefits clear</translation>
+    </message>
+    <message>
+        <source>抖音</source>
+        <translation>Douyin</translation>
+    </message>
+    <message>
+        <source>强第一眼吸引力的内容化商品视觉</source>
+        <translation>Content-style product visuals that grab attention at first glance</translation>
+    </message>
+    <message>
+        <source>小红书</source>
+        <translation>Xiaohongshu</translation>
+    </message>
+    <message>
+        <source>自然生活方式与真实分享感</source>
+        <translation>Natural lifestyle scenes that feel genuinely shared</translation>
+    </message>
+    <message>
+        <source>得物</source>
+        <translation>Dewu</translation>
+    </message>
+    <message>
+        <source>潮流编辑感与材质细节表现</source>
+        <translation>A trend-led editorial look with material detail</translation>
+    </message>
+    <message>
+        <source>亚马逊</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>干净专业的商品展示与场景补充</source>
+        <translation>Clean, professional product shots with supporting scenes</translation>
+    </message>
+    <message>
+        <source>竖屏优先、真实使用的强镜头感</source>
+        <translation>Vertical first, with strong camera work of real use</translation>
+    </message>
+    <message>
+        <source>真实生活场景的社交广告视觉</source>
+        <translation>Social ad visuals set in real life</translation>
+    </message>
+    <message>
+        <source>方图</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>商品卡</source>
+        <translation>Product card</translation>
+    </message>
+    <message>
+        <source>信息流</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>竖版视频</source>
+        <translation>Vertical video</translation>
+    </message>
+    <message>
+        <source>横版横幅</source>
+        <translation>Landscape banner</translation>
+    </message>
+    <message>
+        <source>封面图</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>1 张</source>
+        <translation>1 image</translation>
+    </message>
+    <message>
+        <source>用于商品列表和首屏的核心主视觉</source>
+        <translation>The key visual for product listings and the first screen</translation>
+    </message>
+    <message>
+        <source>详情单图</source>
+        <translation>Detail image</translation>
+    </message>
+    <message>
+        <source>按一个详情主题生成一张高冲击、高质感的独立详情视觉</source>
+        <translation>One striking, polished standalone visual on a single detail theme</translation>
+    </message>
+    <message>
+        <source>顶部轮播图</source>
+        <translation>Top carousel</translation>
+    </message>
+    <message>
+        <source>3 张</source>
+        <translation>3 images</translation>
+    </message>
+    <message>
+        <source>商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张</source>
+        <translation>One each: a product or packaging shot, a striking key visual and a rich scene</translation>
+    </message>
+    <message>
+        <source>品牌信息</source>
+        <translation>Brand</translation>
+    </message>
+    <message>
+        <source>已确认卖点</source>
+        <translation>Confirmed selling points</translation>
+    </message>
+    <message>
+        <source>材质/核心成分</source>
+        <translation>Material / key ingredients</translation>
+    </message>
+    <message>
+        <source>目标人群</source>
+        <translation>Target audience</translation>
+    </message>
+    <message>
+        <source>使用场景</source>
+        <translation>Usage scenarios</translation>
+    </message>
+    <message>
+        <source>商品故事/补充说明</source>
+        <translation>Product story / notes</translation>
+    </message>
+    <message>
+        <source>产地/溯源信息</source>
+        <translation>Origin / traceability</translation>
+    </message>
+    <message>
+        <source>工艺/生产流程</source>
+        <translation>Craft / production</translation>
+    </message>
+    <message>
+        <source>包装/到手信息</source>
+        <translation>Packaging / contents</translation>
+    </message>
+    <message>
+        <source>Logo 展示要求</source>
+        <translation>Logo placement</translation>
+    </message>
+    <message>
+        <source>品牌标准色</source>
+        <translation>Brand colours</translation>
+    </message>
+    <message>
+        <source>品牌视觉调性</source>
+        <translation>Visual tone</translation>
+    </message>
+    <message>
+        <source>证书信息</source>
+        <translation>Certificates</translation>
+    </message>
+    <message>
+        <source>检测信息</source>
+        <translation>Test results</translation>
+    </message>
+    <message>
+        <source>奖项信息</source>
+        <translation>Awards</translation>
+    </message>
+    <message>
+        <source>授权标志</source>
+        <translation>Licence marks</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ProductImagesPageState</name>
+    <message>
+        <source>“%1”：%2</source>
+        <translation>“%1”: %2</translation>
     </message>
 </context>
 <context>
@@ -3749,6 +4382,13 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>返回内容类型错误，应为数组。</source>
         <translation>The answer has the wrong type; a list was expected.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::WorkbenchChoices</name>
+    <message>
+        <source>顶部轮播图固定使用 1:1 方图：商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张。</source>
+        <translation>The top carousel is always 1:1 square: one each of a product or packaging shot, a striking key visual and a rich scene.</translation>
     </message>
 </context>
 </TS>

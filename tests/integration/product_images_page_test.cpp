@@ -431,7 +431,7 @@ TEST_F(WorkbenchTest, DetailSetSendsOneDetailStory) {
     ASSERT_EQ(p.generation()->pendingGenerations().size(), 1);
     const PendingGeneration pending = p.generation()->pendingGenerations().first();
     EXPECT_EQ(pending.outputCounts, (OutputCounts{{QStringLiteral("DETAIL_STORY"), 1}}));
-    EXPECT_EQ(pending.templateLabel, QStringLiteral("详情单图"));
+    EXPECT_STREQ(pending.templateLabel, "详情单图");
     EXPECT_EQ(pending.id, QStringLiteral("image-%1").arg(clock->millisecondsSinceEpoch()));
     EXPECT_EQ(stored(a.id)->at("output_counts"), Json::parse(R"({"DETAIL_STORY":1})"));
     waitUntil([&] { return p.generation()->pendingGenerations().isEmpty(); });
@@ -576,7 +576,7 @@ TEST_F(WorkbenchTest, WhiteBackgroundSwitchesEverythingElseOffAndATemplateEndsIt
     p.generation()->generate();
     ASSERT_EQ(p.generation()->pendingGenerations().size(), 1);
     const auto pending = p.generation()->pendingGenerations().first();
-    EXPECT_EQ(pending.templateLabel, QStringLiteral("白底图"));
+    EXPECT_STREQ(pending.templateLabel, "白底图");
     EXPECT_TRUE(pending.textMaterials.isEmpty());
     EXPECT_TRUE(pending.productContextFields.isEmpty());
     EXPECT_EQ(pending.sceneTemplateId, std::nullopt);

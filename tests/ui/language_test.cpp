@@ -25,6 +25,11 @@
 #include "features/export/data/saved_files.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
 #include "features/projects/presentation/pages/projects_page_state.h"
+#include "features/product_images/domain/generation_rules.h"
+#include "features/product_images/domain/product_image_settings.h"
+#include "features/product_images/presentation/generation_state.h"
+#include "features/product_images/presentation/originals_state.h"
+#include "features/product_images/presentation/product_images_page_state.h"
 #include "shared/pages/routes.h"
 #include "support/pictures.h"
 #include "support/program_harness.h"
@@ -36,7 +41,6 @@ const QString kLanguageKey = QString::fromLatin1(AppPreferences::kLanguageKey);
 
 // Program texts not translated yet, each named with where it is made; these lists only shrink.
 const QStringList kNotYetTranslated{
-    QStringLiteral("算法生成商品图"),  // the image workbench's sidebar label (product_images_pages.cpp)
 };
 // Rows whose texts are made by a library not translated yet, by the prefix of their object name.
 const QStringList kNotYetTranslatedRows{};
@@ -45,6 +49,27 @@ const QStringList kStandInData{
     QStringLiteral("Kestrova 自研算法引擎"), QStringLiteral("正常"),  // the session's public engine facts
     QStringLiteral("新用户赠送额度"),                                  // a usage log entry's action
 };
+
+// What the workbench shows as the service sent it: scene names, pictures' names and roles, a
+// group the program has no label for, a running job's stage.
+QStringList workbenchServiceTexts(const ProductImagesPageState& workbench) {
+    QStringList texts;
+    for (const StudioSceneTemplate& scene : workbench.sceneTemplates()) texts << scene.name;
+    QList<StudioAsset> assets = workbench.creativeMaterials() + workbench.brandLogos();
+    if (const auto& project = workbench.imageProject()) {
+        assets += project->original_assets + visibleResultAssets(project);
+        if (project->cutout_asset) assets << *project->cutout_asset;
+        if (project->latest_job) texts << project->latest_job->current_stage;
+    }
+    for (const StudioAsset& asset : assets) {
+        const QString role = asset.creative_role.value_or(QString()).trimmed();
+        texts << asset.file_name << displayAssetTitle(asset.file_name) << role << displayAssetTitle(role);
+        const QString group = asset.creative_group.value_or(QString()).trimmed();
+        if (resultGroupLabel(group) == group) texts << group;
+    }
+    texts.removeAll(QString());
+    return texts;
+}
 
 // What the wallet's coin packs and the dashboard's summary say, as the service sent it.
 QStringList serviceTexts(PageState* page) {
@@ -67,6 +92,7 @@ QStringList serviceTexts(PageState* page) {
             if (pack.eligibilityMessage) texts << *pack.eligibilityMessage;
         }
     }
+    if (auto* workbench = qobject_cast<ProductImagesPageState*>(page)) texts << workbenchServiceTexts(*workbench);
     return texts;
 }
 
@@ -220,6 +246,10 @@ TEST(LanguageChoice, FollowsTheSystemsFirstLanguage) {
 
 // ---- the translated pages, in English ----
 
+// The export preset a save of the image workbench starts with, not translated yet
+// (features/export/domain): its name and summary.
+const QStringList kWorkbenchPresetTexts{QStringLiteral("原图"), QStringLiteral("原始文件")};
+
 struct EnglishPage {
     const char* route;  // "/launch": the sign-in screen, before signing in
     const char* pageObject;
@@ -282,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Translated, EnglishPages,
                                            EnglishPage{"/batch-generation", "batchPage", {}},
                                            EnglishPage{"/product-copy", "productCopyPage", {}},
                                            EnglishPage{"/poster-editor", "posterEditorPage", {}},
-                                           EnglishPage{"/saved-files", "savedFilesPage", {}}));
+                                           EnglishPage{"/saved-files", "savedFilesPage", {}},
+                                           EnglishPage{"/product-images", "productImagesPage", kWorkbenchPresetTexts}));
 
 // ---- what shows only after an action, in English ----
 
@@ -641,6 +672,178 @@ TEST(EnglishFileNames, FollowTheLanguageAndStaySafe) {
     Language::instance().apply(Language::Choice::chinese);
     EXPECT_EQ(downloadFileName(QString(), QStringLiteral("png")), QStringLiteral("Kestrova商品图.png"));
     EXPECT_EQ(sanitizeFileName(QStringLiteral(""), FileNameRules::posix), QStringLiteral("未命名"));
+}
+
+// ---- the image workbench with its results, and switched in place ----
+
+class WorkbenchLanguageTest : public LanguageTest {
+protected:
+    void configure(local::Options& options) override { options.jobDuration = std::chrono::milliseconds(1500); }
+    void SetUp() override {
+        LanguageTest::SetUp();
+        dialogs = std::make_shared<FakeFileDialogs>();
+        started.container->override(fileDialogsProvider, std::shared_ptr<FileDialogs>(dialogs));
+    }
+    ProductImagesPageState* workbench() const {
+        return qobject_cast<ProductImagesPageState*>(router().pageState());
+    }
+    // The smallest window, a product with facts to offer and two originals, and the results of a
+    // top carousel and a detail image: both groups, the reference strip, the chips with their notes.
+    void showResults() {
+        started.window->resize(1360, 860);
+        signInThroughScreen();
+        ProjectInput input;
+        input.name = QStringLiteral("桂花糕");
+        input.category = QStringLiteral("食品饮料 / 烘焙糕点");
+        input.brand = QStringLiteral("桂香坊");
+        input.targetAudience = QStringLiteral("上班族");
+        input.rawData = Json{{"material_or_ingredient", "糯米粉、桂花"}};
+        product = await(started.container->read(studioRepositoryProvider)->createProject(input));
+        click("nav:/product-images");
+        waitForPage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workbench() && !workbench()->loading(); }, 10000));
+        dialogs->images = QStringList{pictureIn(folder, QStringLiteral("front.png"), {64, 80}, Qt::darkYellow),
+                                      pictureIn(folder, QStringLiteral("side.png"), {64, 80}, Qt::darkCyan)};
+        click("uploadOriginals");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workbench()->originals()->originalCount() == 2 && !workbench()->busy(); },
+                                    10000));
+        clickInMiddle("platformChip:xiaohongshu");
+        generateWith("packageChip:TOP_CAROUSEL", 3);
+        generateWith("packageChip:DETAIL_SET", 4);
+    }
+    // The action row rides over the page's lower part: what is clicked is scrolled to the middle first.
+    void clickInMiddle(const char* name) {
+        QQuickItem* target = item(name);
+        QQuickItem* scroller = item("pageScroller");
+        ASSERT_TRUE(target && scroller) << name;
+        const QPointF at = target->mapToItem(scroller, QPointF(0, target->height() / 2));
+        scrollTo(scroller->property("contentY").toDouble() + at.y() - scroller->height() / 2);
+        click(name);
+    }
+    void scrollTo(double contentY) {
+        QQuickItem* scroller = item("pageScroller");
+        const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+        scroller->setProperty("contentY", std::clamp(contentY, 0.0, most));
+        QTest::qWait(50);
+    }
+    void generateWith(const char* package, int results) {
+        clickInMiddle(package);
+        click("generateButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workbench()->generation()->buttonBusy(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !workbench()->generation()->buttonBusy(); }, 20000));
+        ASSERT_EQ(workbench()->generation()->resultCount(), results);
+        QTest::qWait(200);  // the cards land
+    }
+    // The texts of the program's own that are Chinese or cut short, with what the service sent left out.
+    void expectEnglishOnly(const char* where) {
+        const QStringList data = workbenchServiceTexts(*workbench()) + kStandInData + kNotYetTranslated + madeBefore +
+                                 kWorkbenchPresetTexts +
+                                 QStringList{account().phoneMasked(), product.name, QStringLiteral("食品饮料 / 烘焙糕点")};
+        const QStringList found = hanTexts(root(), data);
+        EXPECT_TRUE(found.isEmpty()) << where << ": " << found.join(QStringLiteral(" | ")).toStdString();
+        QStringList elided;
+        collectElided(root(), data, elided);
+        EXPECT_TRUE(elided.isEmpty()) << where << " cuts short: " << elided.join(QStringLiteral(" | ")).toStdString();
+        // KESTROVA_SCREENSHOTS=<folder> keeps the whole page, a window's height at a time.
+        if (const QString shots = qEnvironmentVariable("KESTROVA_SCREENSHOTS"); !shots.isEmpty()) {
+            QQuickItem* scroller = item("pageScroller");
+            const double kept = scroller->property("contentY").toDouble();
+            const double total = scroller->property("contentHeight").toDouble();
+            for (int part = 0; part * scroller->height() < total; ++part) {
+                scrollTo(part * scroller->height());
+                started.window->grabWindow().save(QStringLiteral("%1/product-images-%2-%3-en.png")
+                                                      .arg(shots, QString::fromLatin1(where))
+                                                      .arg(part + 1));
+            }
+            scrollTo(kept);
+        }
+    }
+    [[nodiscard]] std::optional<ProductImageSettings> storedSettings() const {
+        return readProductSettings(*started.container->read(appPreferencesProvider), product.id);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeFileDialogs> dialogs;
+    StudioProject product;
+    // Notices made before the switch, which stay as they were made until they go.
+    QStringList madeBefore;
+};
+
+TEST_F(WorkbenchLanguageTest, ResultsSwitchToEnglishInPlaceAndTheValuesStay) {
+    LogCapture log;
+    showResults();
+    ProductImagesPageState* state = workbench();
+    EXPECT_TRUE(showsText(root(), QStringLiteral("主图组")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("角度 1")));
+    const std::optional<ProductImageSettings> before = storedSettings();
+    ASSERT_TRUE(before);
+    madeBefore << QStringLiteral("已生成 1 张候选图。");
+
+    Language::instance().apply(Language::Choice::english);
+    QTest::qWait(100);
+    EXPECT_EQ(workbench(), state);  // the same page, its choices and results kept
+    EXPECT_EQ(state->generation()->resultCount(), 4);
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Main images")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Detail page visuals")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Angle 1")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Upload photos (2/4)")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Generate 1 image · 9 credits · about 1–2 min")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Material / key ingredients")));
+    expectEnglishOnly("results");
+    // What is stored and sent is the same in either language.
+    EXPECT_EQ(storedSettings(), before);
+    EXPECT_EQ(state->choices()->platform(), QStringLiteral("xiaohongshu"));
+    EXPECT_EQ(state->choices()->creativePackage(), QStringLiteral("DETAIL_SET"));
+
+    // The delete question and the batch picker speak English too.
+    const StudioAsset result = state->imageProject()->result_assets.first();
+    const QString question = QStringLiteral("Delete %1?").arg(displayAssetTitle(result.file_name));
+    clickInMiddle(("deleteResult:" + result.id.toStdString()).c_str());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(root(), question); }, 3000)) << question.toStdString();
+    QTest::qWait(200);  // the dialog settles in place
+    expectEnglishOnly("delete");
+    click("confirmCancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !showsText(root(), question); }, 3000));
+    clickInMiddle("batchDownload");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("pickerConfirm") && item("pickerConfirm")->isVisible(); }, 3000));
+    QTest::qWait(200);
+    EXPECT_TRUE(showsText(root(), QStringLiteral("4 of 4 selected. Next, choose where to save them.")));
+    expectEnglishOnly("picker");
+    click("pickerCancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("pickerConfirm") || !item("pickerConfirm")->isVisible(); }, 3000));
+
+    // A generation started in English sends the same values, and its card speaks English.
+    clickInMiddle("packageChip:TOP_CAROUSEL");
+    click("generateButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->generation()->pendingCards()->rowCount() > 0; }, 3000));
+    ASSERT_FALSE(state->generation()->pendingGenerations().isEmpty());
+    const PendingGeneration sent = state->generation()->pendingGenerations().first();
+    EXPECT_EQ(sent.platform, QStringLiteral("xiaohongshu"));
+    EXPECT_EQ(sent.aspectRatio, QStringLiteral("1:1"));
+    EXPECT_EQ(sent.creativePackage, QStringLiteral("TOP_CAROUSEL"));
+    EXPECT_EQ(totalOutputCount(sent.outputCounts), 3);
+    EXPECT_EQ(countOf(sent.outputCounts, QStringLiteral("WHITE_BACKGROUND")), 1);
+    EXPECT_EQ(countOf(sent.outputCounts, QStringLiteral("LIFESTYLE_SCENE")), 1);
+    expectEnglishOnly("generating");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->generation()->buttonBusy(); }, 20000));
+    EXPECT_EQ(state->generation()->resultCount(), 7);
+
+    // The cutout joins the reference strip; white background leaves only the ratio and originals.
+    click("removeBackground");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(root(), QStringLiteral("Cutout")); }, 10000));
+    clickInMiddle("templateChip:white");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->choices()->whiteBackgroundMode() && !state->busy(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_TRUE(showsText(root(), QStringLiteral("Generate 1 image · 9 credits · about 1 min")));
+    expectEnglishOnly("white");
+
+    // Back in Chinese, the same texts as before.
+    Language::instance().apply(Language::Choice::chinese);
+    QTest::qWait(100);
+    EXPECT_TRUE(showsText(root(), QStringLiteral("主图组")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("角度 1")));
+    EXPECT_TRUE(showsText(root(), QStringLiteral("上传商品图（2/4）")));
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

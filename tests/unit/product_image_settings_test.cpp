@@ -462,7 +462,7 @@ TEST(OptionTables, CountsCoverEveryImageTypeAndPackagesUseKnownTypes) {
 
 TEST(OptionTables, LookupsFindKnownValuesOnly) {
     ASSERT_NE(findPlatformOption(q("xiaohongshu")), nullptr);
-    EXPECT_EQ(findPlatformOption(q("xiaohongshu"))->label, q("小红书"));
+    EXPECT_EQ(optionText(findPlatformOption(q("xiaohongshu"))->label), q("小红书"));
     EXPECT_EQ(findPlatformOption(q("Taobao")), nullptr);
     ASSERT_NE(findCreativePackageOption(q("TOP_CAROUSEL")), nullptr);
     EXPECT_EQ(findCreativePackageOption(q("TOP_CAROUSEL"))->countsOnChoice,

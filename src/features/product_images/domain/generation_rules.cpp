@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "features/product_images/domain/product_image_settings.h"
 
 namespace kestrova {
 
 namespace {
 
+// The group names are the service's vocabulary (and the key results are ranked by); the program
+// shows a label of its own for the ones it knows.
 const QString kOtherGroup = QStringLiteral("其他生成图");
 const QString kMainGroup = QStringLiteral("主图组");
 const QString kDetailGroup = QStringLiteral("详情页视觉组");
+
+QString ruleText(const char* source, int n = -1) {
+    return QCoreApplication::translate("kestrova::GenerationRules", source, nullptr, n);
+}
 
 // Whole minutes, rounded up, of seconds × percent / 100; in integers so 0.75 and 1.3 never round
 // a hair over a whole minute.
@@ -102,11 +110,12 @@ std::int64_t countOf(const OutputCounts& counts, const QString& type) {
 QString estimatedGenerationTimeLabel(const OutputCounts& effective) {
     std::int64_t seconds = 0;
     for (const auto& [type, count] : effective) seconds += count * secondsPerImage(type);
-    if (seconds < 1) return QStringLiteral("待选择图片");
+    if (seconds < 1) return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "待选择图片"));
     const std::int64_t low = minutesUp(seconds, 75);
     const std::int64_t high = minutesUp(seconds, 130);
-    if (low == high) return QStringLiteral("约 %1 分钟").arg(low);
-    return QStringLiteral("约 %1\u2013%2 分钟").arg(low).arg(high);
+    if (low == high)
+        return ruleText(QT_TRANSLATE_N_NOOP("kestrova::GenerationRules", "约 %n 分钟"), int(low));
+    return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "约 %1–%2 分钟")).arg(low).arg(high);
 }
 
 CountChange adjustOutputCount(OutputCounts& working, const QString& creativePackage, const QString& type,
@@ -130,7 +139,7 @@ CountChange adjustOutputCount(OutputCounts& working, const QString& creativePack
 }
 
 QString countLimitMessage() {
-    return QStringLiteral("每次最多生成 20 张，每种最多 12 张。");
+    return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "每次最多生成 20 张，每种最多 12 张。"));
 }
 
 std::int64_t clampedProgress(std::int64_t progress, std::int64_t high) {
@@ -224,6 +233,13 @@ std::optional<QString> brandLogoToSend(const std::optional<QString>& chosen, con
     return chosen;
 }
 
+QString resultGroupLabel(const QString& name) {
+    if (name == kMainGroup) return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "主图组"));
+    if (name == kDetailGroup) return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "详情页视觉组"));
+    if (name == kOtherGroup) return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "其他生成图"));
+    return name;
+}
+
 QList<ResultGroup> creativeAssetGroups(const QList<StudioAsset>& visibleResults) {
     QList<ResultGroup> groups;
     for (const StudioAsset& asset : visibleResults) {
@@ -232,12 +248,14 @@ QList<ResultGroup> creativeAssetGroups(const QList<StudioAsset>& visibleResults)
         auto it =
             std::find_if(groups.begin(), groups.end(), [&](const ResultGroup& g) { return g.name == name; });
         if (it == groups.end()) {
-            const QString description = name == kDetailGroup
-                                            ? QStringLiteral(
-                                                  "每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参"
-                                                  "数或食用主题生成，并单独下载。")
-                                            : QStringLiteral("用于商品列表、主图和卖点展示的视觉素材。");
-            groups.append({name, description, {}});
+            const QString description =
+                name == kDetailGroup
+                    ? ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules",
+                                                 "每张均为独立详情视觉：可按认证、工艺、成分、产地、生产、参"
+                                                 "数或食用主题生成，并单独下载。"))
+                    : ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules",
+                                                 "用于商品列表、主图和卖点展示的视觉素材。"));
+            groups.append({name, resultGroupLabel(name), description, {}});
             it = groups.end() - 1;
         }
         it->assets.append(asset);
@@ -260,9 +278,9 @@ QList<ReferenceTile> referenceTiles(const StudioImageProject& project) {
         tile.asset = project.original_assets[i];
         tile.canDelete = true;
         if (i == 0) {
-            tile.label = QStringLiteral("主参考");
+            tile.label = ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "主参考"));
         } else {
-            tile.label = QStringLiteral("角度 %1").arg(i);
+            tile.label = ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "角度 %1")).arg(i);
             tile.canSetPrimary = true;
         }
         tiles.append(tile);
@@ -270,7 +288,7 @@ QList<ReferenceTile> referenceTiles(const StudioImageProject& project) {
     if (project.cutout_asset) {
         ReferenceTile tile;
         tile.asset = *project.cutout_asset;
-        tile.label = QStringLiteral("去底参考");
+        tile.label = ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "去底参考"));
         tile.original = false;
         tiles.append(tile);
     }
@@ -278,8 +296,8 @@ QList<ReferenceTile> referenceTiles(const StudioImageProject& project) {
 }
 
 QString waitedText(std::int64_t wholeSeconds) {
-    if (wholeSeconds <= 0) return QStringLiteral("刚刚提交");
-    return QStringLiteral("已等待 %1s").arg(wholeSeconds);
+    if (wholeSeconds <= 0) return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "刚刚提交"));
+    return ruleText(QT_TRANSLATE_NOOP("kestrova::GenerationRules", "已等待 %1s")).arg(wholeSeconds);
 }
 
 }  // namespace kestrova

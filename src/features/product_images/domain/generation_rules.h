@@ -20,7 +20,7 @@ namespace kestrova {
 // The count of one type; 0 when absent.
 [[nodiscard]] std::int64_t countOf(const OutputCounts& counts, const QString& type);
 
-// "待选择图片", "约 N 分钟" or "约 L–H 分钟" (EN DASH) from the effective counts.
+// "待选择图片", "约 N 分钟" or "约 L–H 分钟" (EN DASH) from the effective counts, in the language spoken.
 [[nodiscard]] QString estimatedGenerationTimeLabel(const OutputCounts& effective);
 
 enum class CountChange { unchanged, changed, limitReached };
@@ -63,8 +63,12 @@ enum class CountChange { unchanged, changed, limitReached };
 [[nodiscard]] std::optional<QString> brandLogoToSend(const std::optional<QString>& chosen, const QString& creativePackage,
                                                      bool whiteBackgroundMode, const QList<StudioAsset>& brandLogos);
 
+// A group's name in the language spoken: a label for the names the program knows, else as sent.
+[[nodiscard]] QString resultGroupLabel(const QString& name);
+
 struct ResultGroup {
-    QString name;
+    QString name;   // as the service sent it; the key
+    QString label;  // as shown
     QString description;
     QList<StudioAsset> assets;
 };

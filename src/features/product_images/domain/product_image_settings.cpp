@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 #include "core/storage/app_preferences.h"
 
 namespace kestrova {
@@ -146,24 +148,30 @@ Json TextMaterial::toJson() const {
 
 // ---- option tables ----
 
+QString optionText(const char* source) {
+    return QCoreApplication::translate("kestrova::ProductImageOptions", source);
+}
+
 const QList<ImageOutputOption>& imageOutputOptions() {
     static const QList<ImageOutputOption> options{
-        {QStringLiteral("MAIN_VISUAL"), QStringLiteral("主视觉图"),
-         QStringLiteral("商品主卖点的高质感电商视觉，自动补全合理场景"), 55},
-        {QStringLiteral("WHITE_BACKGROUND"), QStringLiteral("白底图"),
-         QStringLiteral("白底主图，多角度呈现商品细节"), 35},
-        {QStringLiteral("LIFESTYLE_SCENE"), QStringLiteral("场景图"),
-         QStringLiteral("展示商品的生活使用场景和人物搭配"), 60},
-        {QStringLiteral("SELLING_POINT"), QStringLiteral("卖点图"),
-         QStringLiteral("用算法生成标题与商品视觉突出核心卖点与细节"), 70},
-        {QStringLiteral("DETAIL_TEXTURE"), QStringLiteral("质感细节"),
-         QStringLiteral("突出材质、纹理、工艺、食物层次等局部细节"), 45},
-        {QStringLiteral("DETAIL_USAGE"), QStringLiteral("真实使用"),
-         QStringLiteral("生成符合真实世界逻辑的使用动作或使用状态"), 60},
-        {QStringLiteral("DETAIL_STORY"), QStringLiteral("详情叙事"),
-         QStringLiteral("生成可用于详情页编排的场景化视觉模块"), 70},
-        {QStringLiteral("SMART_MATCH"), QStringLiteral("智能匹配"),
-         QStringLiteral("根据商品自动匹配适合的图片种类"), 60},
+        {QStringLiteral("MAIN_VISUAL"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "主视觉图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "商品主卖点的高质感电商视觉，自动补全合理场景"),
+         55},
+        {QStringLiteral("WHITE_BACKGROUND"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "白底图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "白底主图，多角度呈现商品细节"), 35},
+        {QStringLiteral("LIFESTYLE_SCENE"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "场景图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "展示商品的生活使用场景和人物搭配"), 60},
+        {QStringLiteral("SELLING_POINT"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "卖点图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "用算法生成标题与商品视觉突出核心卖点与细节"),
+         70},
+        {QStringLiteral("DETAIL_TEXTURE"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "质感细节"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "突出材质、纹理、工艺、食物层次等局部细节"), 45},
+        {QStringLiteral("DETAIL_USAGE"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "真实使用"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "生成符合真实世界逻辑的使用动作或使用状态"), 60},
+        {QStringLiteral("DETAIL_STORY"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "详情叙事"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "生成可用于详情页编排的场景化视觉模块"), 70},
+        {QStringLiteral("SMART_MATCH"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "智能匹配"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "根据商品自动匹配适合的图片种类"), 60},
     };
     return options;
 }
@@ -187,30 +195,37 @@ int secondsPerImage(const QString& type) {
 
 const QList<PlatformOption>& platformOptions() {
     static const QList<PlatformOption> options{
-        {QStringLiteral("taobao"), QStringLiteral("淘宝"),
-         QStringLiteral("高识别度商品主视觉与连贯详情表达")},
-        {QStringLiteral("tmall"), QStringLiteral("天猫"), QStringLiteral("高级品牌摄影与精致留白")},
-        {QStringLiteral("jd"), QStringLiteral("京东"), QStringLiteral("真实可信、细节清楚的专业商品摄影")},
-        {QStringLiteral("pinduoduo"), QStringLiteral("拼多多"),
-         QStringLiteral("明快直接、商品和使用利益清晰")},
-        {QStringLiteral("douyin"), QStringLiteral("抖音"), QStringLiteral("强第一眼吸引力的内容化商品视觉")},
-        {QStringLiteral("xiaohongshu"), QStringLiteral("小红书"), QStringLiteral("自然生活方式与真实分享感")},
-        {QStringLiteral("dewu"), QStringLiteral("得物"), QStringLiteral("潮流编辑感与材质细节表现")},
-        {QStringLiteral("amazon"), QStringLiteral("亚马逊"), QStringLiteral("干净专业的商品展示与场景补充")},
-        {QStringLiteral("tiktok"), QStringLiteral("TikTok"), QStringLiteral("竖屏优先、真实使用的强镜头感")},
-        {QStringLiteral("facebook"), QStringLiteral("Facebook"),
-         QStringLiteral("真实生活场景的社交广告视觉")},
+        {QStringLiteral("taobao"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "淘宝"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "高识别度商品主视觉与连贯详情表达")},
+        {QStringLiteral("tmall"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "天猫"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "高级品牌摄影与精致留白")},
+        {QStringLiteral("jd"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "京东"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "真实可信、细节清楚的专业商品摄影")},
+        {QStringLiteral("pinduoduo"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "拼多多"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "明快直接、商品和使用利益清晰")},
+        {QStringLiteral("douyin"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "抖音"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "强第一眼吸引力的内容化商品视觉")},
+        {QStringLiteral("xiaohongshu"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "小红书"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "自然生活方式与真实分享感")},
+        {QStringLiteral("dewu"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "得物"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "潮流编辑感与材质细节表现")},
+        {QStringLiteral("amazon"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "亚马逊"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "干净专业的商品展示与场景补充")},
+        {QStringLiteral("tiktok"), "TikTok",
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "竖屏优先、真实使用的强镜头感")},
+        {QStringLiteral("facebook"), "Facebook",
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "真实生活场景的社交广告视觉")},
     };
     return options;
 }
 
 const QList<AspectRatioOption>& aspectRatioOptions() {
     static const QList<AspectRatioOption> options{
-        {QStringLiteral("1:1"), QStringLiteral("方图")},
-        {QStringLiteral("3:4"), QStringLiteral("商品卡")},
-        {QStringLiteral("4:5"), QStringLiteral("信息流")},
-        {QStringLiteral("9:16"), QStringLiteral("竖版视频")},
-        {QStringLiteral("16:9"), QStringLiteral("横版横幅")},
+        {QStringLiteral("1:1"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "方图")},
+        {QStringLiteral("3:4"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "商品卡")},
+        {QStringLiteral("4:5"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "信息流")},
+        {QStringLiteral("9:16"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "竖版视频")},
+        {QStringLiteral("16:9"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "横版横幅")},
     };
     return options;
 }
@@ -218,19 +233,21 @@ const QList<AspectRatioOption>& aspectRatioOptions() {
 const QList<CreativePackageOption>& creativePackageOptions() {
     static const QList<CreativePackageOption> options{
         {QStringLiteral("COVER"),
-         QStringLiteral("封面图"),
-         QStringLiteral("1 张"),
-         QStringLiteral("用于商品列表和首屏的核心主视觉"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "封面图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "1 张"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "用于商品列表和首屏的核心主视觉"),
          {{QStringLiteral("MAIN_VISUAL"), 1}}},
         {QStringLiteral("DETAIL_SET"),
-         QStringLiteral("详情单图"),
-         QStringLiteral("1 张"),
-         QStringLiteral("按一个详情主题生成一张高冲击、高质感的独立详情视觉"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "详情单图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "1 张"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions",
+                           "按一个详情主题生成一张高冲击、高质感的独立详情视觉"),
          {{QStringLiteral("DETAIL_STORY"), 1}}},
         {QStringLiteral("TOP_CAROUSEL"),
-         QStringLiteral("顶部轮播图"),
-         QStringLiteral("3 张"),
-         QStringLiteral("商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "顶部轮播图"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "3 张"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions",
+                           "商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张"),
          {{QStringLiteral("WHITE_BACKGROUND"), 1},
           {QStringLiteral("MAIN_VISUAL"), 1},
           {QStringLiteral("LIFESTYLE_SCENE"), 1}}},
@@ -240,22 +257,36 @@ const QList<CreativePackageOption>& creativePackageOptions() {
 
 const QList<ProductContextOption>& productContextOptions() {
     static const QList<ProductContextOption> options{
-        {QStringLiteral("brand"), QStringLiteral("品牌信息"), true},
-        {QStringLiteral("selling_points"), QStringLiteral("已确认卖点"), true},
-        {QStringLiteral("material_or_ingredient"), QStringLiteral("材质/核心成分"), false},
-        {QStringLiteral("target_audience"), QStringLiteral("目标人群"), true},
-        {QStringLiteral("usage_scenario"), QStringLiteral("使用场景"), true},
-        {QStringLiteral("product_story"), QStringLiteral("商品故事/补充说明"), false},
-        {QStringLiteral("origin_traceability"), QStringLiteral("产地/溯源信息"), false},
-        {QStringLiteral("production_process"), QStringLiteral("工艺/生产流程"), false},
-        {QStringLiteral("packaging_contents"), QStringLiteral("包装/到手信息"), false},
-        {QStringLiteral("brand_logo"), QStringLiteral("Logo 展示要求"), false},
-        {QStringLiteral("standard_colors"), QStringLiteral("品牌标准色"), false},
-        {QStringLiteral("visual_tones"), QStringLiteral("品牌视觉调性"), false},
-        {QStringLiteral("certificates"), QStringLiteral("证书信息"), false},
-        {QStringLiteral("test_reports"), QStringLiteral("检测信息"), false},
-        {QStringLiteral("awards"), QStringLiteral("奖项信息"), false},
-        {QStringLiteral("authorization_marks"), QStringLiteral("授权标志"), false},
+        {QStringLiteral("brand"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "品牌信息"), true},
+        {QStringLiteral("selling_points"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "已确认卖点"),
+         true},
+        {QStringLiteral("material_or_ingredient"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "材质/核心成分"), false},
+        {QStringLiteral("target_audience"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "目标人群"),
+         true},
+        {QStringLiteral("usage_scenario"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "使用场景"),
+         true},
+        {QStringLiteral("product_story"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "商品故事/补充说明"), false},
+        {QStringLiteral("origin_traceability"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "产地/溯源信息"), false},
+        {QStringLiteral("production_process"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "工艺/生产流程"), false},
+        {QStringLiteral("packaging_contents"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "包装/到手信息"), false},
+        {QStringLiteral("brand_logo"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "Logo 展示要求"),
+         false},
+        {QStringLiteral("standard_colors"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "品牌标准色"),
+         false},
+        {QStringLiteral("visual_tones"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "品牌视觉调性"),
+         false},
+        {QStringLiteral("certificates"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "证书信息"),
+         false},
+        {QStringLiteral("test_reports"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "检测信息"),
+         false},
+        {QStringLiteral("awards"), QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "奖项信息"), false},
+        {QStringLiteral("authorization_marks"),
+         QT_TRANSLATE_NOOP("kestrova::ProductImageOptions", "授权标志"), false},
     };
     return options;
 }

@@ -44,10 +44,14 @@ struct TextMaterial {
 
 // ---- option tables ----
 
+// Each option's value is what the service gets and the settings store; its label and description
+// are source texts (context kestrova::ProductImageOptions), shown through optionText().
+[[nodiscard]] QString optionText(const char* source);
+
 struct ImageOutputOption {
     QString value;
-    QString label;
-    QString description;
+    const char* label;
+    const char* description;
     int seconds = image_limits::kDefaultSecondsPerImage;
 };
 // Display order.
@@ -59,29 +63,29 @@ struct ImageOutputOption {
 
 struct PlatformOption {
     QString value;
-    QString label;
-    QString description;
+    const char* label;
+    const char* description;
 };
 [[nodiscard]] const QList<PlatformOption>& platformOptions();
 
 struct AspectRatioOption {
     QString value;
-    QString label;
+    const char* label;
 };
 [[nodiscard]] const QList<AspectRatioOption>& aspectRatioOptions();
 
 struct CreativePackageOption {
     QString value;
-    QString label;
-    QString countLabel;
-    QString description;
+    const char* label;
+    const char* countLabel;
+    const char* description;
     OutputCounts countsOnChoice;  // put over the defaults when the package is chosen
 };
 [[nodiscard]] const QList<CreativePackageOption>& creativePackageOptions();
 
 struct ProductContextOption {
     QString value;
-    QString label;
+    const char* label;
     bool fromProductRecord = false;  // else read from the product's raw data under `value`
 };
 [[nodiscard]] const QList<ProductContextOption>& productContextOptions();
@@ -129,8 +133,8 @@ inline constexpr const char* kLastProductPreferenceKey = "kestrova.product_image
 [[nodiscard]] QString settingsPreferenceKey(const QString& productId);
 
 // The stored record of a product; nothing when there is none or it cannot be read (left as it is).
-[[nodiscard]] std::optional<ProductImageSettings> readProductSettings(const AppPreferences& preferences,
-                                                                      const std::optional<QString>& productId);
+[[nodiscard]] std::optional<ProductImageSettings> readProductSettings(
+    const AppPreferences& preferences, const std::optional<QString>& productId);
 // Writes the last-product entry, then the product's settings. A store that cannot keep them is
 // not reported: the choices are a convenience, and the next write tries again.
 void writeProductSettings(AppPreferences& preferences, const QString& productId,

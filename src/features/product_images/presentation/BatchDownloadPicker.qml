@@ -94,7 +94,8 @@ Dialog {
             objectName: "pickerConfirm"
             text: qsTr("选择保存位置")
             enabled: picker.downloads.pickerSelectedCount > 0
-            implicitHeight: 40; Layout.preferredWidth: 130
+            // Wide enough for its text in either language.
+            implicitHeight: 40; Layout.preferredWidth: Math.max(130, contentItem.implicitWidth + 2 * AppTheme.space.large)
             Layout.rightMargin: AppTheme.space.large; Layout.bottomMargin: AppTheme.space.large
             onClicked: { picker.close(); picker.downloads.confirmPicker() }
         }

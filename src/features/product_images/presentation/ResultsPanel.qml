@@ -103,13 +103,13 @@ Card {
             model: results.generation.resultGroups
             delegate: ColumnLayout {
                 id: group
-                required property string name
+                required property string label
                 required property string description
                 required property KeyedListModel cards
                 Layout.fillWidth: true
                 spacing: AppTheme.space.small
                 Heading {
-                    text: group.name
+                    text: group.label
                     Layout.fillWidth: true
                     font.pixelSize: AppTheme.titleMedium.size; font.weight: AppTheme.titleMedium.weight
                 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/errors/attempt.h"
+#include "core/i18n/language.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/safe_files.h"
 #include "data/domain/download_names.h"
@@ -24,7 +26,11 @@
 namespace kestrova {
 
 namespace {
-const QString kNothingToDownload = QStringLiteral("暂无可下载的算法生成图片。");
+const char* const kNothingToDownload = QT_TRANSLATE_NOOP("kestrova::DownloadsState", "暂无可下载的算法生成图片。");
+
+QString summaryText(const char* source, int n = -1) {
+    return QCoreApplication::translate("kestrova::DownloadsState", source, nullptr, n);
+}
 
 // At most this many unfit pictures are named; the rest are counted.
 constexpr int kNamedUnfit = 3;
@@ -38,21 +44,30 @@ RequestOptions imageLimit() {
 
 QString batchSaveSummary(const BatchSaveTally& tally, const QString& presetName, const QString& folder) {
     const QString shownFolder = QDir::toNativeSeparators(folder);
-    if (tally.cancelled) return QStringLiteral("已取消保存，已保存 %1 张到“%2”。").arg(tally.saved).arg(shownFolder);
+    if (tally.cancelled) {
+        return summaryText(QT_TRANSLATE_N_NOOP("kestrova::DownloadsState", "已取消保存，已保存 %n 张到“%1”。"), tally.saved)
+            .arg(shownFolder);
+    }
     if (tally.unfit.isEmpty()) {
         if (tally.downloadFailed > 0) {
-            return QStringLiteral("已保存 %1 张，%2 张下载失败，请重试。").arg(tally.saved).arg(tally.downloadFailed);
+            return summaryText(QT_TRANSLATE_NOOP("kestrova::DownloadsState", "已保存 %1 张，%2 张下载失败，请重试。"))
+                .arg(tally.saved)
+                .arg(tally.downloadFailed);
         }
-        return QStringLiteral("已保存 %1 张算法生成商品图到“%2”。").arg(tally.saved).arg(shownFolder);
+        return summaryText(QT_TRANSLATE_N_NOOP("kestrova::DownloadsState", "已保存 %n 张算法生成商品图到“%1”。"), tally.saved)
+            .arg(shownFolder);
     }
-    QString names = tally.unfit.mid(0, kNamedUnfit).join(QStringLiteral("、"));
-    if (tally.unfit.size() > kNamedUnfit) names += QStringLiteral(" 等");
-    QString text = QStringLiteral("已保存 %1 张；%2 张无法按“%3”保存：%4。")
-                       .arg(tally.saved)
-                       .arg(tally.unfit.size())
-                       .arg(presetName, names);
-    if (tally.downloadFailed > 0) text += QStringLiteral("另有 %1 张下载失败，请重试。").arg(tally.downloadFailed);
-    return text;
+    QString names = tally.unfit.mid(0, kNamedUnfit).join(summaryText(QT_TRANSLATE_NOOP("kestrova::DownloadsState", "、")));
+    if (tally.unfit.size() > kNamedUnfit) names = summaryText(QT_TRANSLATE_NOOP("kestrova::DownloadsState", "%1 等")).arg(names);
+    const QString summary = summaryText(QT_TRANSLATE_NOOP("kestrova::DownloadsState", "已保存 %1 张；%2 张无法按“%3”保存：%4。"))
+                                .arg(tally.saved)
+                                .arg(tally.unfit.size())
+                                .arg(presetName, names);
+    if (tally.downloadFailed > 0) {
+        return summaryText(QT_TRANSLATE_N_NOOP("kestrova::DownloadsState", "%1另有 %n 张下载失败，请重试。"), tally.downloadFailed)
+            .arg(summary);
+    }
+    return summary;
 }
 
 DownloadsState::DownloadsState(WorkbenchContext& context, WorkbenchServices services, OriginalsState* originals,
@@ -72,11 +87,18 @@ DownloadsState::DownloadsState(WorkbenchContext& context, WorkbenchServices serv
     // Each marketplace opens with the preset last used for it.
     connect(context.choices(), &WorkbenchChoices::platformChanged, this,
             [this] { m_exportChoice->setPlace(m_context.choices()->platform()); });
+    // The button, picker and progress follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        m_shownButton = {buttonText(), buttonEnabled()};
+        Q_EMIT buttonChanged();
+        if (m_pickerRows.rowCount() > 0) refreshPicker();
+        Q_EMIT progressChanged();
+    });
 }
 
 QString DownloadsState::buttonText() const {
-    if (m_downloading) return QStringLiteral("正在保存");
-    return QStringLiteral("选择下载（%1）").arg(visibleResultAssets(m_context.imageProject()).size());
+    if (m_downloading) return tr("正在保存");
+    return tr("选择下载（%1）").arg(visibleResultAssets(m_context.imageProject()).size());
 }
 
 bool DownloadsState::buttonEnabled() const {
@@ -84,7 +106,7 @@ bool DownloadsState::buttonEnabled() const {
 }
 
 QString DownloadsState::pickerSummary() const {
-    return QStringLiteral("已选 %1/%2 张。确认后选择本地保存位置。")
+    return tr("已选 %1/%2 张。确认后选择本地保存位置。")
         .arg(m_pickerSelected.size())
         .arg(m_pickerRows.rowCount());
 }
@@ -95,7 +117,8 @@ SavedFileRecord DownloadsState::originNow() const {
     const StudioProject* product = m_context.selectedProduct();
     origin.productName = product && product->product_name ? *product->product_name : QString();
     origin.platform = m_context.choices()->platform();
-    origin.templateName = m_context.selectedTemplateName();
+    // The record keeps the default scene's name as the program's data, in one language.
+    origin.templateName = m_context.selectedTemplateName().value_or(QStringLiteral("默认场景"));
     return origin;
 }
 
@@ -107,6 +130,7 @@ SavedFileRecord DownloadsState::recordOf(const SavedFileRecord& origin, const St
     record.platform = origin.platform;
     record.templateName = origin.templateName;
     const QString role = asset.creative_role.value_or(QString()).trimmed();
+    // The kind is the record's data, kept in one language like the service's roles.
     record.kind = role.isEmpty() ? QStringLiteral("商品图") : role;
     record.assetId = asset.id;
     return record;
@@ -114,8 +138,15 @@ SavedFileRecord DownloadsState::recordOf(const SavedFileRecord& origin, const St
 
 void DownloadsState::setProgress(int done, int total, const QString& current) {
     m_progress = total > 0 ? double(done) / total : 0;
-    m_progressText = total > 0 ? QStringLiteral("正在保存 %1/%2：%3").arg(done + 1).arg(total).arg(current) : QString();
+    m_progressAt = done + 1;
+    m_progressTotal = total;
+    m_progressName = current;
     Q_EMIT progressChanged();
+}
+
+QString DownloadsState::progressText() const {
+    if (m_progressTotal <= 0) return QString();
+    return tr("正在保存 %1/%2：%3").arg(m_progressAt).arg(m_progressTotal).arg(m_progressName);
 }
 
 void DownloadsState::cancelSaving() {
@@ -202,7 +233,7 @@ void DownloadsState::stepPreview(int step) {
 QCoro::Task<std::optional<QString>> DownloadsState::chooseFolder(QString title) {
     const auto chosen = co_await m_services.fileDialogs->chooseFolder(title);
     if (!chosen || chosen->trimmed().isEmpty()) co_return std::nullopt;
-    if (!QFileInfo(*chosen).isDir()) throw AppError(QStringLiteral("所选保存文件夹不存在。") + *chosen);
+    if (!QFileInfo(*chosen).isDir()) throw AppError(tr("所选保存文件夹不存在。%1").arg(*chosen));
     co_return QDir::cleanPath(*chosen);
 }
 
@@ -217,7 +248,8 @@ void DownloadsState::downloadAsset(const QString& assetId) {
 
 QCoro::Task<> DownloadsState::saveOne(StudioAsset asset) {
     QPointer self = this;
-    const auto folder = co_await chooseFolder(QStringLiteral("选择图片保存位置"));
+    const QString title = tr("选择图片保存位置");  // made before the co_await, as in OriginalsState
+    const auto folder = co_await chooseFolder(title);
     if (!self || !folder) co_return;
     // The picture is busy from the end of the dialog until it is written.
     const BusyHold busy(m_originals, [this, id = asset.id](bool on) { m_originals->markBusy(id, on); });
@@ -234,7 +266,7 @@ QCoro::Task<> DownloadsState::saveOne(StudioAsset asset) {
     if (!saved.ok()) throw AppError(saved.errorText);
     co_await recordSavedFile(m_services.savedFiles, recordOf(origin, asset, saved.path, ready, preset));
     if (!self) co_return;
-    m_context.notifyWithFolder(QStringLiteral("图片已保存到“%1”。").arg(QDir::toNativeSeparators(*folder)), *folder);
+    m_context.notifyWithFolder(tr("图片已保存到“%1”。").arg(QDir::toNativeSeparators(*folder)), *folder);
 }
 
 // ---- several pictures ----
@@ -247,7 +279,7 @@ void DownloadsState::refreshPicker() {
         rows.append(QVariantMap{
             {QStringLiteral("assetId"), asset.id},
             {QStringLiteral("title"), role.isEmpty() ? asset.file_name : role},
-            {QStringLiteral("group"), group.isEmpty() ? QStringLiteral("算法生成图") : group},
+            {QStringLiteral("group"), group.isEmpty() ? tr("算法生成图") : resultGroupLabel(group)},
             {QStringLiteral("imageUrl"),
              m_services.repository->resolveAssetUrl(asset.thumbnail_url ? asset.thumbnail_url : asset.public_url)},
             {QStringLiteral("selected"), m_pickerSelected.contains(asset.id)}});
@@ -260,7 +292,7 @@ void DownloadsState::showBatchPicker() {
     if (m_downloading) return;
     const auto visible = visibleResultAssets(m_context.imageProject());
     if (visible.isEmpty()) {
-        m_context.notify(kNothingToDownload);
+        m_context.notify(tr(kNothingToDownload));
         return;
     }
     m_pickerSelected.clear();
@@ -290,10 +322,11 @@ void DownloadsState::confirmPicker() {
 QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
     QPointer self = this;
     if (assets.isEmpty()) {
-        m_context.notify(kNothingToDownload);
+        m_context.notify(tr(kNothingToDownload));
         co_return;
     }
-    const auto folder = co_await chooseFolder(QStringLiteral("选择批量图片保存位置"));
+    const QString title = tr("选择批量图片保存位置");  // made before the co_await, as in OriginalsState
+    const auto folder = co_await chooseFolder(title);
     if (!self || !folder) co_return;
     const ExportPreset preset = m_exportChoice->chosen();
     const SavedFileRecord origin = originNow();
@@ -345,7 +378,7 @@ QCoro::Task<> DownloadsState::saveSelected(QList<StudioAsset> assets) {
     m_context.notifyWithFolder(summary, *folder);
     if (const auto& productId = m_context.selectedProductId()) {
         const StudioProject* product = m_context.selectedProduct();
-        announceWorkEnded(m_services, QStringLiteral("批量保存完成"), *productId,
+        announceWorkEnded(m_services, tr("批量保存完成"), *productId,
                           product ? product->name : QString(), summary);
     }
 }

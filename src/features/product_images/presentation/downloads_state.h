@@ -64,7 +64,7 @@ public:
     // The export preset every save of the workbench uses, remembered per marketplace.
     [[nodiscard]] ExportChoice* exportChoice() const { return m_exportChoice; }
     // "正在保存 2/4：主图.jpg" while a batch runs; empty otherwise.
-    [[nodiscard]] QString progressText() const { return m_progressText; }
+    [[nodiscard]] QString progressText() const;
     [[nodiscard]] double progress() const { return m_progress; }
     [[nodiscard]] bool cancelling() const { return m_cancelling; }
 
@@ -118,7 +118,10 @@ private:
     bool m_downloading = false;
     std::pair<QString, bool> m_shownButton;
     bool m_cancelling = false;
-    QString m_progressText;
+    // The picture being saved: its place in the batch (1-based) of how many, and its file name.
+    int m_progressAt = 0;
+    int m_progressTotal = 0;
+    QString m_progressName;
     double m_progress = 0;
     ExportChoice* m_exportChoice;
     QStringList m_pickerSelected;

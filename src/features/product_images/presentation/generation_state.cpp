@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/errors/attempt.h"
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
@@ -14,6 +15,11 @@
 #include "data/domain/idempotency_keys.h"
 
 namespace kestrova {
+
+namespace {
+const char* const kWhiteBackgroundLabel = QT_TRANSLATE_NOOP("kestrova::GenerationState", "白底图");
+const char* const kDefaultSceneLabel = QT_TRANSLATE_NOOP("kestrova::GenerationState", "默认场景");
+}  // namespace
 
 std::int64_t PendingGeneration::outputCount() const { return totalOutputCount(outputCounts); }
 
@@ -43,6 +49,8 @@ GenerationState::GenerationState(WorkbenchContext& context, WorkbenchServices se
     for (auto signal : {&WorkbenchChoices::whiteBackgroundModeChanged, &WorkbenchChoices::sceneTemplateChanged}) {
         connect(choices, signal, this, &GenerationState::refreshCards);
     }
+    // The cards, groups and button follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, refreshAll);
 }
 
 QList<PendingGeneration> GenerationState::visiblePendingGenerations() const {
@@ -69,13 +77,13 @@ bool GenerationState::buttonBusy() const { return hasActiveGeneration(); }
 
 QString GenerationState::buttonLabel() const {
     const auto job = activeImageJob(m_context.imageProject());
-    if (!job && !visiblePendingGenerations().isEmpty()) return QStringLiteral("任务提交中...");
-    if (job && job->status == job_status::kPending) return QStringLiteral("任务排队中");
+    if (!job && !visiblePendingGenerations().isEmpty()) return tr("任务提交中...");
+    if (job && job->status == job_status::kPending) return tr("任务排队中");
     if (!job) {
         const auto count = total();
-        return QStringLiteral("生成 %1 张 · %2 点 · %3").arg(count).arg(generationCost(count)).arg(estimatedTimeLabel());
+        return tr("生成 %n 张 · %1 点 · %2", nullptr, int(count)).arg(generationCost(count)).arg(estimatedTimeLabel());
     }
-    return QStringLiteral("生成中 %1%").arg(clampedProgress(job->progress, 99));
+    return tr("生成中 %1%").arg(clampedProgress(job->progress, 99));
 }
 
 bool GenerationState::showEmptyHint() const {
@@ -90,11 +98,14 @@ void GenerationState::refreshCards() {
     QVariantList rows;
     const auto visible = visiblePendingGenerations();
     for (const auto& pending : visible) {
+        const QString label = pending.templateName
+                                  ? *pending.templateName
+                                  : tr(pending.templateLabel ? pending.templateLabel : kDefaultSceneLabel);
         rows.append(QVariantMap{{QStringLiteral("key"), pending.id},
-                                {QStringLiteral("title"), pending.templateLabel + QStringLiteral("-生成中")},
+                                {QStringLiteral("title"), tr("%1-生成中").arg(label)},
                                 {QStringLiteral("countText"),
-                                 QStringLiteral("自研算法正在生成 %1 张商品图").arg(pending.outputCount())},
-                                {QStringLiteral("stageText"), QStringLiteral("任务正在提交")},
+                                 tr("自研算法正在生成 %n 张商品图", nullptr, int(pending.outputCount()))},
+                                {QStringLiteral("stageText"), tr("任务正在提交")},
                                 {QStringLiteral("hasProgress"), false},
                                 {QStringLiteral("progress"), 0.0},
                                 {QStringLiteral("waitedText"), waited(pending.createdAt)}});
@@ -103,13 +114,13 @@ void GenerationState::refreshCards() {
     if (job && visible.isEmpty()) {
         const WorkbenchChoices* choices = m_context.choices();
         QString label;
-        if (choices->whiteBackgroundMode()) label = QStringLiteral("白底图");
-        else if (!choices->sceneTemplateId() || choices->sceneTemplateId()->isEmpty()) label = QStringLiteral("封面图");
-        else label = m_context.selectedTemplateName();
+        if (choices->whiteBackgroundMode()) label = tr(kWhiteBackgroundLabel);
+        else if (!choices->sceneTemplateId() || choices->sceneTemplateId()->isEmpty()) label = tr("封面图");
+        else label = m_context.selectedTemplateName().value_or(tr(kDefaultSceneLabel));
         rows.append(QVariantMap{
             {QStringLiteral("key"), QStringLiteral("active-job")},
-            {QStringLiteral("title"), label + QStringLiteral("-生成中")},
-            {QStringLiteral("countText"), QStringLiteral("自研算法正在生成 %1 张商品图").arg(job->output_count)},
+            {QStringLiteral("title"), tr("%1-生成中").arg(label)},
+            {QStringLiteral("countText"), tr("自研算法正在生成 %n 张商品图", nullptr, int(job->output_count))},
             {QStringLiteral("stageText"), job->current_stage},
             {QStringLiteral("hasProgress"), true},
             {QStringLiteral("progress"), double(clampedProgress(job->progress, 100)) / 100.0},
@@ -147,6 +158,7 @@ void GenerationState::refreshResults() {
         cards->setItems(cardRows);
         kept.insert(group.name);
         groupRows.append(QVariantMap{{QStringLiteral("name"), group.name},
+                                     {QStringLiteral("label"), group.label},
                                      {QStringLiteral("description"), group.description},
                                      {QStringLiteral("cards"), QVariant::fromValue<QObject*>(cards)}});
     }
@@ -183,19 +195,19 @@ void GenerationState::generate() {
     const auto& productId = m_context.selectedProductId();
     if (!productId) return;
     if (hasActiveGeneration()) {
-        m_context.notify(QStringLiteral("该商品已有商品图任务进行中。"));
+        m_context.notify(tr("该商品已有商品图任务进行中。"));
         return;
     }
     const auto& project = m_context.imageProject();
     if (!project || project->original_assets.isEmpty()) {
-        m_context.notify(QStringLiteral("请先上传一张商品原图。"));
+        m_context.notify(tr("请先上传一张商品原图。"));
         return;
     }
     const WorkbenchChoices* choices = m_context.choices();
     const OutputCounts counts = choices->effectiveOutputCounts();
     const std::int64_t count = totalOutputCount(counts);
     if (count < 1) {
-        m_context.notify(QStringLiteral("请至少选择生成 1 张商品图。"));
+        m_context.notify(tr("请至少选择生成 1 张商品图。"));
         return;
     }
     const bool white = choices->whiteBackgroundMode();
@@ -213,7 +225,7 @@ void GenerationState::generate() {
     const qint64 balance = m_services.account->quotaRemaining();
     const std::int64_t cost = generationCost(count);
     if (balance < cost) {
-        m_context.notify(QStringLiteral("服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。").arg(cost).arg(balance));
+        m_context.notify(tr("服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。").arg(cost).arg(balance));
         return;
     }
     m_context.persistCurrentSettings();
@@ -232,9 +244,10 @@ void GenerationState::generate() {
     if (!white) pending.productContextFields = choices->productContextFields();
     pending.whiteBackgroundMode = white;
     if (!white) pending.sceneTemplateId = choices->sceneTemplateId();
-    if (white) pending.templateLabel = QStringLiteral("白底图");
-    else if (choices->creativePackage() == creative_package::kDetailSet) pending.templateLabel = QStringLiteral("详情单图");
-    else pending.templateLabel = m_context.selectedTemplateName();
+    // Kept as a source text, or the scene's name as the service gave it.
+    if (white) pending.templateLabel = kWhiteBackgroundLabel;
+    else if (choices->creativePackage() == creative_package::kDetailSet) pending.templateLabel = QT_TR_NOOP("详情单图");
+    else pending.templateName = m_context.selectedTemplateName();
     pending.generationMode = choices->generationMode();
     pending.outputCounts = counts;
     pending.sellingPointMode = choices->sellingPointMode();
@@ -259,7 +272,7 @@ QCoro::Task<> GenerationState::submit(PendingGeneration pending) {
     }
     const QString message = sent ? *sent : sent.error;
     m_context.notify(message);
-    announceWorkEnded(m_services, sent ? QStringLiteral("商品图生成完成") : QStringLiteral("商品图生成失败"),
+    announceWorkEnded(m_services, sent ? tr("商品图生成完成") : tr("商品图生成失败"),
                       pending.productId, pending.productName, message);
     removePending(pending.id);
 }
@@ -293,12 +306,12 @@ QCoro::Task<QString> GenerationState::send(PendingGeneration pending) {
     if (!self) co_return QString();
     co_await m_context.refreshCurrentProject(false);
     if (!self) co_return QString();
-    if (job.status == job_status::kCancelled) co_return QStringLiteral("任务已取消，未扣除服务额度。");
+    if (job.status == job_status::kCancelled) co_return tr("任务已取消，未扣除服务额度。");
     const std::int64_t success =
         job.success_count >= 1 ? job.success_count : visibleResultAssets(m_context.imageProject()).size();
     const std::int64_t expected = job.output_count >= 1 ? job.output_count : pending.outputCount();
-    if (success < expected) co_return QStringLiteral("已生成 %1/%2 张候选图。").arg(success).arg(expected);
-    co_return QStringLiteral("已生成 %1 张候选图。").arg(success);
+    if (success < expected) co_return tr("已生成 %1/%2 张候选图。").arg(success).arg(expected);
+    co_return tr("已生成 %n 张候选图。", nullptr, int(success));
 }
 
 }  // namespace kestrova

@@ -37,7 +37,10 @@ struct PendingGeneration {
     QStringList productContextFields;
     bool whiteBackgroundMode = false;
     std::optional<QString> sceneTemplateId;
-    QString templateLabel;
+    // What the card is titled by: the scene's name as the service gave it, else a source text
+    // (white background, detail image, the default scene) shown in the language spoken.
+    std::optional<QString> templateName;
+    const char* templateLabel = nullptr;  // none: the default scene
     QString generationMode;
     OutputCounts outputCounts;
     QString sellingPointMode;
@@ -103,7 +106,7 @@ private:
     QList<PendingGeneration> m_pending;
     KeyedListModel m_pendingCards{{"key", "title", "countText", "stageText", "hasProgress", "progress", "waitedText"},
                                   "key"};
-    KeyedListModel m_groups{{"name", "description", "cards"}, "name"};
+    KeyedListModel m_groups{{"name", "label", "description", "cards"}, "name"};
     QHash<QString, KeyedListModel*> m_groupCards;
     int m_resultCount = 0;
     QTimer m_waitTicker;  // "已等待 Ns" moves on while a card is shown

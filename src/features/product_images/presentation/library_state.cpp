@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include "core/i18n/language.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/product_images/domain/generation_rules.h"
@@ -40,6 +41,12 @@ LibraryState::LibraryState(WorkbenchContext& context, WorkbenchServices services
     connect(choices, &WorkbenchChoices::outputCountsChanged, this, &LibraryState::refreshOutput);
     connect(choices, &WorkbenchChoices::creativePackageChanged, this, &LibraryState::refreshOutput);
     connect(m_services.account.get(), &AccountController::quotaRemainingChanged, this, &LibraryState::outputChanged);
+    // The labels and summaries follow the language spoken; the values stay.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        refreshPackages();
+        refreshContext();
+        refreshOutput();
+    });
     refreshTemplates();
     refreshPackages();
     refreshOutput();
@@ -63,7 +70,8 @@ void LibraryState::refreshPackages() {
     QVariantList rows;
     for (const auto& option : creativePackageOptions()) {
         rows.append(QVariantMap{{QStringLiteral("value"), option.value},
-                                {QStringLiteral("label"), option.label + QStringLiteral(" · ") + option.countLabel},
+                                {QStringLiteral("label"),
+                                 optionText(option.label) + QStringLiteral(" · ") + optionText(option.countLabel)},
                                 {QStringLiteral("selected"), option.value == m_context.choices()->creativePackage()}});
     }
     m_packageChips.setItems(rows);
@@ -72,7 +80,7 @@ void LibraryState::refreshPackages() {
 
 QString LibraryState::packageDescription() const {
     const CreativePackageOption* option = findCreativePackageOption(m_context.choices()->creativePackage());
-    return option ? option->description : QString();
+    return option ? optionText(option->description) : QString();
 }
 
 bool LibraryState::showDetailGuide() const {
@@ -80,8 +88,8 @@ bool LibraryState::showDetailGuide() const {
 }
 
 QString LibraryState::detailGuideText() const {
-    return QStringLiteral("每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 %1 项商品资料。")
-        .arg(m_context.choices()->productContextFields().size());
+    return tr("每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 %n 项商品资料。",
+              nullptr, int(m_context.choices()->productContextFields().size()));
 }
 
 void LibraryState::refreshLogos() {
@@ -128,7 +136,7 @@ void LibraryState::refreshContext() {
     for (const auto& option : productContextOptions()) {
         if (!offered.contains(option.value)) continue;
         rows.append(QVariantMap{{QStringLiteral("value"), option.value},
-                                {QStringLiteral("label"), option.label},
+                                {QStringLiteral("label"), optionText(option.label)},
                                 {QStringLiteral("selected"), chosen.contains(option.value)}});
     }
     m_contextChips.setItems(rows);
@@ -140,8 +148,8 @@ void LibraryState::refreshOutput() {
     const auto& counts = m_context.choices()->outputCounts();
     for (const auto& option : imageOutputOptions()) {
         rows.append(QVariantMap{{QStringLiteral("type"), option.value},
-                                {QStringLiteral("label"), option.label},
-                                {QStringLiteral("description"), option.description},
+                                {QStringLiteral("label"), optionText(option.label)},
+                                {QStringLiteral("description"), optionText(option.description)},
                                 {QStringLiteral("count"), qint64(countOf(counts, option.value))}});
     }
     m_outputRows.setItems(rows);
@@ -151,8 +159,7 @@ void LibraryState::refreshOutput() {
 QString LibraryState::outputSummary() const {
     const OutputCounts effective = m_context.choices()->effectiveOutputCounts();
     const auto total = totalOutputCount(effective);
-    return QStringLiteral("共 %1 张 · %2 · %3 点 · 余额 %4")
-        .arg(total)
+    return tr("共 %n 张 · %1 · %2 点 · 余额 %3", nullptr, int(total))
         .arg(estimatedGenerationTimeLabel(effective))
         .arg(generationCost(total))
         .arg(m_services.account->quotaRemaining());
@@ -179,7 +186,7 @@ void LibraryState::selectWhiteBackground() {
 void LibraryState::startTemplateSwitch(const QString& templateId, bool whiteBackground) {
     const auto& productId = m_context.selectedProductId();
     if (!productId) {
-        m_context.notify(QStringLiteral("请先选择一个商品。"));
+        m_context.notify(tr("请先选择一个商品。"));
         return;
     }
     m_context.runBusyAction([this, id = *productId, templateId, whiteBackground] {
@@ -204,7 +211,7 @@ QCoro::Task<> LibraryState::switchTemplate(QString productId, QString templateId
     m_context.storeImageProject(std::move(project));
     if (whiteBackground) {
         m_context.choices()->enterWhiteBackgroundMode();
-        m_context.notify(QStringLiteral("已启用白底图模式，其他出图配置已关闭。"));
+        m_context.notify(tr("已启用白底图模式，其他出图配置已关闭。"));
         co_return;
     }
     m_context.choices()->applySceneTemplate(templateId);
@@ -212,7 +219,7 @@ QCoro::Task<> LibraryState::switchTemplate(QString productId, QString templateId
     for (const auto& scene : m_context.sceneTemplates()) {
         if (scene.id == templateId) name = scene.name;
     }
-    m_context.notify(QStringLiteral("已选择模板：") + name);
+    m_context.notify(tr("已选择模板：%1").arg(name));
 }
 
 void LibraryState::selectCreativePackage(const QString& value) { m_context.choices()->chooseCreativePackage(value); }
@@ -247,7 +254,7 @@ void LibraryState::addImageText() {
         Q_EMIT textInputChanged();
         break;
     case WorkbenchChoices::TextAdd::limitReached:
-        m_context.notify(QStringLiteral("最多保留 8 条图片文字。"));
+        m_context.notify(tr("最多保留 8 条图片文字。"));
         break;
     case WorkbenchChoices::TextAdd::ignored:
         break;
@@ -274,7 +281,7 @@ void LibraryState::suggestImageTexts() {
     const auto& productId = m_context.selectedProductId();
     if (!productId || m_suggestingTexts) return;
     if (m_services.account->quotaRemaining() < kSuggestionCost) {
-        m_context.notify(QStringLiteral("服务额度不足，算法生成文字素材需要 3 点。"));
+        m_context.notify(tr("服务额度不足，算法生成文字素材需要 3 点。"));
         return;
     }
     m_context.runAction([this, id = *productId] { return suggest(id); },
@@ -301,7 +308,7 @@ QCoro::Task<> LibraryState::suggest(QString productId) {
 
 void LibraryState::toggleVisualMaterial(const QString& id, bool ticked) {
     if (!m_context.choices()->toggleVisualMaterial(id, ticked)) {
-        m_context.notify(QStringLiteral("每次最多选择 3 张图片素材。"));
+        m_context.notify(tr("每次最多选择 3 张图片素材。"));
     }
 }
 

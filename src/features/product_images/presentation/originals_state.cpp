@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/errors/app_error.h"
+#include "core/i18n/language.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/image_files.h"
 #include "features/auth/application/auth_controller.h"
@@ -19,6 +20,11 @@ namespace kestrova {
 OriginalsState::OriginalsState(WorkbenchContext& context, WorkbenchServices services, QObject* parent)
     : QObject(parent), m_context(context), m_services(std::move(services)) {
     connect(context.events(), &WorkbenchEvents::imageProjectChanged, this, &OriginalsState::refreshTiles);
+    // The tiles' labels and the upload button follow the language spoken.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        refreshTiles();
+        Q_EMIT originalsChanged();
+    });
 }
 
 int OriginalsState::originalCount() const {
@@ -27,7 +33,7 @@ int OriginalsState::originalCount() const {
 }
 
 QString OriginalsState::uploadButtonText() const {
-    return QStringLiteral("上传商品图（%1/%2）").arg(originalCount()).arg(image_limits::kMaxOriginals);
+    return tr("上传商品图（%1/%2）").arg(originalCount()).arg(image_limits::kMaxOriginals);
 }
 
 void OriginalsState::refreshTiles() {
@@ -67,7 +73,7 @@ WorkbenchContext::BusySetter OriginalsState::assetBusy(const QString& assetId) {
 
 std::optional<QString> OriginalsState::productForUpload() const {
     const auto& productId = m_context.selectedProductId();
-    if (!productId) m_context.notify(QStringLiteral("请先创建并选择一个商品。"));
+    if (!productId) m_context.notify(tr("请先创建并选择一个商品。"));
     return productId;
 }
 
@@ -85,7 +91,7 @@ void OriginalsState::uploadDroppedFiles(const QList<QUrl>& urls) {
     QStringList files;
     for (const auto& url : urls) {
         if (!url.isLocalFile()) {
-            m_context.notify(QStringLiteral("只能拖入本机的图片文件（PNG、JPEG 或 WebP）。"));
+            m_context.notify(tr("只能拖入本机的图片文件（PNG、JPEG 或 WebP）。"));
             return;
         }
         files << url.toLocalFile();
@@ -101,15 +107,16 @@ QCoro::Task<> OriginalsState::uploadOriginalFiles(QString productId, std::option
     if (!self) co_return;
     const int remaining = image_limits::kMaxOriginals - originalCount();
     if (remaining <= 0) {
-        m_context.notify(QStringLiteral("最多上传 4 张商品原图，请先删除不需要的图片。"));
+        m_context.notify(tr("最多上传 4 张商品原图，请先删除不需要的图片。"));
         co_return;
     }
     QStringList chosen;
     if (dropped) {
         chosen = *dropped;
     } else {
-        chosen = co_await m_services.fileDialogs->openImages(
-            QStringLiteral("选择商品原图（最多 %1 张）").arg(remaining), true);
+        // The title is made before the co_await, not as a temporary inside it (see below).
+        const QString title = tr("选择商品原图（最多 %n 张）", nullptr, remaining);
+        chosen = co_await m_services.fileDialogs->openImages(title, true);
         if (!self) co_return;
     }
     QStringList files;
@@ -117,15 +124,15 @@ QCoro::Task<> OriginalsState::uploadOriginalFiles(QString productId, std::option
         if (!file.trimmed().isEmpty()) files << file;
     }
     if (chosen.isEmpty()) {
-        m_context.notify(QStringLiteral("未选择图片。"));
+        m_context.notify(tr("未选择图片。"));
         co_return;
     }
     if (files.isEmpty()) {
-        m_context.notify(QStringLiteral("未读取到图片路径，请重试。"));
+        m_context.notify(tr("未读取到图片路径，请重试。"));
         co_return;
     }
     if (files.size() > remaining) {
-        m_context.notify(QStringLiteral("当前还可上传 %1 张，请重新选择。").arg(remaining));
+        m_context.notify(tr("当前还可上传 %n 张，请重新选择。", nullptr, remaining));
         co_return;
     }
     // Every file is checked before the first goes out, so a wrong pick uploads nothing.
@@ -138,7 +145,7 @@ QCoro::Task<> OriginalsState::uploadOriginalFiles(QString productId, std::option
         // The batch belongs to the product it started on.
         if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(project));
     }
-    m_context.notify(QStringLiteral("已上传 %1 张商品原图。").arg(files.size()));
+    m_context.notify(tr("已上传 %n 张商品原图。", nullptr, int(files.size())));
 }
 
 void OriginalsState::selectFrontReference(const QString& assetId) {
@@ -158,7 +165,7 @@ QCoro::Task<> OriginalsState::makeFrontReference(QString productId, QString asse
     StudioImageProject updated = co_await m_services.repository->selectFrontReference(productId, assetId);
     if (!self) co_return;
     if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(updated));
-    m_context.notify(QStringLiteral("已设为商品主参考图。"));
+    m_context.notify(tr("已设为商品主参考图。"));
 }
 
 void OriginalsState::deleteOriginal(const QString& assetId) {
@@ -172,15 +179,14 @@ QCoro::Task<> OriginalsState::removeOriginal(QString productId, QString assetId)
     StudioImageProject updated = co_await m_services.repository->deleteOriginal(productId, assetId);
     if (!self) co_return;
     if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(updated));
-    m_context.notify(QStringLiteral("商品原图已删除。"));
+    m_context.notify(tr("商品原图已删除。"));
 }
 
 // ---- generated pictures and the cutout ----
 
 void OriginalsState::requestDeleteGenerated(const QString& assetId, const QString& fileName) {
     if (assetId.isEmpty() || m_busyAssetIds.contains(assetId)) return;
-    Q_EMIT confirmDeleteRequested(assetId, QStringLiteral("删除已生成商品图"),
-                                  QStringLiteral("确认删除 %1 吗？").arg(displayAssetTitle(fileName)));
+    Q_EMIT confirmDeleteRequested(assetId, tr("删除已生成商品图"), tr("确认删除 %1 吗？").arg(displayAssetTitle(fileName)));
 }
 
 void OriginalsState::deleteGeneratedAsset(const QString& assetId) {
@@ -194,7 +200,7 @@ QCoro::Task<> OriginalsState::removeGenerated(QString assetId) {
     if (!self) co_return;
     co_await m_context.refreshCurrentProject(false);
     if (!self) co_return;
-    m_context.notify(QStringLiteral("已删除生成图片。"));
+    m_context.notify(tr("已删除生成图片。"));
 }
 
 void OriginalsState::removeBackground() {
@@ -210,7 +216,7 @@ QCoro::Task<> OriginalsState::cutOutBackground(QString productId) {
     co_await m_services.account->refreshQuotaState();
     if (!self) co_return;
     if (m_context.selectedProductId() == productId) m_context.storeImageProject(std::move(updated));
-    m_context.notify(QStringLiteral("去底完成。"));
+    m_context.notify(tr("去底完成。"));
 }
 
 // ---- image materials and logos ----
@@ -234,8 +240,10 @@ void OriginalsState::uploadMaterial(const QString& assetType) {
 QCoro::Task<> OriginalsState::chooseAndUploadMaterial(QString productId, QString assetType) {
     QPointer self = this;
     const bool logo = assetType == asset_types::brandLogo();
-    const QStringList chosen = co_await m_services.fileDialogs->openImages(
-        logo ? QStringLiteral("选择商品 Logo") : QStringLiteral("选择创作图片素材"), false);
+    // Made before the co_await: GCC destroys a conditional's temporary inside a co_await expression
+    // twice, which corrupts the heap once the texts are no longer static.
+    const QString title = logo ? tr("选择商品 Logo") : tr("选择创作图片素材");
+    const QStringList chosen = co_await m_services.fileDialogs->openImages(title, false);
     if (!self || chosen.isEmpty() || chosen.first().trimmed().isEmpty()) co_return;
     const QString file = chosen.first();
     if (const auto problem = imageFileProblem(file)) throw AppError(*problem);
@@ -250,9 +258,9 @@ QCoro::Task<> OriginalsState::chooseAndUploadMaterial(QString productId, QString
     m_context.setMaterials(listed);
     if (logo) {
         m_context.choices()->chooseBrandLogo(added.id);
-        m_context.notify(QStringLiteral("商品 Logo 已加入当前商品素材库。"));
+        m_context.notify(tr("商品 Logo 已加入当前商品素材库。"));
     } else {
-        m_context.notify(QStringLiteral("图片素材已加入当前商品素材库。"));
+        m_context.notify(tr("图片素材已加入当前商品素材库。"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "features/product_images/presentation/product_images_page_state.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "core/async/poller.h"
@@ -87,14 +88,14 @@ ProductImagesPageState::ProductImagesPageState(Dependencies deps, QObject* paren
 
 ProductImagesPageState::~ProductImagesPageState() { persistCurrentSettings(); }
 
-QString ProductImagesPageState::selectedTemplateName() const {
+std::optional<QString> ProductImagesPageState::selectedTemplateName() const {
     const auto& id = m_choices->sceneTemplateId();
     if (!m_choices->whiteBackgroundMode() && id && !id->isEmpty()) {
         for (const auto& scene : m_sceneTemplates) {
             if (scene.id == *id) return scene.name;
         }
     }
-    return QStringLiteral("默认场景");
+    return std::nullopt;
 }
 
 QString ProductImagesPageState::assetUrl(const QString& address) const {
@@ -282,8 +283,11 @@ void announceWorkEnded(const WorkbenchServices& services, const QString& title, 
     RouteLocation at{QString(routes::productImages), {}};
     at.query.addQueryItem(routes::productId, productId);
     const QString name = productName.trimmed();
-    services.notices->workEnded(title, name.isEmpty() ? body : QStringLiteral("“%1”：%2").arg(name, body),
-                                at.toString());
+    services.notices->workEnded(
+        title,
+        name.isEmpty() ? body
+                       : QCoreApplication::translate("kestrova::ProductImagesPageState", "“%1”：%2").arg(name, body),
+        at.toString());
 }
 
 }  // namespace kestrova

@@ -84,7 +84,7 @@ public:
     [[nodiscard]] const QList<StudioAsset>& creativeMaterials() const override { return m_creativeMaterials; }
     [[nodiscard]] const QList<StudioAsset>& brandLogos() const override { return m_brandLogos; }
     [[nodiscard]] const std::optional<StudioImageProject>& imageProject() const override { return m_imageProject; }
-    [[nodiscard]] QString selectedTemplateName() const override;
+    [[nodiscard]] std::optional<QString> selectedTemplateName() const override;
 
     void notify(const QString& text) override { PageState::notify(text); }
     void notifyWithFolder(const QString& text, const QString& folder) override {

@@ -32,7 +32,7 @@ void registerProductImagesPages() {
         [](ProviderContainer& c, const RouteLocation& location) -> PageState* {
             return new ProductImagesPageState(workbenchDependencies(c, location));
         },
-        SidebarEntry{QStringLiteral("算法生成商品图"), QStringLiteral("mosaic"), 30});
+        SidebarEntry{QString::fromUtf8(QT_TRANSLATE_NOOP("Sidebar", "算法生成商品图")), QStringLiteral("mosaic"), 30});
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/i18n/language.h"
 #include "features/product_images/domain/generation_rules.h"
 
 namespace kestrova {
@@ -11,18 +12,25 @@ namespace kestrova {
 WorkbenchChoices::WorkbenchChoices(QObject* parent) : QObject(parent) {
     refreshPlatformChips();
     refreshAspectRatioChips();
+    // The chips' labels and the notes follow the language spoken; the values stay.
+    connect(&Language::instance(), &Language::changed, this, [this] {
+        refreshPlatformChips();
+        refreshAspectRatioChips();
+        Q_EMIT platformChanged();
+        Q_EMIT creativePackageChanged();
+    });
 }
 
 QString WorkbenchChoices::platformDescription() const {
     const PlatformOption* option = findPlatformOption(m_s.platform);
-    return option ? option->description : QString();
+    return option ? optionText(option->description) : QString();
 }
 
 bool WorkbenchChoices::aspectRatioLocked() const { return m_s.creativePackage == creative_package::kTopCarousel; }
 
 QString WorkbenchChoices::aspectRatioNote() const {
     return aspectRatioLocked()
-               ? QStringLiteral("顶部轮播图固定使用 1:1 方图：商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张。")
+               ? tr("顶部轮播图固定使用 1:1 方图：商品/包装展示、高冲击核心视觉、丰富情境视觉各 1 张。")
                : QString();
 }
 
@@ -263,7 +271,7 @@ void WorkbenchChoices::refreshPlatformChips() {
     QVariantList rows;
     for (const auto& option : platformOptions()) {
         rows.append(QVariantMap{{QStringLiteral("value"), option.value},
-                                {QStringLiteral("label"), option.label},
+                                {QStringLiteral("label"), optionText(option.label)},
                                 {QStringLiteral("selected"), option.value == m_s.platform}});
     }
     m_platformChips.setItems(rows);
@@ -273,7 +281,7 @@ void WorkbenchChoices::refreshAspectRatioChips() {
     QVariantList rows;
     for (const auto& option : aspectRatioOptions()) {
         rows.append(QVariantMap{{QStringLiteral("value"), option.value},
-                                {QStringLiteral("label"), option.value + QLatin1Char(' ') + option.label},
+                                {QStringLiteral("label"), option.value + QLatin1Char(' ') + optionText(option.label)},
                                 {QStringLiteral("selected"), option.value == m_s.aspectRatio}});
     }
     m_aspectRatioChips.setItems(rows);

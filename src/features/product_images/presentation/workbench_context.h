@@ -66,8 +66,8 @@ public:
     [[nodiscard]] virtual const StudioProject* selectedProduct() const = 0;
     [[nodiscard]] virtual const std::optional<StudioImageProject>& imageProject() const = 0;
     [[nodiscard]] virtual const QList<StudioSceneTemplate>& sceneTemplates() const = 0;
-    // The chosen scene's name, "默认场景" without one or in white-background mode.
-    [[nodiscard]] virtual QString selectedTemplateName() const = 0;
+    // The chosen scene's name as the service gave it; none without one or in white-background mode.
+    [[nodiscard]] virtual std::optional<QString> selectedTemplateName() const = 0;
     [[nodiscard]] virtual const QList<StudioAsset>& creativeMaterials() const = 0;
     [[nodiscard]] virtual const QList<StudioAsset>& brandLogos() const = 0;
     // An upload, background removal or template switch holds the whole page.
