@@ -2552,51 +2552,6 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
-    <name>kestrova::Files</name>
-    <message>
-        <source>未命名</source>
-        <translation>Untitled</translation>
-    </message>
-    <message>
-        <source>Kestrova商品图</source>
-        <translation>Kestrova product image</translation>
-    </message>
-</context>
-<context>
-    <name>kestrova::FreedesktopNotifier</name>
-    <message>
-        <source>打开</source>
-        <translation>Open</translation>
-    </message>
-</context>
-<context>
-    <name>kestrova::JobStatus</name>
-    <message>
-        <source>排队中</source>
-        <translation>Queued</translation>
-    </message>
-    <message>
-        <source>进行中</source>
-        <translation>Running</translation>
-    </message>
-    <message>
-        <source>完成</source>
-        <translation>Done</translation>
-    </message>
-    <message>
-        <source>部分完成</source>
-        <translation>Partly done</translation>
-    </message>
-    <message>
-        <source>失败</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>已取消</source>
-        <translation>Cancelled</translation>
-    </message>
-</context>
-<context>
     <name>kestrova::ExportPreset</name>
     <message>
         <source>宽 %1</source>
@@ -2731,18 +2686,21 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
-    <name>kestrova::ImageExport</name>
+    <name>kestrova::Files</name>
     <message>
-        <source>图片尺寸过大，无法按导出规格处理。</source>
-        <translation>The image is too large to export with this preset.</translation>
+        <source>未命名</source>
+        <translation>Untitled</translation>
     </message>
     <message>
-        <source>无法在 %1 内保存为 %2 × %3，请选择其他导出规格。</source>
-        <translation>Cannot save as %2 × %3 within %1. Choose another export preset.</translation>
+        <source>Kestrova商品图</source>
+        <translation>Kestrova product image</translation>
     </message>
+</context>
+<context>
+    <name>kestrova::FreedesktopNotifier</name>
     <message>
-        <source>图片无法读取，未能按导出规格保存。</source>
-        <translation>The image could not be read, so it was not saved with the preset.</translation>
+        <source>打开</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -2900,6 +2858,48 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::ImageExport</name>
+    <message>
+        <source>图片尺寸过大，无法按导出规格处理。</source>
+        <translation>The image is too large to export with this preset.</translation>
+    </message>
+    <message>
+        <source>无法在 %1 内保存为 %2 × %3，请选择其他导出规格。</source>
+        <translation>Cannot save as %2 × %3 within %1. Choose another export preset.</translation>
+    </message>
+    <message>
+        <source>图片无法读取，未能按导出规格保存。</source>
+        <translation>The image could not be read, so it was not saved with the preset.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::JobStatus</name>
+    <message>
+        <source>排队中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>部分完成</source>
+        <translation>Partly done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::JobsPageState</name>
     <message>
         <source>开始时间：%1</source>
@@ -2958,13 +2958,6 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
-    <name>kestrova::LocalDatabase</name>
-    <message>
-        <source>本地保存记录文件无法读取，已另存为“%1”，并新建了记录文件。</source>
-        <translation>The local record of saved files couldn&apos;t be read. It was kept as “%1” and a new one was started.</translation>
-    </message>
-</context>
-<context>
     <name>kestrova::LibraryState</name>
     <message numerus="yes">
         <source>每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 %n 项商品资料。</source>
@@ -3003,6 +2996,13 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>每次最多选择 3 张图片素材。</source>
         <translation>You can tick up to 3 image materials at a time.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::LocalDatabase</name>
+    <message>
+        <source>本地保存记录文件无法读取，已另存为“%1”，并新建了记录文件。</source>
+        <translation>The local record of saved files couldn&apos;t be read. It was kept as “%1” and a new one was started.</translation>
     </message>
 </context>
 <context>
@@ -4119,6 +4119,13 @@ Valid for %2 days after purchase</translation>
     </message>
 </context>
 <context>
+    <name>kestrova::QtFileDialogs</name>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.webp)</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::SavedFilesPageState</name>
     <message>
         <source>文件已移动或删除。</source>
@@ -4226,13 +4233,6 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>本地记录读取失败，请重试。</source>
         <translation>The local records could not be read. Please try again.</translation>
-    </message>
-</context>
-<context>
-    <name>kestrova::QtFileDialogs</name>
-    <message>
-        <source>图片 (*.png *.jpg *.jpeg *.webp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp)</translation>
     </message>
 </context>
 <context>
