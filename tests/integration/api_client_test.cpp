@@ -196,13 +196,12 @@ TEST_F(ApiClientTest, NonJsonErrorBodyIsARequestError) {
     EXPECT_EQ(e.message(), QStringLiteral("请求失败（HTTP 500）。"));
 }
 
-// Qt's own words for an exchange that failed without an answer are library text (the address in
-// them): the user reads the program's.
-TEST_F(ApiClientTest, LibraryWordsOfAFailedExchangeNeverReachTheUser) {
+// A failure that is neither an answer nor a lost connection says what the network library said.
+TEST_F(ApiClientTest, AnExchangeFailureWithoutAnswerCarriesTheLibrarysText) {
     config->apiBaseUrl = QStringLiteral("ftp://127.0.0.1:%1/api").arg(service->port());
     const ApiException e = failureOf(client->getJson(QStringLiteral("health")));
     EXPECT_EQ(e.code(), QStringLiteral("REQUEST_ERROR"));
-    EXPECT_EQ(e.message(), QStringLiteral("请求失败，请稍后重试。"));
+    EXPECT_TRUE(e.message().contains(QStringLiteral("ftp"))) << e.message().toStdString();
 }
 
 // A tiny server on another port that remembers the Authorization header it saw.

@@ -329,13 +329,16 @@ ApiException ApiClient::describeFailure(const HttpResult& result) {
                             QStringLiteral("NETWORK_ERROR"));
     }
     const QString code = QStringLiteral("REQUEST_ERROR");
-    // The upload's own text is marked where it is made; Qt's words for any other failure are
-    // library text (its address included) and never shown.
+    // The upload's own text is marked where it is made.
     if (result.fileUnreadable) return ApiException(errorMessage(result.errorText.toUtf8().constData()), code);
     if (result.cancelled) return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求已取消。")), code);
     if (result.status != 0) {
         return ApiException(errorMessage(QT_TRANSLATE_NOOP("kestrova::Errors", "请求失败（HTTP %1）。")).arg(result.status),
                             code);
+    }
+    // Any other failure of the exchange: the network library's own words, scrubbed.
+    if (const QString text = PublicTextSanitizer::sanitize(result.errorText.trimmed()); !text.isEmpty()) {
+        return ApiException(text, code);
     }
     return ApiException(requestFailed(), code);
 }

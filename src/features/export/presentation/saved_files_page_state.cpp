@@ -602,7 +602,9 @@ QCoro::Task<> SavedFilesPageState::exportAgain(SavedFileRecord record) {
     m_exportProblem.clear();
     publish();
     const ExportPreset preset = m_exportChoice->chosen();
-    const auto chosen = co_await m_fileDialogs->chooseFolder(tr("选择保存位置"));
+    // Named before the co_await: GCC 12 may destroy a temporary in that expression twice.
+    const QString title = tr("选择保存位置");
+    const auto chosen = co_await m_fileDialogs->chooseFolder(title);
     if (!self || !chosen || chosen->trimmed().isEmpty()) co_return;
     if (!QFileInfo(*chosen).isDir()) throw AppError(tr("所选保存文件夹不存在。"));
     const QString folder = QDir::cleanPath(*chosen);

@@ -76,7 +76,9 @@ void MaterialsPageState::upload() {
 QCoro::Task<> MaterialsPageState::uploadFile() {
     QPointer self = this;
     if (m_uploading) co_return;
-    const QStringList chosen = co_await m_fileDialogs->openImages(tr("选择素材图片"), false);
+    // Named before the co_await: GCC 12 may destroy a temporary in that expression twice.
+    const QString title = tr("选择素材图片");
+    const QStringList chosen = co_await m_fileDialogs->openImages(title, false);
     if (!self) co_return;
     if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) {
         notify(tr("未选择图片。"));

@@ -520,7 +520,9 @@ QCoro::Task<> PosterEditorPageState::savePosterToDisk() {
                                        ? QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                                      QStringLiteral("webp")}
                                        : QStringList{extension};
-    const auto chosen = co_await m_fileDialogs->saveFile(tr("保存算法生成海报"), suggested, extensions);
+    // Named before the co_await: GCC 12 may destroy a temporary in that expression twice.
+    const QString title = tr("保存算法生成海报");
+    const auto chosen = co_await m_fileDialogs->saveFile(title, suggested, extensions);
     if (!self || !chosen || chosen->isEmpty()) co_return;
     const BusyHold saving(this, [this](bool on) { setFlag(m_generatingAi, on); });
     const QByteArray bytes = co_await m_repository->downloadMaterial(poster.id);
