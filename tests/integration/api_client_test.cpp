@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include "core/network/exchange_thread.h"
@@ -344,14 +346,28 @@ TEST_F(PollOffThread, DisposeEndsAPollInFlight) {
     EXPECT_EQ(exchangesInFlight(), 0);
 }
 
-// The thread on its own: an exchange answered, then one ended by destroying the thread's owner.
+// Threads of this process whose name starts with `prefix` (the system keeps 15 characters).
+int threadsNamed(const QString& prefix) {
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).startsWith(prefix)) ++count;
+    }
+    return count;
+}
+
+// The thread on its own: an exchange answered, then one ended by destroying the thread's owner,
+// which leaves no thread behind.
 TEST_F(PollOffThread, TheThreadAnswersAndEndsWhatRunsWhenDestroyed) {
+    const QString name = QStringLiteral("Kestrova exchan");
+    const int before = threadsNamed(name);
     auto exchanges = std::make_unique<ExchangeThread>();
     const QNetworkRequest health(QUrl(QString::fromStdString(service->origin()) + QStringLiteral("/api/health")));
     const HttpResult answered = await(exchanges->perform(health, "GET", {}, Timeouts{}));
     EXPECT_EQ(answered.status, 200);
     EXPECT_TRUE(answered.body.contains("status"));
     EXPECT_TRUE(exchanges->isStarted());
+    EXPECT_EQ(threadsNamed(name), before + 1);
 
     addFault("api/health", "delay:1500");
     auto pending = exchanges->perform(health, "GET", {}, Timeouts{});
@@ -362,6 +378,7 @@ TEST_F(PollOffThread, TheThreadAnswersAndEndsWhatRunsWhenDestroyed) {
     EXPECT_TRUE(ended.cancelled);
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(exchangesInFlight(), 0);
+    EXPECT_EQ(threadsNamed(name), before);
 }
 
 }  // namespace
