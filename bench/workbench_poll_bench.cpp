@@ -4,8 +4,11 @@
 // views were told about (inserted, removed, changed, reset), the GUI thread's CPU time, and the
 // tick's goal with "met" or "MISSED": while the job runs at most 2 ms of GUI CPU (the scene graph
 // drawing on its own thread, as on a desktop); after the first tick that shows the finished job,
-// no picture bytes. Last, every picture counted by how often any of its addresses (full or
-// thumbnail) was fetched: once each is the goal.
+// no picture bytes, and with validators every poll answered 304. Last, every picture counted by how
+// often any of its addresses (full or thumbnail) was fetched: once each is the goal.
+//
+// The bench waits for each poll in one event loop that the stand-in's answer ends, so the GUI
+// thread's CPU is the program's own, not a wait that wakes every few milliseconds.
 //
 //   workbench_poll_bench [ticks-after-the-job=10] [poll-ms=250]
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -23,6 +27,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/qml_modules.h"
 #include "app/bootstrap.h"
@@ -77,17 +82,20 @@ int main(int argc, char** argv) {
     const int pollMs = argc > 2 ? std::max(50, std::atoi(argv[2])) : 250;
 
     auto traffic = std::make_shared<Traffic>();
+    // Ended from the stand-in's threads when a poll was answered; outlives the service.
+    QEventLoop answered;
     local::Options options;
     options.smsCode = "135790";
     options.jobDuration = std::chrono::milliseconds(pollMs * 16);
-    options.onAnswered = [traffic](const std::string& method, const std::string& path, int status,
-                                   std::size_t bytes) {
+    options.onAnswered = [traffic, &answered](const std::string& method, const std::string& path, int status,
+                                              std::size_t bytes) {
         traffic->requests++;
         if (path.rfind("/files/", 0) == 0) traffic->pictureBytes += static_cast<long long>(bytes);
         std::lock_guard guard(traffic->lock);
         if (method == "GET" && path == traffic->pollPath) {
-            traffic->polls++;
             if (status == 304) traffic->notModified++;
+            traffic->polls++;
+            QMetaObject::invokeMethod(&answered, &QEventLoop::quit, Qt::QueuedConnection);
         }
         if (path.rfind("/files/", 0) == 0) {
             std::string picture = path.substr(7);
@@ -165,10 +173,14 @@ int main(int argc, char** argv) {
     std::printf("poll every %d ms; a job of 20 pictures, then %d ticks with nothing changing\n", pollMs, quietTicks);
     std::printf("%5s  %-22s %9s %13s %12s %11s   %-16s %s\n", "tick", "job", "requests", "image bytes", "rows told",
                 "GUI CPU ms", "goal", "");
+    int notModifiedSeen = 0;
     int quietSeen = 0;
     int tick = 0;
     double worstQuietCpu = 0;
     double worstRunningCpu = 0;
+    std::vector<double> runningCpu;
+    int quietPolls = 0;
+    int quietNotModified = 0;
     long long quietBytes = 0;
     int quietRows = 0;
     traffic->requests = 0;
@@ -182,7 +194,8 @@ int main(int argc, char** argv) {
     double cpu = threadCpuMs();
     while (quietSeen < quietTicks && tick < 400) {
         const int pollsBefore = traffic->polls.load();
-        while (traffic->polls.load() == pollsBefore) spin(5);
+        // A quit posted by an earlier answer may end the loop early: then it is entered again.
+        while (traffic->polls.load() == pollsBefore) answered.exec();
         // Let the answer be applied and the frame drawn before reading the counters.
         spin(pollMs / 2);
         watchAll();
@@ -202,10 +215,24 @@ int main(int argc, char** argv) {
             goal = "GUI CPU <= 2 ms";
             met = verdict(used <= kGoalCpuMs);
             worstRunningCpu = std::max(worstRunningCpu, used);
+            runningCpu.push_back(used);
         } else if (finished && quietSeen > 0) {
             goal = "0 picture bytes";
             met = verdict(bytes == 0);
+        } else {
+            // The tick that first shows the finished job fetches its pictures: no goal of its own.
+            goal = "(job ends)";
         }
+        int notModifiedNow = 0;
+        {
+            std::lock_guard guard(traffic->lock);
+            notModifiedNow = traffic->notModified;
+        }
+        if (finished && quietSeen > 0) {
+            quietPolls += traffic->polls.load() - pollsBefore;
+            quietNotModified += notModifiedNow - notModifiedSeen;
+        }
+        notModifiedSeen = notModifiedNow;
         std::printf("%5d  %-22s %9d %13lld %12d %11.2f   %-16s %s\n", tick,
                     active ? label.toUtf8().constData() : "done", requests, bytes, told, used, goal, met);
         if (finished) {
@@ -233,12 +260,22 @@ int main(int argc, char** argv) {
     }
     std::printf("polls answered 304 (not modified): %d\n\n", notModified);
     std::printf("%-44s %10s   %-8s\n", "", "value", "goal");
+    std::sort(runningCpu.begin(), runningCpu.end());
+    const double medianRunningCpu = runningCpu.empty() ? 0 : runningCpu[runningCpu.size() / 2];
     std::printf("%-44s %10.2f   %-8s %s\n", "worst GUI CPU per tick while the job runs (ms)", worstRunningCpu, "<= 2",
                 verdict(worstRunningCpu <= kGoalCpuMs));
+    std::printf("%-44s %10.2f   %-8s %s\n", "median GUI CPU per tick while the job runs (ms)", medianRunningCpu, "<= 2",
+                verdict(medianRunningCpu <= kGoalCpuMs));
+    std::printf("%-44s %10.2f   %-8s %s\n", "worst GUI CPU per tick after the job (ms)", worstQuietCpu, "<= 2",
+                verdict(worstQuietCpu <= kGoalCpuMs));
     std::printf("%-44s %10lld   %-8s %s\n", "picture bytes on later ticks", quietBytes, "0", verdict(quietBytes == 0));
     std::printf("%-44s %10d   %-8s %s\n", "pictures fetched (each counted once)", pictures, "20",
                 verdict(pictures == 20));
     std::printf("%-44s %10d   %-8s %s\n", "pictures fetched more than once", refetched, "0", verdict(refetched == 0));
+    char allQuiet[16];
+    std::snprintf(allQuiet, sizeof allQuiet, "%d", quietPolls);
+    std::printf("%-44s %10d   %-8s %s\n", "polls after the job answered 304", quietNotModified, allQuiet,
+                verdict(quietNotModified == quietPolls));
     router.reset();
     page = nullptr;
     started.app.reset();

@@ -1,5 +1,8 @@
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
+#include "core/network/exchange_thread.h"
 #include "core/network/wire_contract.h"
 #include "support/service_harness.h"
 
@@ -265,6 +268,125 @@ TEST_F(ApiClientTest, DisposeEndsRequestsInFlight) {
     client->dispose();
     const ApiException e = failureOf(std::move(pending));
     EXPECT_EQ(e.code(), QStringLiteral("REQUEST_ERROR"));
+}
+
+// Polls (getIfChanged) are exchanged on the client's own thread; everything else about them is the
+// client's: token, envelope, validators, renewal, error mapping and disposal.
+class PollOffThread : public ApiClientTest {
+protected:
+    const QString path = QString::fromLatin1(wire::kJobsPath);
+};
+
+TEST_F(PollOffThread, AnswersWithTheValidatorThenNotModified) {
+    signIn();
+    const auto first = await(client->getIfChanged(path, QByteArray()));
+    EXPECT_FALSE(first.unchanged);
+    ASSERT_TRUE(first.value);
+    EXPECT_TRUE(ApiClient::unwrapBody(*first.value).is_array());
+    ASSERT_FALSE(first.validator.isEmpty());
+    const auto second = await(client->getIfChanged(path, first.validator));
+    EXPECT_TRUE(second.unchanged);
+    EXPECT_FALSE(second.value);
+    EXPECT_EQ(exchangesInFlight(), 0);
+}
+
+TEST_F(PollOffThread, AnExpiredTokenIsRenewedOnceAndThePollAnswered) {
+    const StudioSession first = signIn();
+    expireServiceTokens();
+    LogCapture log;
+    const auto answer = await(client->getIfChanged(path, QByteArray()));
+    ASSERT_TRUE(answer.value);
+    EXPECT_EQ(renewalCalls(log), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    const auto renewed = await(storage->readServiceToken());
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(*renewed, first.token);
+    EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(PollOffThread, AFailedRenewalClearsTheSession) {
+    StudioSession bogus = signIn();
+    bogus.token = QStringLiteral("not-a-token-the-service-knows");
+    await(storage->saveSession(bogus));
+    EXPECT_TRUE(failureOf(client->getIfChanged(path, QByteArray())).code().has_value());
+    EXPECT_FALSE(await(storage->readSession()));
+    EXPECT_EQ(invalidations, 1);
+}
+
+struct PollFailureCase {
+    const char* name;
+    const char* fault;
+    QString code;
+    QString message;  // empty: any
+    int httpStatus;
+};
+inline void PrintTo(const PollFailureCase& c, std::ostream* os) { *os << c.name; }
+class PollFailures : public PollOffThread, public ::testing::WithParamInterface<PollFailureCase> {};
+
+TEST_P(PollFailures, AreTheClientsFailures) {
+    signIn();
+    addFault("api/jobs", GetParam().fault);
+    const ApiException e = failureOf(client->getIfChanged(path, QByteArray()));
+    EXPECT_EQ(e.code(), GetParam().code);
+    if (!GetParam().message.isEmpty()) EXPECT_EQ(e.message(), GetParam().message);
+    EXPECT_EQ(e.httpStatus(), GetParam().httpStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polls, PollFailures,
+    ::testing::Values(
+        PollFailureCase{"ServerError", "status:500;body:<html>oops</html>", QStringLiteral("REQUEST_ERROR"),
+                        QStringLiteral("请求失败（HTTP 500）。"), 500},
+        PollFailureCase{"ServiceMessage",
+                        R"(status:502;body:{"success":false,"error":{"code":"UPSTREAM","message":"api_key=sk-abcdefgh123 failed"}})",
+                        QStringLiteral("UPSTREAM"), QStringLiteral("credential=[REDACTED] failed"), 502},
+        PollFailureCase{"Dropped", "drop", QStringLiteral("NETWORK_ERROR"), QStringLiteral("服务连接失败，请稍后重试。"), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PollOffThread, DisposeEndsAPollInFlight) {
+    signIn();
+    addFault("api/jobs", "delay:1500");
+    auto pending = client->getIfChanged(path, QByteArray());
+    QTest::qWait(100);
+    EXPECT_EQ(exchangesInFlight(), 2) << "the hand-over and the exchange on the thread";
+    client->dispose();
+    EXPECT_TRUE(pending.isReady()) << "the poll ends with dispose(), not with the answer";
+    EXPECT_EQ(failureOf(std::move(pending)).code(), QStringLiteral("REQUEST_ERROR"));
+    EXPECT_EQ(exchangesInFlight(), 0);
+}
+
+// Threads of this process whose name starts with `prefix` (the system keeps 15 characters).
+int threadsNamed(const QString& prefix) {
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).startsWith(prefix)) ++count;
+    }
+    return count;
+}
+
+// The thread on its own: an exchange answered, then one ended by destroying the thread's owner,
+// which leaves no thread behind.
+TEST_F(PollOffThread, TheThreadAnswersAndEndsWhatRunsWhenDestroyed) {
+    const QString name = QStringLiteral("Kestrova exchan");
+    const int before = threadsNamed(name);
+    auto exchanges = std::make_unique<ExchangeThread>();
+    const QNetworkRequest health(QUrl(QString::fromStdString(service->origin()) + QStringLiteral("/api/health")));
+    const HttpResult answered = await(exchanges->perform(health, "GET", {}, Timeouts{}));
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_TRUE(answered.body.contains("status"));
+    EXPECT_TRUE(exchanges->isStarted());
+    EXPECT_EQ(threadsNamed(name), before + 1);
+
+    addFault("api/health", "delay:1500");
+    auto pending = exchanges->perform(health, "GET", {}, Timeouts{});
+    QTest::qWait(100);
+    exchanges.reset();
+    ASSERT_TRUE(pending.isReady());
+    const HttpResult ended = await(std::move(pending));
+    EXPECT_TRUE(ended.cancelled);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(exchangesInFlight(), 0);
+    EXPECT_EQ(threadsNamed(name), before);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "core/providers/service_providers.h"
 #include "features/batch/presentation/batch_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "support/change_signals.h"
 #include "support/page_harness.h"
+#include "support/poll_log.h"
 
 namespace kestrova::testkit {
 namespace {
@@ -80,6 +82,57 @@ TEST_F(BatchPageTest, OnlyTheFirstEightRunsAreShown) {
     auto& p = open();
     EXPECT_EQ(p.runCount(), 8);
 }
+
+// The run list's polls are conditional: with validators a quiet poll is a 304 that changes no row
+// and no choice; without them the plain answers change nothing either. A new run shows in both.
+class BatchConditionalPoll : public ConditionalPollOf<BatchPageTest> {
+protected:
+    BatchConditionalPoll() : ConditionalPollOf("/api/batch-generation/runs") {}
+    void startRun(const QString& productId, const QString& key) {
+        BatchRunInput in;
+        in.operation = QStringLiteral("COPY");
+        in.platform = QStringLiteral("douyin");
+        in.productIds = {productId};
+        in.idempotencyKey = key;
+        (void)await(repo->createBatchRun(in));
+    }
+};
+
+TEST_P(BatchConditionalPoll, QuietPollsKeepStateAndRowsAndANewRunShows) {
+    const QString a = productId(QStringLiteral("甲"));
+    startRun(a, QStringLiteral("batch-poll-1"));
+    auto& p = open(std::chrono::milliseconds(50));
+    ASSERT_EQ(p.runCount(), 1);
+    waitUntil([&] { return !p.runRows()->at(0).value(QStringLiteral("canCancel")).toBool(); });
+    p.toggleProduct(a, true);
+    p.setOperation(QStringLiteral("COPY"));
+    waitForReads(2);
+    const auto runRow = p.runRows()->at(0);
+    const QString summary = p.summaryText();
+    ChangeSignals changes(&p);
+    RowNotices notices;
+    notices.watch(p.runRows());
+    notices.watch(p.productRows());
+    const int before = reads->count();
+    waitForReads(4);
+    for (int status : reads->since(before)) EXPECT_EQ(status, quietStatus());
+    EXPECT_EQ(notices.rows, 0) << "no row was told about";
+    EXPECT_TRUE(changes.fired().empty());
+    EXPECT_EQ(p.runRows()->at(0), runRow);
+    EXPECT_EQ(p.selectedProductIds(), QStringList{a});
+    EXPECT_EQ(p.summaryText(), summary);
+
+    startRun(a, QStringLiteral("batch-poll-2"));
+    waitUntil([&] { return p.runCount() == 2; });
+    EXPECT_EQ(p.selectedProductIds(), QStringList{a});
+    const int after = reads->count();
+    waitUntil([&] { return !p.runRows()->at(0).value(QStringLiteral("canCancel")).toBool(); });
+    waitForReads(2);
+    EXPECT_EQ(reads->since(after).back(), quietStatus());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, BatchConditionalPoll, ::testing::Bool(), validatorsName);
 
 struct StatusCase {
     const char* name;

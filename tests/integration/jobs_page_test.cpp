@@ -4,7 +4,9 @@
 #include "core/providers/service_providers.h"
 #include "features/jobs/presentation/jobs_page_state.h"
 #include "data/repository/studio_repository.h"
+#include "support/change_signals.h"
 #include "support/page_harness.h"
+#include "support/poll_log.h"
 
 namespace kestrova::testkit {
 namespace {
@@ -66,6 +68,55 @@ TEST_F(JobsPageTest, AVisibleLoadFailureIsAlsoSaid) {
     await(p.load(false));
     EXPECT_TRUE(p.errorText().isEmpty());
 }
+
+// The list's polls are conditional: with validators a quiet poll is a 304 that changes nothing;
+// without them the plain answers change nothing either. A new job shows in both.
+class JobsConditionalPoll : public ConditionalPollOf<JobsPageTest> {
+protected:
+    JobsConditionalPoll() : ConditionalPollOf("/api/jobs") {}
+    void finishCopyJob(const QString& key) {
+        CopyGenerationInput copy;
+        copy.productId = product(QStringLiteral("冷萃咖啡")).id;
+        copy.platform = QStringLiteral("douyin");
+        copy.idempotencyKey = key;
+        (void)await(repo->generateCopy(copy));
+    }
+};
+
+TEST_P(JobsConditionalPoll, QuietPollsKeepStateAndRowsAndANewJobShows) {
+    finishCopyJob(QStringLiteral("copy-poll-1"));
+    auto& p = open(std::chrono::milliseconds(50));
+    ASSERT_EQ(p.jobCount(), 1);
+    waitForReads(2);
+    const auto shown = p.jobs();
+    ChangeSignals changes(&p);
+    RowNotices notices;
+    notices.watch(p.jobList());
+    const int before = reads->count();
+    waitForReads(4);
+    for (int status : reads->since(before)) EXPECT_EQ(status, quietStatus());
+    EXPECT_EQ(notices.rows, 0) << "no row was told about";
+    EXPECT_TRUE(changes.fired().empty());
+    EXPECT_EQ(p.jobs(), shown);
+    EXPECT_TRUE(p.errorText().isEmpty());
+
+    // A failed poll shows the error card; the next one, a 304 with validators, brings the list back.
+    addFault("api/jobs", "status:500;times:1");
+    waitUntil([&] { return !p.errorText().isEmpty(); });
+    const int failed = reads->count();
+    waitUntil([&] { return p.errorText().isEmpty(); });
+    EXPECT_EQ(reads->since(failed).front(), quietStatus());
+    EXPECT_EQ(p.jobs(), shown);
+
+    finishCopyJob(QStringLiteral("copy-poll-2"));
+    waitUntil([&] { return p.jobCount() == 2; });
+    const int after = reads->count();
+    waitForReads(2);
+    EXPECT_EQ(reads->since(after).back(), quietStatus());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, JobsConditionalPoll, ::testing::Bool(), validatorsName);
 
 struct TimeCase {
     const char* name;

@@ -6,6 +6,7 @@
 
 #include "core/config/app_config.h"
 #include "core/logging/app_logger.h"
+#include "core/network/exchange_thread.h"
 #include "core/network/session_invalidation_notifier.h"
 #include "core/network/wire_contract.h"
 #include "core/security/public_text_sanitizer.h"
@@ -72,7 +73,8 @@ ApiClient::ApiClient(std::shared_ptr<AppConfig> config, std::shared_ptr<AppPrefe
       m_notifier(std::move(invalidationNotifier)),
       m_debugLogging(m_config->environment == AppEnvironment::development),
       m_mainClient(std::make_unique<QNetworkAccessManager>()),
-      m_plainClient(std::make_unique<QNetworkAccessManager>()) {}
+      m_plainClient(std::make_unique<QNetworkAccessManager>()),
+      m_exchangeThread(std::make_unique<ExchangeThread>()) {}
 
 ApiClient::~ApiClient() { dispose(); }
 
@@ -84,6 +86,7 @@ void ApiClient::dispose() {
             if (reply->isRunning()) reply->abort();
         }
     }
+    m_exchangeThread->abortAll();
 }
 
 QString ApiClient::baseUrl() const {
@@ -161,9 +164,14 @@ QCoro::Task<HttpResult> ApiClient::send(Request& request) {
                                                                        shownPath));
     }
     auto* manager = request.client == Client::main ? m_mainClient.get() : m_plainClient.get();
-    HttpResult result =
-        co_await performExchange(manager, networkRequest, request.method, request.body, request.timeouts,
-                                 request.maxAnswerBytes);
+    HttpResult result;
+    if (request.offThread && request.client == Client::main) {
+        result = co_await m_exchangeThread->perform(networkRequest, request.method, request.body, request.timeouts,
+                                                    request.maxAnswerBytes);
+    } else {
+        result = co_await performExchange(manager, networkRequest, request.method, request.body, request.timeouts,
+                                          request.maxAnswerBytes);
+    }
     if (m_debugLogging) AppLogger::instance().debug(QStringLiteral("HTTP %1 %2").arg(result.status).arg(shownPath));
     co_return result;
 }
@@ -360,6 +368,8 @@ QCoro::Task<Conditional<QByteArray>> ApiClient::getIfChanged(QString path, QByte
     request.query = std::move(queryParameters);
     // A validator is the service's own text: one that could break the header is not sent. Without
     // one, a 304 answers nothing that was asked and fails like any other status.
+    // Polls come often: the GUI thread only prepares the request and takes in the result.
+    request.offThread = true;
     if (!validator.isEmpty() && !validator.contains('\r') && !validator.contains('\n')) {
         request.headers.insert(QByteArrayLiteral("If-None-Match"), validator);
         request.conditional = true;

@@ -20,6 +20,7 @@ namespace kestrova {
 
 struct AppConfig;
 class AppPreferences;
+class ExchangeThread;
 class SecureTokenStorage;
 class SessionInvalidationNotifier;
 
@@ -49,7 +50,8 @@ public:
     QCoro::Task<Json> getJson(QString path, QUrlQuery queryParameters = {});
     // A GET for a poll: with a `validator` from an earlier answer it is sent as If-None-Match, and a
     // 304 comes back unchanged. A service that sends no validators gets a plain GET. The body comes
-    // back unread, so the caller can read it off the GUI thread (`unwrapBody`).
+    // back unread, so the caller can read it off the GUI thread (`unwrapBody`). The request is
+    // prepared, renewed and mapped here as any other, but exchanged on a thread of its own.
     QCoro::Task<Conditional<QByteArray>> getIfChanged(QString path, QByteArray validator,
                                                       QUrlQuery queryParameters = {});
     QCoro::Task<Json> postJson(QString path, Json data, RequestOptions options = {});
@@ -91,6 +93,7 @@ private:
         bool retried = false;
         bool wantsJson = true;
         bool conditional = false;  // a 304 is an answer, not a failure
+        bool offThread = false;    // exchanged on m_exchangeThread (polls)
         qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
@@ -118,6 +121,8 @@ private:
     bool m_debugLogging = false;
     std::unique_ptr<QNetworkAccessManager> m_mainClient;
     std::unique_ptr<QNetworkAccessManager> m_plainClient;
+    // Polls: the main client's requests, exchanged on a thread of their own.
+    std::unique_ptr<ExchangeThread> m_exchangeThread;
     bool m_disposed = false;
 
     class RefreshCompleter;

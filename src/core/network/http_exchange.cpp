@@ -98,21 +98,16 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form, bool& unreadable) {
 
 namespace {
 std::atomic<int> g_exchangesInFlight{0};
-
-// Counts one running exchange for as long as its coroutine lives.
-struct InFlight {
-    InFlight() { ++g_exchangesInFlight; }
-    ~InFlight() { --g_exchangesInFlight; }
-    InFlight(const InFlight&) = delete;
-    InFlight& operator=(const InFlight&) = delete;
-};
 }  // namespace
+
+CountedExchange::CountedExchange() { ++g_exchangesInFlight; }
+CountedExchange::~CountedExchange() { --g_exchangesInFlight; }
 
 int exchangesInFlight() { return g_exchangesInFlight.load(); }
 
 QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
                                         RequestBody body, Timeouts timeouts, qint64 maxAnswerBytes) {
-    const InFlight counted;
+    const CountedExchange counted;
     HttpResult result;
     QNetworkReply* reply = nullptr;
     if (auto* form = std::get_if<MultipartForm>(&body)) {

@@ -69,4 +69,13 @@ QCoro::Task<HttpResult> performExchange(QNetworkAccessManager* manager, QNetwork
 // Exchanges started and not yet ended, in this process: none may outlive the program's shutdown.
 [[nodiscard]] int exchangesInFlight();
 
+// Counts one running exchange in exchangesInFlight() for as long as it lives.
+class CountedExchange {
+public:
+    CountedExchange();
+    ~CountedExchange();
+    CountedExchange(const CountedExchange&) = delete;
+    CountedExchange& operator=(const CountedExchange&) = delete;
+};
+
 }  // namespace kestrova

@@ -127,6 +127,22 @@ const QString kImageProjects = QStringLiteral("product-images/products/");
 const QString kPosterDrafts = QStringLiteral("poster-editor/drafts");
 const QString kBatchRuns = QStringLiteral("batch-generation/runs");
 
+// A GET for a poll (ApiClient::getIfChanged), the answer read on the pool: a running job changes it
+// on every tick, and the GUI thread only compares and shows. The client lives until the read ends.
+template <class Value>
+QCoro::Task<Conditional<Value>> readIfChanged(std::shared_ptr<ApiClient> client, QString path, QByteArray validator,
+                                              Value (*read)(const Json&)) {
+    Conditional<QByteArray> answer = co_await client->getIfChanged(std::move(path), std::move(validator));
+    Conditional<Value> polled;
+    polled.unchanged = answer.unchanged;
+    polled.validator = std::move(answer.validator);
+    if (answer.value) {
+        auto work = [body = std::move(*answer.value), read] { return read(ApiClient::unwrapBody(body)); };
+        polled.value = co_await offThread(std::move(work));
+    }
+    co_return polled;
+}
+
 }  // namespace
 
 StudioTimeLimits StudioTimeLimits::standard() {
@@ -252,6 +268,11 @@ QCoro::Task<QList<StudioUnifiedJob>> StudioRepository::listJobs() {
     co_return recordsFromArray<StudioUnifiedJob>(data);
 }
 
+QCoro::Task<Conditional<QList<StudioUnifiedJob>>> StudioRepository::pollJobs(QByteArray validator) {
+    return readIfChanged<QList<StudioUnifiedJob>>(m_client, QStringLiteral("jobs"), std::move(validator),
+                                                  &recordsFromArray<StudioUnifiedJob>);
+}
+
 QCoro::Task<> StudioRepository::cancelJob(QString jobId) {
     co_await m_client->postJson(QStringLiteral("jobs/") + segment(jobId) + QStringLiteral("/cancel"), Json());
 }
@@ -265,18 +286,8 @@ QCoro::Task<StudioImageProject> StudioRepository::getImageProject(QString produc
 
 QCoro::Task<Conditional<StudioImageProject>> StudioRepository::pollImageProject(QString productId,
                                                                                QByteArray validator) {
-    Conditional<QByteArray> answer =
-        co_await m_client->getIfChanged(kImageProjects + segment(productId), std::move(validator));
-    Conditional<StudioImageProject> polled;
-    polled.unchanged = answer.unchanged;
-    polled.validator = answer.validator;
-    // Read on the pool: a running job changes the answer on every tick, and the GUI thread only
-    // compares and shows.
-    if (answer.value) {
-        auto read = [body = *answer.value] { return record<StudioImageProject>(ApiClient::unwrapBody(body)); };
-        polled.value = co_await offThread(std::move(read));
-    }
-    co_return polled;
+    return readIfChanged<StudioImageProject>(m_client, kImageProjects + segment(productId), std::move(validator),
+                                             &record<StudioImageProject>);
 }
 
 QCoro::Task<StudioImageProject> StudioRepository::createImageProject(ImageProjectInput input) {
@@ -405,6 +416,11 @@ QCoro::Task<StudioPosterGeneration> StudioRepository::generateAiPoster(QString p
 QCoro::Task<QList<StudioBatchRun>> StudioRepository::listBatchRuns() {
     const Json data = co_await m_client->getJson(kBatchRuns);
     co_return recordsFromArray<StudioBatchRun>(data);
+}
+
+QCoro::Task<Conditional<QList<StudioBatchRun>>> StudioRepository::pollBatchRuns(QByteArray validator) {
+    return readIfChanged<QList<StudioBatchRun>>(m_client, kBatchRuns, std::move(validator),
+                                                &recordsFromArray<StudioBatchRun>);
 }
 
 QCoro::Task<StudioBatchRun> StudioRepository::createBatchRun(BatchRunInput input) {

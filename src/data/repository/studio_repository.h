@@ -141,6 +141,8 @@ public:
 
     // The unified job list.
     QCoro::Task<QList<StudioUnifiedJob>> listJobs();
+    // listJobs for a poll: `validator` from the last answer; unchanged (nothing read) on a 304.
+    QCoro::Task<Conditional<QList<StudioUnifiedJob>>> pollJobs(QByteArray validator);
     QCoro::Task<> cancelJob(QString jobId);
 
     // Product image workspaces.
@@ -169,6 +171,8 @@ public:
 
     // Batch runs.
     QCoro::Task<QList<StudioBatchRun>> listBatchRuns();
+    // listBatchRuns for a poll, as pollJobs.
+    QCoro::Task<Conditional<QList<StudioBatchRun>>> pollBatchRuns(QByteArray validator);
     QCoro::Task<StudioBatchRun> createBatchRun(BatchRunInput input);
     QCoro::Task<StudioBatchRun> cancelBatchRun(QString runId);
 

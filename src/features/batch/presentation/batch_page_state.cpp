@@ -19,6 +19,8 @@
 namespace kestrova {
 
 namespace {
+const QString kRunsAddress = QStringLiteral("batch-generation/runs");
+
 // Labels are source texts, shown in the language spoken.
 const QList<std::pair<QString, const char*>>& batchPlatforms() {
     static const QList<std::pair<QString, const char*>> platforms{
@@ -81,9 +83,9 @@ BatchGenerationPageState::BatchGenerationPageState(std::shared_ptr<StudioReposit
     run([this] { return load(false); });
     // Silent refreshes keep the lists when they fail.
     m_poller = Poller::create(
-        this, refreshPeriod, [this] { return attempt(fetch(m_repository)); },
-        [this](Attempt<Fetched> fetched) {
-            if (fetched) apply(std::move(*fetched));
+        this, refreshPeriod, [this] { return attempt(poll(m_repository, m_polledRuns.validatorFor(kRunsAddress))); },
+        [this](Attempt<Polled> polled) {
+            if (polled) applyPoll(std::move(*polled));
         });
     m_poller->start();
 }
@@ -223,16 +225,47 @@ QCoro::Task<BatchGenerationPageState::Fetched> BatchGenerationPageState::fetch(
     co_return fetched;
 }
 
+QCoro::Task<BatchGenerationPageState::Polled> BatchGenerationPageState::poll(
+    std::shared_ptr<StudioRepository> repository, QByteArray validator) {
+    Polled polled;
+    polled.sent = validator;
+    auto projectsTask = repository->listProjects();
+    auto runsTask = repository->pollBatchRuns(std::move(validator));
+    polled.projects = co_await std::move(projectsTask);
+    polled.runs = co_await std::move(runsTask);
+    co_return polled;
+}
+
+void BatchGenerationPageState::applyPoll(Polled polled) {
+    Fetched fetched;
+    fetched.projects = std::move(polled.projects);
+    if (polled.runs.unchanged) {
+        // The runs read with the validator sent: what the page shows unless a load came in
+        // between, and then they are the service's current ones.
+        const QList<StudioBatchRun>* known = m_polledRuns.valueFor(kRunsAddress, polled.sent);
+        if (!known) return;
+        fetched.runs = *known;
+    } else {
+        fetched.runs = std::move(polled.runs.value).value_or(QList<StudioBatchRun>());
+        m_polledRuns.remember(kRunsAddress, polled.runs.validator, fetched.runs);
+    }
+    apply(std::move(fetched));
+}
+
 void BatchGenerationPageState::apply(Fetched fetched) {
+    // Lists that did not move are not built again, so their views hear nothing.
+    const bool productsMoved = fetched.projects != m_projects;
+    const bool runsMoved = fetched.runs != m_runs;
     m_projects = std::move(fetched.projects);
     m_runs = std::move(fetched.runs);
     announceEndedRuns();
     // A product deleted elsewhere leaves the selection.
+    const qsizetype selected = m_selected.size();
     m_selected.removeIf([this](const QString& id) {
         return std::none_of(m_projects.cbegin(), m_projects.cend(), [&id](const StudioProject& p) { return p.id == id; });
     });
-    refreshProducts();
-    refreshRuns();
+    if (productsMoved || m_selected.size() != selected) refreshProducts();
+    if (runsMoved) refreshRuns();
     setLoading(false);
 }
 
@@ -241,12 +274,16 @@ QCoro::Task<> BatchGenerationPageState::load(bool silent) {
     if (silent) {
         // A silent refresh keeps the lists when it fails.
         auto fetched = co_await attempt(fetch(m_repository));
-        if (self && fetched) apply(std::move(*fetched));
+        if (!self || !fetched) co_return;
+        // A poll sent before this answer is older: it must not replace it.
+        if (m_poller) m_poller->invalidate();
+        apply(std::move(*fetched));
         co_return;
     }
     const BusyHold loading(this, [this](bool on) { setLoading(on); });
     Fetched fetched = co_await fetch(m_repository);
     if (!self) co_return;
+    if (m_poller) m_poller->invalidate();
     apply(std::move(fetched));
 }
 

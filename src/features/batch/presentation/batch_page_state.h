@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/network/validated_answers.h"
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
@@ -111,6 +112,14 @@ private:
         QList<StudioBatchRun> runs;
     };
     static QCoro::Task<Fetched> fetch(std::shared_ptr<StudioRepository> repository);
+    // A poll: the runs conditional on the validator of the last list read whole.
+    struct Polled {
+        QByteArray sent;
+        QList<StudioProject> projects;
+        Conditional<QList<StudioBatchRun>> runs;
+    };
+    static QCoro::Task<Polled> poll(std::shared_ptr<StudioRepository> repository, QByteArray validator);
+    void applyPoll(Polled polled);
     void apply(Fetched fetched);
     void refreshProducts();
     void refreshRuns();
@@ -128,6 +137,7 @@ private:
     QStringList m_selected;
     QList<StudioProject> m_projects;
     QList<StudioBatchRun> m_runs;
+    ValidatedAnswers<QList<StudioBatchRun>> m_polledRuns{1};
     // Runs this page started and has not yet seen end; runs started elsewhere are not announced.
     QSet<QString> m_ownRuns;
     std::shared_ptr<WorkNotices> m_notices;

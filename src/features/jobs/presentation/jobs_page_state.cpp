@@ -10,6 +10,10 @@
 
 namespace kestrova {
 
+namespace {
+const QString kJobsAddress = QStringLiteral("jobs");
+}  // namespace
+
 QString jobTimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString jobStartText(const StudioUnifiedJob& job) {
@@ -33,14 +37,43 @@ JobsPageState::JobsPageState(std::shared_ptr<StudioRepository> repository, std::
     reload();
     // Silent refreshes: a failure shows the error card, a later success brings the list back.
     m_poller = Poller::create(
-        this, refreshPeriod, [this] { return fetch(m_repository); },
-        [this](Fetched fetched) { apply(fetched, true); });
+        this, refreshPeriod, [this] { return poll(m_repository, m_polledJobs.validatorFor(kJobsAddress)); },
+        [this](Polled polled) { applyPoll(std::move(polled)); });
     m_poller->start();
 }
 
 QCoro::Task<JobsPageState::Fetched> JobsPageState::fetch(std::shared_ptr<StudioRepository> repository) {
     // The repository lives as long as its answer is awaited, even when the page has gone.
     co_return co_await attempt(repository->listJobs());
+}
+
+QCoro::Task<JobsPageState::Polled> JobsPageState::poll(std::shared_ptr<StudioRepository> repository,
+                                                       QByteArray validator) {
+    Polled polled;
+    polled.sent = validator;
+    polled.answer = co_await attempt(repository->pollJobs(std::move(validator)));
+    co_return polled;
+}
+
+void JobsPageState::applyPoll(Polled polled) {
+    if (!polled.answer) {
+        apply(Fetched{std::nullopt, polled.answer.error}, true);
+        return;
+    }
+    Conditional<QList<StudioUnifiedJob>>& answer = *polled.answer;
+    Fetched fetched;
+    if (answer.unchanged) {
+        // The list read with the validator sent: what the page shows unless a reload came in
+        // between, and then it is the service's current one.
+        const QList<StudioUnifiedJob>* known = m_polledJobs.valueFor(kJobsAddress, polled.sent);
+        if (!known) return;
+        fetched.value = *known;
+    } else {
+        fetched.value = std::move(answer.value);
+        if (fetched.value) m_polledJobs.remember(kJobsAddress, answer.validator, *fetched.value);
+        else m_polledJobs.forget(kJobsAddress);
+    }
+    apply(fetched, true);
 }
 
 void JobsPageState::apply(const Fetched& fetched, bool silent) {
@@ -87,6 +120,8 @@ QCoro::Task<> JobsPageState::load(bool silent) {
     }
     const Fetched fetched = co_await fetch(m_repository);
     if (!self) co_return;
+    // A poll sent before this answer is older: it must not replace it.
+    if (m_poller) m_poller->invalidate();
     apply(fetched, silent);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/errors/attempt.h"
+#include "core/network/validated_answers.h"
 #include "data/domain/studio_models.h"
 #include "shared/models/keyed_list_model.h"
 #include "shared/pages/page_state.h"
@@ -61,12 +62,20 @@ private:
     // The jobs, or the message of a failed fetch for the error card.
     using Fetched = Attempt<QList<StudioUnifiedJob>>;
     static QCoro::Task<Fetched> fetch(std::shared_ptr<StudioRepository> repository);
+    // A poll: conditional on the validator of the last list read whole.
+    struct Polled {
+        QByteArray sent;
+        Attempt<Conditional<QList<StudioUnifiedJob>>> answer;
+    };
+    static QCoro::Task<Polled> poll(std::shared_ptr<StudioRepository> repository, QByteArray validator);
+    void applyPoll(Polled polled);
     void apply(const Fetched& fetched, bool silent);
     void refreshRows();
 
     std::shared_ptr<StudioRepository> m_repository;
     Poller* m_poller = nullptr;
     QList<StudioUnifiedJob> m_jobs;
+    ValidatedAnswers<QList<StudioUnifiedJob>> m_polledJobs{1};
     QSet<QString> m_cancelling;
     KeyedListModel m_jobList{{"jobId", "image", "productName", "summary", "stage", "engine", "status", "startText",
                               "endText", "running", "cancelling"},
