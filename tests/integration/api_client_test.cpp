@@ -386,7 +386,8 @@ TEST_F(PollOffThread, TheThreadAnswersAndEndsWhatRunsWhenDestroyed) {
     EXPECT_TRUE(ended.cancelled);
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(exchangesInFlight(), 0);
-    EXPECT_EQ(threadsNamed(name), before);
+    // QThread::wait() returns once the thread's work is done; the system lists it a moment longer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed(name) == before; }, 5000));
 }
 
 }  // namespace
