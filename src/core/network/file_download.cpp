@@ -25,11 +25,16 @@ namespace kestrova {
 
 namespace {
 
-// Bytes taken from the reply at a time, held back by the reply at most, and waiting for the disk at
-// most: together they bound a download's memory, however fast the network and however slow the disk.
+// Bytes taken from the reply at a time and waiting for the disk at most. The reply reads the network
+// unlimited (a read limit of Qt's own costs a quarter of the speed, whatever its size) until it holds
+// kThrottleBytes the writer could not take; then it is held to kReplyBufferBytes until it is nearly
+// empty again. Together they bound a download's memory, however fast the network and however slow
+// the disk.
 constexpr qint64 kChunkBytes = 1024 * 1024;
-constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
 constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
+constexpr qint64 kThrottleBytes = 4 * 1024 * 1024;
+constexpr qint64 kReleaseBytes = 1024 * 1024;
+constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
 constexpr qint64 kMaxRefusalBytes = 1024 * 1024;
 
 // Why the download stopped the reply itself.
@@ -161,6 +166,7 @@ public:
             m_writer.push(std::move(piece));
             moved = true;
         }
+        if (!all && !tooLarge) pace();
         // What was taken before a stop is reported too: the progress never skips a piece.
         if (moved && m_options.onProgress) m_options.onProgress(received, total);
         if (tooLarge) stop(Stop::tooLarge);
@@ -191,6 +197,18 @@ private:
         if (m_options.maxBytes > 0 && total > m_options.maxBytes) stop(Stop::tooLarge);
     }
 
+    // Holds the network back while the disk is behind, and lets it run again once it caught up.
+    void pace() {
+        const qint64 waiting = m_reply->bytesAvailable();
+        if (!m_throttled && waiting >= kThrottleBytes) {
+            m_throttled = true;
+            m_reply->setReadBufferSize(kReplyBufferBytes);
+        } else if (m_throttled && waiting < kReleaseBytes && !m_writer.full()) {
+            m_throttled = false;
+            m_reply->setReadBufferSize(0);
+        }
+    }
+
     // The body of a refusal is read and dropped; an endless one is cut off.
     void discardRefusal() {
         m_discarded += m_reply->skip(m_reply->bytesAvailable());
@@ -219,6 +237,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     const DownloadOptions& m_options;
     qint64 m_discarded = 0;
+    bool m_throttled = false;
     // Last: its thread is joined before anything it calls back into goes.
     DiskWriter m_writer;
 };
@@ -293,7 +312,6 @@ QCoro::Task<DownloadResult> streamToFile(QNetworkAccessManager* manager, QNetwor
     // Stored as sent: a transparently unpacked answer could grow far past what the server announced.
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager->get(request);
-    reply->setReadBufferSize(kReplyBufferBytes);
     ReplyWatchdog watchdog(reply,
                            Timeouts{options.connectTimeout, options.connectTimeout, options.receiveTimeout});
     FileSink sink(reply, *file.file, hash, options);
