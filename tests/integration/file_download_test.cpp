@@ -249,8 +249,8 @@ TEST_F(FileDownloadTest, AFolderThatCannotExistGetsNoFile) {
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("plain")});
 }
 
-// The GUI thread falls behind at first (a busy page): the reply is held back and let go again, and
-// no byte is lost or repeated on the way.
+// The GUI thread falls behind at first (a busy page), so the reply is held back part-way: no byte
+// is lost or repeated, and the download still ends.
 TEST_F(FileDownloadTest, AReaderThatFallsBehindStillGetsEveryByte) {
     int pauses = 0;
     qint64 last = 0;

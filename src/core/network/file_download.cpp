@@ -27,13 +27,11 @@ namespace {
 
 // Bytes taken from the reply at a time and waiting for the disk at most. The reply reads the network
 // unlimited (a read limit of Qt's own costs a quarter of the speed, whatever its size) until it holds
-// kThrottleBytes the writer could not take; then it is held to kReplyBufferBytes until it is nearly
-// empty again. Together they bound a download's memory, however fast the network and however slow
-// the disk.
+// kThrottleBytes the writer could not take; from then on it is held to kReplyBufferBytes. Together
+// they bound a download's memory, however fast the network and however slow the disk.
 constexpr qint64 kChunkBytes = 1024 * 1024;
 constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
 constexpr qint64 kThrottleBytes = 4 * 1024 * 1024;
-constexpr qint64 kReleaseBytes = 1024 * 1024;
 constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
 constexpr qint64 kMaxRefusalBytes = 1024 * 1024;
 
@@ -197,16 +195,13 @@ private:
         if (m_options.maxBytes > 0 && total > m_options.maxBytes) stop(Stop::tooLarge);
     }
 
-    // Holds the network back while the disk is behind, and lets it run again once it caught up.
+    // Holds the network back once the disk fell behind, for the rest of the download: Qt counts what
+    // a limited reply handed over, and lifting the limit and setting it again lets that count drift,
+    // so a slow disk would grow the reply a little more each time.
     void pace() {
-        const qint64 waiting = m_reply->bytesAvailable();
-        if (!m_throttled && waiting >= kThrottleBytes) {
-            m_throttled = true;
-            m_reply->setReadBufferSize(kReplyBufferBytes);
-        } else if (m_throttled && waiting < kReleaseBytes && !m_writer.full()) {
-            m_throttled = false;
-            m_reply->setReadBufferSize(0);
-        }
+        if (m_throttled || m_reply->bytesAvailable() < kThrottleBytes) return;
+        m_throttled = true;
+        m_reply->setReadBufferSize(kReplyBufferBytes);
     }
 
     // The body of a refusal is read and dropped; an endless one is cut off.
