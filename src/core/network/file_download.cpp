@@ -26,9 +26,9 @@ namespace kestrova {
 namespace {
 
 // Bytes taken from the reply at a time and waiting for the disk at most. The reply reads the network
-// unlimited (a read limit of Qt's own costs a quarter of the speed, whatever its size) until it holds
-// kThrottleBytes the writer could not take; from then on it is held to kReplyBufferBytes. Together
-// they bound a download's memory, however fast the network and however slow the disk.
+// unlimited (Qt's read limit cost a fifth of the speed over loopback at 2 MiB, a tenth at 16 MiB)
+// until it holds kThrottleBytes the writer could not take; from then on it is held to
+// kReplyBufferBytes. Together they bound a download's memory, however slow the disk.
 constexpr qint64 kChunkBytes = 1024 * 1024;
 constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
 constexpr qint64 kThrottleBytes = 4 * 1024 * 1024;
