@@ -2,6 +2,10 @@
 // only grows, and a cancel, a stall, a refused or cut answer or a failed write leaves no file.
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QPointer>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +247,46 @@ TEST_F(FileDownloadTest, AFolderThatCannotExistGetsNoFile) {
     EXPECT_EQ(result.status, DownloadStatus::writeFailed);
     EXPECT_EQ(result.message, QStringLiteral("无法创建文件，请检查保存位置。"));
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("plain")});
+}
+
+// The GUI thread falls behind at first (a busy page), so the reply is held back part-way: no byte
+// is lost or repeated, and the download still ends.
+TEST_F(FileDownloadTest, AReaderThatFallsBehindStillGetsEveryByte) {
+    int pauses = 0;
+    qint64 last = 0;
+    bool grew = true;
+    DownloadOptions options;
+    options.onProgress = [&](qint64 received, qint64) {
+        grew = grew && received > last;
+        last = received;
+        if (pauses < 40 && received < qint64(32 * kMiB)) {
+            ++pauses;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    const DownloadResult result = download("/files/large", options);
+
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.sha256, sha256Hex(largeBody()));
+    EXPECT_EQ(sha256HexOfFile(target()), sha256Hex(largeBody()));
+    EXPECT_TRUE(grew);
+    EXPECT_EQ(last, qint64(largeBody().size()));
+    EXPECT_GT(pauses, 0);
+}
+
+TEST_F(FileDownloadTest, TheManagerGoingAwayMidwayLeavesNoFile) {
+    auto* owner = new QNetworkAccessManager;
+    QPointer<QNetworkAccessManager> watched(owner);
+    DownloadOptions options;
+    options.onProgress = [watched](qint64 received, qint64) {
+        if (received >= qint64(4 * kMiB) && watched) watched->deleteLater();
+    };
+    const DownloadResult result = await(streamToFile(owner, requestFor("/files/large"), target(), options));
+
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(result.status, DownloadStatus::cancelled);
+    EXPECT_TRUE(result.filePath.isEmpty());
+    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(QLatin1Char(' ')).toStdString();
 }
 
 #ifdef Q_OS_LINUX

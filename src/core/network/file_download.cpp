@@ -26,11 +26,14 @@ namespace kestrova {
 
 namespace {
 
-// Bytes taken from the reply at a time, held back by the reply at most, and waiting for the disk at
-// most: together they bound a download's memory, however fast the network and however slow the disk.
+// Bytes taken from the reply at a time and waiting for the disk at most. The reply reads the network
+// unlimited (Qt's read limit cost a fifth of the speed over loopback at 2 MiB, a tenth at 16 MiB)
+// until it holds kThrottleBytes the writer could not take; from then on it is held to
+// kReplyBufferBytes. Together they bound a download's memory, however slow the disk.
 constexpr qint64 kChunkBytes = 1024 * 1024;
-constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
 constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
+constexpr qint64 kThrottleBytes = 4 * 1024 * 1024;
+constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
 constexpr qint64 kMaxRefusalBytes = 1024 * 1024;
 
 // Why the download stopped the reply itself.
@@ -162,6 +165,7 @@ public:
             m_writer.push(std::move(piece));
             moved = true;
         }
+        if (!all && !tooLarge) pace();
         // What was taken before a stop is reported too: the progress never skips a piece.
         if (moved && m_options.onProgress) m_options.onProgress(received, total);
         if (tooLarge) stop(Stop::tooLarge);
@@ -192,6 +196,15 @@ private:
         if (m_options.maxBytes > 0 && total > m_options.maxBytes) stop(Stop::tooLarge);
     }
 
+    // Holds the network back once the disk fell behind, for the rest of the download: Qt counts what
+    // a limited reply handed over, and lifting the limit and setting it again lets that count drift,
+    // so a slow disk would grow the reply a little more each time.
+    void pace() {
+        if (m_throttled || m_reply->bytesAvailable() < kThrottleBytes) return;
+        m_throttled = true;
+        m_reply->setReadBufferSize(kReplyBufferBytes);
+    }
+
     // The body of a refusal is read and dropped; an endless one is cut off.
     void discardRefusal() {
         m_discarded += m_reply->skip(m_reply->bytesAvailable());
@@ -220,6 +233,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     const DownloadOptions& m_options;
     qint64 m_discarded = 0;
+    bool m_throttled = false;
     // Last: its thread is joined before anything it calls back into goes.
     DiskWriter m_writer;
 };
@@ -294,7 +308,6 @@ QCoro::Task<DownloadResult> streamToFile(QNetworkAccessManager* manager, QNetwor
     // Stored as sent: a transparently unpacked answer could grow far past what the server announced.
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager->get(request);
-    reply->setReadBufferSize(kReplyBufferBytes);
     ReplyWatchdog watchdog(reply,
                            Timeouts{options.connectTimeout, options.connectTimeout, options.receiveTimeout});
     FileSink sink(reply, *file.file, hash, options);
