@@ -35,7 +35,7 @@
     </message>
     <message>
         <source>%1 点</source>
-        <translation>%1 credits</translation>
+        <translation>%L1 credits</translation>
     </message>
     <message>
         <source>Zorlet 账户</source>
@@ -47,7 +47,7 @@
     </message>
     <message>
         <source>%1 点可用</source>
-        <translation>%1 credits available</translation>
+        <translation>%L1 credits available</translation>
     </message>
     <message>
         <source>设置</source>
@@ -191,7 +191,7 @@
     </message>
     <message>
         <source>可用余额 %1</source>
-        <translation>Available balance %1</translation>
+        <translation>Available balance %L1</translation>
     </message>
     <message>
         <source>兑换服务额度</source>
@@ -378,7 +378,7 @@
     </message>
     <message>
         <source>%1 · %2 点</source>
-        <translation>%1 · %2 credits</translation>
+        <translation>%1 · %L2 credits</translation>
     </message>
 </context>
 <context>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>%1 点可用</source>
-        <translation>%1 credits available</translation>
+        <translation>%L1 credits available</translation>
     </message>
     <message>
         <source>服务额度</source>
@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>剩余 %1 点</source>
-        <translation>%1 credits left</translation>
+        <translation>%L1 credits left</translation>
     </message>
     <message>
         <source>剩余 / 总计 %1</source>
@@ -1990,7 +1990,7 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>已选 %1 个 · 预计 %2 点 · 余额 %3</source>
-        <translation>%1 selected · about %2 credits · balance %3</translation>
+        <translation>%1 selected · about %L2 credits · balance %L3</translation>
     </message>
     <message>
         <source>正在提交...</source>
@@ -2046,7 +2046,7 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     </message>
     <message>
         <source>服务额度不足：预计需要 %1 点，当前剩余 %2 点。</source>
-        <translation>Not enough credits: about %1 credits needed, %2 credits left.</translation>
+        <translation>Not enough credits: about %L1 credits needed, %L2 credits left.</translation>
     </message>
     <message>
         <source>批量任务已提交，结果会按商品逐项写入。</source>
@@ -2073,7 +2073,7 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     <name>kestrova::BillingPageState</name>
     <message>
         <source>%1 点</source>
-        <translation>%1 credits</translation>
+        <translation>%L1 credits</translation>
     </message>
     <message>
         <source>兑换中...</source>
@@ -2111,7 +2111,7 @@ The payment counts once the service confirms it.</translation>
     </message>
     <message>
         <source>%1 点服务额度</source>
-        <translation>%1 credits</translation>
+        <translation>%L1 credits</translation>
     </message>
     <message>
         <source>适用：%1
@@ -2125,11 +2125,11 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>该兑换码已兑换，当前余额 %1 点。</source>
-        <translation>This code was already redeemed. Your balance is %1 credits.</translation>
+        <translation>This code was already redeemed. Your balance is %L1 credits.</translation>
     </message>
     <message>
         <source>兑换成功，已到账 %1 点服务额度。</source>
-        <translation>Redeemed: %1 credits added.</translation>
+        <translation>Redeemed: %L1 credits added.</translation>
     </message>
     <message>
         <source>当前不可购买该服务包。</source>
@@ -2149,7 +2149,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>支付已确认，%1 点服务额度已到账。</source>
-        <translation>Payment confirmed: %1 credits added.</translation>
+        <translation>Payment confirmed: %L1 credits added.</translation>
     </message>
 </context>
 <context>
@@ -2297,8 +2297,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>已取消保存，已保存 %n 张到“%1”。</source>
         <translation>
-            <numerusform>Saving cancelled. %n image was saved to “%1”.</numerusform>
-            <numerusform>Saving cancelled. %n images were saved to “%1”.</numerusform>
+            <numerusform>Saving cancelled. %Ln image was saved to “%1”.</numerusform>
+            <numerusform>Saving cancelled. %Ln images were saved to “%1”.</numerusform>
         </translation>
     </message>
     <message>
@@ -2308,8 +2308,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>已保存 %n 张算法生成商品图到“%1”。</source>
         <translation>
-            <numerusform>Saved %n generated image to “%1”.</numerusform>
-            <numerusform>Saved %n generated images to “%1”.</numerusform>
+            <numerusform>Saved %Ln generated image to “%1”.</numerusform>
+            <numerusform>Saved %Ln generated images to “%1”.</numerusform>
         </translation>
     </message>
     <message>
@@ -2327,8 +2327,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>%1另有 %n 张下载失败，请重试。</source>
         <translation>
-            <numerusform>%1 Another %n failed to download. Please try again.</numerusform>
-            <numerusform>%1 Another %n failed to download. Please try again.</numerusform>
+            <numerusform>%1 Another %Ln failed to download. Please try again.</numerusform>
+            <numerusform>%1 Another %Ln failed to download. Please try again.</numerusform>
         </translation>
     </message>
     <message>
@@ -2712,8 +2712,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>约 %n 分钟</source>
         <translation>
-            <numerusform>about %n min</numerusform>
-            <numerusform>about %n min</numerusform>
+            <numerusform>about %Ln min</numerusform>
+            <numerusform>about %Ln min</numerusform>
         </translation>
     </message>
     <message>
@@ -2786,8 +2786,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>生成 %n 张 · %1 点 · %2</source>
         <translation>
-            <numerusform>Generate %n image · %1 credits · %2</numerusform>
-            <numerusform>Generate %n images · %1 credits · %2</numerusform>
+            <numerusform>Generate %Ln image · %L1 credits · %2</numerusform>
+            <numerusform>Generate %Ln images · %L1 credits · %2</numerusform>
         </translation>
     </message>
     <message>
@@ -2801,8 +2801,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>自研算法正在生成 %n 张商品图</source>
         <translation>
-            <numerusform>The engine is generating %n product image</numerusform>
-            <numerusform>The engine is generating %n product images</numerusform>
+            <numerusform>The engine is generating %Ln product image</numerusform>
+            <numerusform>The engine is generating %Ln product images</numerusform>
         </translation>
     </message>
     <message>
@@ -2827,7 +2827,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>服务额度不足：本次预计消耗 %1 点，当前剩余 %2 点。</source>
-        <translation>Not enough credits: this run needs about %1 credits and %2 credits are left.</translation>
+        <translation>Not enough credits: this run needs about %L1 credits and %L2 credits are left.</translation>
     </message>
     <message>
         <source>详情单图</source>
@@ -2852,8 +2852,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>已生成 %n 张候选图。</source>
         <translation>
-            <numerusform>Generated %n image.</numerusform>
-            <numerusform>Generated %n images.</numerusform>
+            <numerusform>Generated %Ln image.</numerusform>
+            <numerusform>Generated %Ln images.</numerusform>
         </translation>
     </message>
 </context>
@@ -2933,6 +2933,11 @@ Valid for %2 days after purchase</translation>
         <source>%1 条任务记录</source>
         <translation>%1 jobs</translation>
     </message>
+    <message>
+        <source>yyyy-MM-dd HH:mm:ss</source>
+        <comment>date and time format</comment>
+        <translation>d MMM yyyy, HH:mm:ss</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::LaunchPageState</name>
@@ -2962,15 +2967,15 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>每次只生成 1 张。自研算法会把商品原图、所选比例、文字素材和场景模板融合为独立商业视觉；当前已选择 %n 项商品资料。</source>
         <translation>
-            <numerusform>One image per run. The engine blends the product photos, chosen ratio, text materials and scene template into a standalone commercial visual; %n product detail is chosen.</numerusform>
-            <numerusform>One image per run. The engine blends the product photos, chosen ratio, text materials and scene template into a standalone commercial visual; %n product details are chosen.</numerusform>
+            <numerusform>One image per run. The engine blends the product photos, chosen ratio, text materials and scene template into a standalone commercial visual; %Ln product detail is chosen.</numerusform>
+            <numerusform>One image per run. The engine blends the product photos, chosen ratio, text materials and scene template into a standalone commercial visual; %Ln product details are chosen.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>共 %n 张 · %1 · %2 点 · 余额 %3</source>
         <translation>
-            <numerusform>%n image · %1 · %2 credits · %3 credits left</numerusform>
-            <numerusform>%n images · %1 · %2 credits · %3 credits left</numerusform>
+            <numerusform>%Ln image · %1 · %L2 credits · %L3 credits left</numerusform>
+            <numerusform>%Ln images · %1 · %L2 credits · %L3 credits left</numerusform>
         </translation>
     </message>
     <message>
@@ -3053,8 +3058,8 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>选择商品原图（最多 %n 张）</source>
         <translation>
-            <numerusform>Choose a product photo (up to %n)</numerusform>
-            <numerusform>Choose product photos (up to %n)</numerusform>
+            <numerusform>Choose a product photo (up to %Ln)</numerusform>
+            <numerusform>Choose product photos (up to %Ln)</numerusform>
         </translation>
     </message>
     <message>
@@ -3068,15 +3073,15 @@ Valid for %2 days after purchase</translation>
     <message numerus="yes">
         <source>当前还可上传 %n 张，请重新选择。</source>
         <translation>
-            <numerusform>You can upload %n more photo. Please choose again.</numerusform>
-            <numerusform>You can upload %n more photos. Please choose again.</numerusform>
+            <numerusform>You can upload %Ln more photo. Please choose again.</numerusform>
+            <numerusform>You can upload %Ln more photos. Please choose again.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>已上传 %n 张商品原图。</source>
         <translation>
-            <numerusform>Uploaded %n product photo.</numerusform>
-            <numerusform>Uploaded %n product photos.</numerusform>
+            <numerusform>Uploaded %Ln product photo.</numerusform>
+            <numerusform>Uploaded %Ln product photos.</numerusform>
         </translation>
     </message>
     <message>
@@ -3423,6 +3428,11 @@ Valid for %2 days after purchase</translation>
     <message>
         <source>高端品牌</source>
         <translation>Premium brand</translation>
+    </message>
+    <message>
+        <source>MM-dd HH:mm</source>
+        <comment>date and time format</comment>
+        <translation>d MMM, HH:mm</translation>
     </message>
 </context>
 <context>
@@ -4227,6 +4237,11 @@ Valid for %2 days after purchase</translation>
         <source>共 %1 条记录</source>
         <translation>Total: %1</translation>
     </message>
+    <message>
+        <source>yyyy-MM-dd HH:mm</source>
+        <comment>date and time format</comment>
+        <translation>d MMM yyyy, HH:mm</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::SavedFilesRepository</name>
@@ -4291,7 +4306,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>%1 点</source>
-        <translation>%1 credits</translation>
+        <translation>%L1 credits</translation>
     </message>
     <message>
         <source>Kestrova 自研算法引擎</source>
@@ -4370,7 +4385,7 @@ Valid for %2 days after purchase</translation>
     </message>
     <message>
         <source>%1%2 点</source>
-        <translation>%1%2 credits</translation>
+        <translation>%1%L2 credits</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,8 @@
 
 #include <httplib.h>
 
+#include <functional>
+
 #include "core/async/guarded.h"
 #include "core/errors/user_message.h"
 #include "core/i18n/language.h"
@@ -23,6 +25,8 @@
 #include "features/copy/presentation/product_copy_page_state.h"
 #include "features/dashboard/presentation/pages/dashboard_page_state.h"
 #include "features/export/data/saved_files.h"
+#include "features/export/presentation/saved_files_page_state.h"
+#include "features/jobs/presentation/jobs_page_state.h"
 #include "features/posters/presentation/poster_editor_page_state.h"
 #include "features/projects/presentation/pages/projects_page_state.h"
 #include "features/product_images/domain/generation_rules.h"
@@ -673,6 +677,45 @@ TEST(EnglishFileNames, FollowTheLanguageAndStaySafe) {
     EXPECT_EQ(downloadFileName(QString(), QStringLiteral("png")), QStringLiteral("Kestrova商品图.png"));
     EXPECT_EQ(sanitizeFileName(QStringLiteral(""), FileNameRules::posix), QStringLiteral("未命名"));
 }
+
+// Dates and amounts in the language's own form; Chinese exactly as before.
+struct LocaleFormat {
+    const char* name;
+    Language::Choice language;
+    std::function<QString()> text;
+    QString expected;
+};
+inline void PrintTo(const LocaleFormat& c, std::ostream* os) { *os << c.name; }
+class LocaleFormats : public ::testing::TestWithParam<LocaleFormat> {};
+
+const QDateTime kSomeTime(QDate(2026, 12, 9), QTime(15, 4, 5), Qt::LocalTime);
+
+TEST_P(LocaleFormats, FollowTheLanguage) {
+    Language::instance().apply(GetParam().language);
+    const auto chinese = qScopeGuard([] { Language::instance().apply(Language::Choice::chinese); });
+    EXPECT_EQ(GetParam().text(), GetParam().expected);
+}
+
+QString creditsLeft() { return QCoreApplication::translate("kestrova::BillingPageState", "%1 点").arg(12345); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LocaleFormats,
+    ::testing::Values(
+        LocaleFormat{"JobTimeEnglish", Language::Choice::english, [] { return jobTimeText(kSomeTime); },
+                     QStringLiteral("9 Dec 2026, 15:04:05")},
+        LocaleFormat{"JobTimeChinese", Language::Choice::chinese, [] { return jobTimeText(kSomeTime); },
+                     QStringLiteral("2026-12-09 15:04:05")},
+        LocaleFormat{"SavedFileTimeEnglish", Language::Choice::english, [] { return savedFileTimeText(kSomeTime); },
+                     QStringLiteral("9 Dec 2026, 15:04")},
+        LocaleFormat{"SavedFileTimeChinese", Language::Choice::chinese, [] { return savedFileTimeText(kSomeTime); },
+                     QStringLiteral("2026-12-09 15:04")},
+        LocaleFormat{"CopyTimeEnglish", Language::Choice::english, [] { return contentTimeLabel(kSomeTime); },
+                     QStringLiteral("9 Dec, 15:04")},
+        LocaleFormat{"CopyTimeChinese", Language::Choice::chinese, [] { return contentTimeLabel(kSomeTime); },
+                     QStringLiteral("12-09 15:04")},
+        LocaleFormat{"CreditsEnglish", Language::Choice::english, creditsLeft, QStringLiteral("12,345 credits")},
+        LocaleFormat{"CreditsChinese", Language::Choice::chinese, creditsLeft, QStringLiteral("12345 点")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the image workbench with its results, and switched in place ----
 

@@ -1,5 +1,6 @@
 #include "features/copy/presentation/product_copy_page_state.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -71,7 +72,8 @@ QString contentSummary(const StudioContent& content) {
 
 QString contentTimeLabel(const std::optional<QDateTime>& createdAt) {
     if (!createdAt) return ProductCopyPageState::tr("历史方案");
-    return createdAt->toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));
+    // The format is the language's (a translation gives its own order and month names).
+    return QLocale().toString(createdAt->toLocalTime(), ProductCopyPageState::tr("MM-dd HH:mm", "date and time format"));
 }
 
 ProductCopyPageState::ProductCopyPageState(std::shared_ptr<StudioRepository> repository,

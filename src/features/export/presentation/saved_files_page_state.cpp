@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
@@ -78,7 +79,8 @@ QString savedFileKindLabel(const QString& kind) {
 }
 
 QString savedFileTimeText(const QDateTime& time) {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    // The format is the language's (a translation gives its own order and month names).
+    return QLocale().toString(time.toLocalTime(), SavedFilesPageState::tr("yyyy-MM-dd HH:mm", "date and time format"));
 }
 
 std::optional<QDate> parseSavedFilesDate(const QString& text) {

@@ -1,5 +1,6 @@
 #include "features/jobs/presentation/jobs_page_state.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -14,7 +15,10 @@ namespace {
 const QString kJobsAddress = QStringLiteral("jobs");
 }  // namespace
 
-QString jobTimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+// The format is the language's (a translation gives its own order and month names).
+QString jobTimeText(const QDateTime& time) {
+    return QLocale().toString(time, JobsPageState::tr("yyyy-MM-dd HH:mm:ss", "date and time format"));
+}
 
 QString jobStartText(const StudioUnifiedJob& job) {
     return JobsPageState::tr("开始时间：%1")
