@@ -48,8 +48,9 @@ Card {
         onClicked: open = !open
         contentItem: Column {
             spacing: AppTheme.space.hairline
-            Text { text: moreToggle.text + (moreToggle.open ? "  ▴" : "  ▾"); color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.semibold }
-            Text { text: moreToggle.Accessible.description; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
+            // A longer language wraps inside the button instead of running past the card.
+            Text { width: parent.width; wrapMode: Text.Wrap; text: moreToggle.text + (moreToggle.open ? "  ▴" : "  ▾"); color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.medium; font.weight: AppTheme.weight.semibold }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: moreToggle.Accessible.description; color: AppTheme.mutedText; font.pixelSize: AppTheme.textSize.small }
         }
         background: Rectangle { radius: AppTheme.panelRadius; color: AppTheme.glass(0.03); border.color: moreToggle.activeFocus ? AppTheme.primary : AppTheme.border }
     }
