@@ -19,7 +19,14 @@ if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscr
 scratch="$(mktemp -d)"
 export XDG_CONFIG_HOME="$scratch" XDG_DATA_HOME="$scratch" XDG_CACHE_HOME="$scratch" XDG_RUNTIME_DIR="$scratch"
 chmod 700 "$scratch"
-trap 'rm -rf "$scratch"' EXIT
+bus_pid=""
+trap '[ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+# Under X without a session bus, the keyring read would have D-Bus start one of its own tied to
+# the display, which outlives the bench; the runs share a bus of the bench's own instead.
+if [ -n "${DISPLAY:-}" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
+    read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d ' ')
+    export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+fi
 
 declare -a p_ms p_kib g_ms g_kib m_ms m_kib
 for _ in $(seq 1 "$runs"); do

@@ -90,6 +90,7 @@ bool KestrovaApp::start() {
     // The engine owns its providers.
     m_engine->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
     m_engine->addImageProvider(QStringLiteral("backdrop"), new BackdropImageProvider);
+    m_engine->addImageProvider(QStringLiteral("gridtile"), new GridTileImageProvider);
     m_engine->setOutputWarningsToStandardError(false);
     connect(m_engine.get(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
         for (const auto& warning : warnings) {

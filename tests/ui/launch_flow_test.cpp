@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/providers/root_providers.h"
@@ -109,6 +110,28 @@ TEST_F(ProgramWithServiceDown, ServiceErrorOffersReconnect) {
     click("reconnectButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return item("phoneField") != nullptr; }, 10000));
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// The sign-in screen's faint grid (a tiled cell) starts at the window's top left corner: a line on
+// every 64th column and row, none between. Read beside the panels, over the smooth backdrop.
+TEST_F(ProgramTest, SignInScreenGridLiesOnEvery64thPixel) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("phoneField") != nullptr; }, 10000));
+    QTest::qWait(300);  // the backdrop is painted on the loader thread
+    const QImage shot = started.window->grabWindow();
+    ASSERT_GE(shot.width(), 200);
+    auto level = [&shot](int x, int y) {
+        const QRgb pixel = shot.pixel(x, y);
+        return qRed(pixel) + qGreen(pixel) + qBlue(pixel);
+    };
+    // A line adds about 2.5% of white: a few levels on each colour over the dark backdrop.
+    auto line = [&](int x, int y, int beforeX, int beforeY) { return level(x, y) - level(beforeX, beforeY) >= 3; };
+    for (const int x : {64, 128}) {
+        EXPECT_TRUE(line(x, 12, x - 1, 12)) << "column " << x;
+        EXPECT_TRUE(line(x, 12, x + 1, 12)) << "column " << x;
+    }
+    EXPECT_TRUE(line(12, 0, 12, 1)) << "row 0";
+    EXPECT_TRUE(line(0, 12, 1, 12)) << "column 0";
+    for (const int x : {32, 63, 65, 96}) EXPECT_FALSE(line(x, 12, x - 1, 12)) << "no line at column " << x;
 }
 
 }  // namespace

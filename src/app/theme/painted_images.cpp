@@ -95,4 +95,22 @@ QImage BackdropImageProvider::requestImage(const QString& id, QSize* size, const
     return image;
 }
 
+GridTileImageProvider::GridTileImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage GridTileImageProvider::requestImage(const QString& id, QSize* size, const QSize&) {
+    const QStringList parts = id.split(QLatin1Char('/'));
+    const int step = parts.value(1).toInt();
+    if (step < 2 || step > 512) return {};
+    QImage image(step, step, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Two fills, as the lines were drawn: where they cross, the colour lies twice.
+    const QColor line = colorFrom(parts.value(0), Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, step, 1), line);
+    painter.fillRect(QRect(0, 0, 1, step), line);
+    painter.end();
+    if (size) *size = image.size();
+    return image;
+}
+
 }  // namespace kestrova

@@ -21,4 +21,14 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
+// "image://gridtile/<colour>/<step>": one cell of a grid, step x step pixels, clear but for a
+// 1 px line in `colour` along its left and top edges. Tiled, it draws the sign-in screen's grid
+// in one pass: the software renderer hands every fill taller than 96 rows to worker threads and
+// waits for them, which a column of thin lines, each its own rectangle, paid for again and again.
+class GridTileImageProvider : public QQuickImageProvider {
+public:
+    GridTileImageProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
 }  // namespace kestrova

@@ -26,13 +26,14 @@ Rectangle {
         source: "image://backdrop/" + part(AppTheme.background) + part(AppTheme.surface) + part(AppTheme.launchGradientEnd)
                 + part(AppTheme.tint(AppTheme.secondary, 0.10)) + part(AppTheme.tint(AppTheme.primary, 0.13)) + "0.25"
     }
-    Repeater {
-        model: Math.floor(page.width / 64) + 1
-        Rectangle { required property int index; x: index * 64; width: 1; height: page.height; color: AppTheme.glass(0.025) }
-    }
-    Repeater {
-        model: Math.floor(page.height / 64) + 1
-        Rectangle { required property int index; y: index * 64; height: 1; width: page.width; color: AppTheme.glass(0.025) }
+    // The grid: one cell, tiled from the top left corner.
+    Image {
+        anchors.fill: parent
+        source: "image://gridtile/" + encodeURIComponent(String(AppTheme.glass(0.025))) + "/64"
+        fillMode: Image.Tile
+        horizontalAlignment: Image.AlignLeft
+        verticalAlignment: Image.AlignTop
+        smooth: false
     }
 
     Flickable {
