@@ -2550,6 +2550,18 @@ Valid for %2 days after purchase</translation>
         <source>下载地址为空</source>
         <translation>The download address is empty.</translation>
     </message>
+    <message>
+        <source>更新信息</source>
+        <translation>update information</translation>
+    </message>
+    <message>
+        <source>额度记录</source>
+        <translation>credit record</translation>
+    </message>
+    <message>
+        <source>海报画布</source>
+        <translation>poster canvas</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::ExportPreset</name>

@@ -78,7 +78,7 @@ QList<QuotaBalance> AccountRepository::quotaRowsFrom(const Json& payload) {
     QList<QuotaBalance> result;
     if (!rows->is_array()) return result;
     for (const auto& row : *rows) {
-        requireObject(row, "额度记录");
+        requireObject(row, QT_TRANSLATE_NOOP("kestrova::Errors", "额度记录"));
         result.append(QuotaBalance::fromJson(row));
     }
     return result;

@@ -181,7 +181,7 @@ Json buildCanvasSchema(const StudioPosterTemplate* tpl, const PosterCopy& copy,
 }
 
 AppliedSchema applyCanvasSchema(const Json& schema) {
-    requireObject(schema, "海报画布");
+    requireObject(schema, QT_TRANSLATE_NOOP("kestrova::Errors", "海报画布"));
     // Every key is read before anything is used, so a bad value fails the whole read.
     const auto title = optText(schema, kTitleKey);
     const auto subtitle = optText(schema, kSubtitleKey);

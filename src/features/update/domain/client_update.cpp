@@ -10,7 +10,7 @@
 namespace kestrova {
 
 ClientUpdate ClientUpdate::fromJson(const Json& json) {
-    requireObject(json, "更新信息");
+    requireObject(json, QT_TRANSLATE_NOOP("kestrova::Errors", "更新信息"));
     ClientUpdate update;
     update.version = optText(json, "version").value_or(QString());
     update.minimumSupportedVersion = optText(json, "minimum_supported_version");
