@@ -140,6 +140,21 @@ void collectElided(QQuickItem* from, const QStringList& data, QStringList& out) 
     for (QQuickItem* child : from->childItems()) collectElided(child, data, out);
 }
 
+// The program's own texts that run past the right edge of what holds them (a longer language that
+// neither wraps nor is cut short runs out of its card).
+void collectOverflowing(QQuickItem* from, const QStringList& data, QStringList& out) {
+    if (!from->isVisible() || from->opacity() == 0) return;
+    const QVariant contentWidth = from->property("contentWidth");
+    const QString text = from->property("text").toString();
+    QQuickItem* holder = from->parentItem();
+    if (holder && from->property("truncated").isValid() && contentWidth.isValid() && !text.isEmpty() &&
+        !data.contains(text) && holder->width() > 0) {
+        const qreal paintedRight = from->mapToItem(holder, QPointF(0, 0)).x() + contentWidth.toReal();
+        if (paintedRight > holder->width() + 1) out << text;
+    }
+    for (QQuickItem* child : from->childItems()) collectOverflowing(child, data, out);
+}
+
 class LanguageTest : public ProgramTest {
 protected:
     void TearDown() override {
@@ -302,6 +317,15 @@ TEST_P(EnglishPages, ShowNoChineseOfTheProgramsOwn) {
     QStringList elided;
     collectElided(root(), data, elided);
     EXPECT_TRUE(elided.isEmpty()) << param.route << " cuts short: " << elided.join(QStringLiteral(" | ")).toStdString();
+    // Columns side by side leave each a narrower width than the smallest window's stacked ones.
+    for (const int width : {1360, 1600}) {
+        started.window->resize(width, 860);
+        QTest::qWait(50);
+        QStringList overflowing;
+        collectOverflowing(root(), data, overflowing);
+        EXPECT_TRUE(overflowing.isEmpty()) << param.route << " at " << width << " px runs past what holds it: "
+                                           << overflowing.join(QStringLiteral(" | ")).toStdString();
+    }
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
 }
 
