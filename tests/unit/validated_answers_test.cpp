@@ -29,6 +29,21 @@ TEST(ValidatedAnswers, AnswerWithoutValidatorForgetsTheAddress) {
     EXPECT_EQ(answers.size(), 0);
 }
 
+// A 304 to an older validator than the one remembered now is dropped, not shown.
+TEST(ValidatedAnswers, SettleTakesA304FromWhatItWasSentWith) {
+    ValidatedAnswers<int> answers;
+    Conditional<int> read{false, 10, "\"1\""};
+    ASSERT_TRUE(answers.settle(QStringLiteral("a"), QByteArray(), read));
+    Conditional<int> unchanged{true, std::nullopt, QByteArray()};
+    ASSERT_TRUE(answers.settle(QStringLiteral("a"), "\"1\"", unchanged));
+    EXPECT_EQ(unchanged.value, 10);
+
+    answers.remember(QStringLiteral("a"), "\"2\"", 20);  // a load stored a newer one meanwhile
+    Conditional<int> late{true, std::nullopt, QByteArray()};
+    EXPECT_FALSE(answers.settle(QStringLiteral("a"), "\"1\"", late));
+    EXPECT_FALSE(late.value);
+}
+
 TEST(ValidatedAnswers, StaysSmallTheOldestAddressLeavesFirst) {
     ValidatedAnswers<int> answers(2);
     answers.remember(QStringLiteral("a"), "\"a\"", 1);

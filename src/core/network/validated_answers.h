@@ -44,6 +44,20 @@ public:
         if (m_entries.size() >= m_capacity) m_entries.removeFirst();
         m_entries.append(Entry{address, std::move(validator), std::move(value)});
     }
+    // A poll's answer to the validator `sent`: a 304 takes the value remembered with that validator,
+    // and is false when another load replaced it meanwhile (drop the answer: the page already shows
+    // newer); any other answer is remembered (or, with no value, forgets the address).
+    [[nodiscard]] bool settle(const QString& address, const QByteArray& sent, Conditional<T>& answer) {
+        if (answer.unchanged) {
+            const T* known = valueFor(address, sent);
+            if (!known) return false;
+            answer.value = *known;
+            return true;
+        }
+        if (answer.value) remember(address, answer.validator, *answer.value);
+        else forget(address);
+        return true;
+    }
     void forget(const QString& address) {
         m_entries.removeIf([&address](const Entry& entry) { return entry.address == address; });
     }

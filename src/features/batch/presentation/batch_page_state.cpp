@@ -237,18 +237,10 @@ QCoro::Task<BatchGenerationPageState::Polled> BatchGenerationPageState::poll(
 }
 
 void BatchGenerationPageState::applyPoll(Polled polled) {
+    if (!m_polledRuns.settle(kRunsAddress, polled.sent, polled.runs)) return;
     Fetched fetched;
     fetched.projects = std::move(polled.projects);
-    if (polled.runs.unchanged) {
-        // The runs read with the validator sent: what the page shows unless a load came in
-        // between, and then they are the service's current ones.
-        const QList<StudioBatchRun>* known = m_polledRuns.valueFor(kRunsAddress, polled.sent);
-        if (!known) return;
-        fetched.runs = *known;
-    } else {
-        fetched.runs = std::move(polled.runs.value).value_or(QList<StudioBatchRun>());
-        m_polledRuns.remember(kRunsAddress, polled.runs.validator, fetched.runs);
-    }
+    fetched.runs = std::move(polled.runs.value).value_or(QList<StudioBatchRun>());
     apply(std::move(fetched));
 }
 

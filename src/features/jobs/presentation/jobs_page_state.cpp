@@ -65,18 +65,9 @@ void JobsPageState::applyPoll(Polled polled) {
         return;
     }
     Conditional<QList<StudioUnifiedJob>>& answer = *polled.answer;
+    if (!m_polledJobs.settle(kJobsAddress, polled.sent, answer)) return;
     Fetched fetched;
-    if (answer.unchanged) {
-        // The list read with the validator sent: what the page shows unless a reload came in
-        // between, and then it is the service's current one.
-        const QList<StudioUnifiedJob>* known = m_polledJobs.valueFor(kJobsAddress, polled.sent);
-        if (!known) return;
-        fetched.value = *known;
-    } else {
-        fetched.value = std::move(answer.value);
-        if (fetched.value) m_polledJobs.remember(kJobsAddress, answer.validator, *fetched.value);
-        else m_polledJobs.forget(kJobsAddress);
-    }
+    fetched.value = std::move(answer.value);
     apply(fetched, true);
 }
 

@@ -197,10 +197,7 @@ QCoro::Task<ProductImagesPageState::Polled> ProductImagesPageState::poll(std::op
     // Nothing of the page is touched after the wait: the poller applies the answer only while it lives.
     const auto repository = m_repository;
     try {
-        Conditional<StudioImageProject> answer = co_await repository->pollImageProject(*productId, polled.sent);
-        polled.unchanged = answer.unchanged;
-        polled.project = std::move(answer.value);
-        polled.validator = std::move(answer.validator);
+        polled.answer = co_await repository->pollImageProject(*productId, polled.sent);
     } catch (const ApiException& e) {
         // A product without a workspace has no project: shown as such, as a plain load does.
         if (!isMissingWorkspace(e)) throw;
@@ -210,18 +207,8 @@ QCoro::Task<ProductImagesPageState::Polled> ProductImagesPageState::poll(std::op
 
 void ProductImagesPageState::applyPoll(Polled polled) {
     if (!polled.productId || polled.productId != selectedProductId()) return;
-    const QString& productId = *polled.productId;
-    if (polled.unchanged) {
-        // The answer is the one read with the validator sent; equal to what the page shows unless
-        // another load came in between, and then it is the service's current one.
-        const StudioImageProject* known = m_polledProjects.valueFor(productId, polled.sent);
-        if (!known) return;
-        showImageProject(*known);
-    } else {
-        if (polled.project) m_polledProjects.remember(productId, polled.validator, *polled.project);
-        else m_polledProjects.forget(productId);
-        showImageProject(std::move(polled.project));
-    }
+    if (!m_polledProjects.settle(*polled.productId, polled.sent, polled.answer)) return;
+    showImageProject(std::move(polled.answer.value));
     m_choices->setGenerationMode(QStringLiteral("AI_FUSION"));
 }
 

@@ -129,10 +129,8 @@ private:
 
     struct Polled {
         std::optional<QString> productId;
-        std::optional<StudioImageProject> project;
-        QByteArray sent;       // the validator the poll sent
-        bool unchanged = false;  // answered 304: `project` was not read
-        QByteArray validator;  // the answer's own
+        QByteArray sent;  // the validator the poll sent
+        Conditional<StudioImageProject> answer;
     };
     QCoro::Task<Polled> poll(std::optional<QString> productId);
     void applyPoll(Polled polled);
