@@ -2029,14 +2029,6 @@ linking ideas, layout and HD export with our in-house engine.</translation>
         <translation>%1 · %2 done / %3 failed / %4 in all</translation>
     </message>
     <message>
-        <source>%1 个商品的批量商品图任务%2：成功 %3 个，失败 %4 个。</source>
-        <translation>Image batch of %1 products: %2, %3 succeeded, %4 failed.</translation>
-    </message>
-    <message>
-        <source>%1 个商品的批量文案任务%2：成功 %3 个，失败 %4 个。</source>
-        <translation>Copy batch of %1 products: %2, %3 succeeded, %4 failed.</translation>
-    </message>
-    <message>
         <source>批量任务已结束</source>
         <translation>Batch finished</translation>
     </message>
@@ -2067,6 +2059,20 @@ linking ideas, layout and HD export with our in-house engine.</translation>
     <message>
         <source>促销成交</source>
         <translation>Promotion</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个商品的批量商品图任务%1：成功 %2 个，失败 %3 个。</source>
+        <translation>
+            <numerusform>Image batch of %Ln product: %1, %2 succeeded, %3 failed.</numerusform>
+            <numerusform>Image batch of %Ln products: %1, %2 succeeded, %3 failed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个商品的批量文案任务%1：成功 %2 个，失败 %3 个。</source>
+        <translation>
+            <numerusform>Copy batch of %Ln product: %1, %2 succeeded, %3 failed.</numerusform>
+            <numerusform>Copy batch of %Ln products: %1, %2 succeeded, %3 failed.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2942,13 +2948,16 @@ Valid for %2 days after purchase</translation>
         <translation>Job cancelled; no credits are charged.</translation>
     </message>
     <message>
-        <source>%1 条任务记录</source>
-        <translation>%1 jobs</translation>
-    </message>
-    <message>
         <source>yyyy-MM-dd HH:mm:ss</source>
         <comment>date and time format</comment>
         <translation>d MMM yyyy, HH:mm:ss</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条任务记录</source>
+        <translation>
+            <numerusform>%Ln job</numerusform>
+            <numerusform>%Ln jobs</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -721,6 +721,7 @@ TEST_P(LocaleFormats, FollowTheLanguage) {
 }
 
 QString creditsLeft() { return QCoreApplication::translate("kestrova::BillingPageState", "%1 点").arg(12345); }
+QString oneJob() { return QCoreApplication::translate("kestrova::JobsPageState", "%n 条任务记录", nullptr, 1); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LocaleFormats,
@@ -738,7 +739,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleFormat{"CopyTimeChinese", Language::Choice::chinese, [] { return contentTimeLabel(kSomeTime); },
                      QStringLiteral("12-09 15:04")},
         LocaleFormat{"CreditsEnglish", Language::Choice::english, creditsLeft, QStringLiteral("12,345 credits")},
-        LocaleFormat{"CreditsChinese", Language::Choice::chinese, creditsLeft, QStringLiteral("12345 点")}),
+        LocaleFormat{"CreditsChinese", Language::Choice::chinese, creditsLeft, QStringLiteral("12345 点")},
+        LocaleFormat{"OneJobEnglish", Language::Choice::english, oneJob, QStringLiteral("1 job")},
+        LocaleFormat{"OneJobChinese", Language::Choice::chinese, oneJob, QStringLiteral("1 条任务记录")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the image workbench with its results, and switched in place ----

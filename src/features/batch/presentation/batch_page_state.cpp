@@ -284,12 +284,13 @@ void BatchGenerationPageState::announceEndedRuns() {
         if (!m_ownRuns.contains(run.id) || !isFinishedJobStatus(run.status)) continue;
         m_ownRuns.remove(run.id);
         if (!m_notices) continue;
+        // The count of products is %n, so a batch of one reads right in English.
+        const int products = int(run.total_count);
         const QString sentence = run.operation == QLatin1String("IMAGE")
-                                     ? tr("%1 个商品的批量商品图任务%2：成功 %3 个，失败 %4 个。")
-                                     : tr("%1 个商品的批量文案任务%2：成功 %3 个，失败 %4 个。");
+                                     ? tr("%n 个商品的批量商品图任务%1：成功 %2 个，失败 %3 个。", nullptr, products)
+                                     : tr("%n 个商品的批量文案任务%1：成功 %2 个，失败 %3 个。", nullptr, products);
         m_notices->workEnded(tr("批量任务已结束"),
-                             sentence.arg(run.total_count)
-                                 .arg(batchShortStatus(run.status))
+                             sentence.arg(batchShortStatus(run.status))
                                  .arg(run.success_count)
                                  .arg(run.failed_count),
                              QString(routes::batchGeneration));

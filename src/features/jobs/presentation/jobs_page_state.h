@@ -42,7 +42,7 @@ public:
 
     [[nodiscard]] KeyedListModel* jobList() { return &m_jobList; }
     [[nodiscard]] int jobCount() const { return int(m_jobs.size()); }
-    [[nodiscard]] QString summaryLine() const { return tr("%1 条任务记录").arg(m_jobs.size()); }
+    [[nodiscard]] QString summaryLine() const { return tr("%n 条任务记录", nullptr, int(m_jobs.size())); }
     [[nodiscard]] const QList<StudioUnifiedJob>& jobs() const { return m_jobs; }
     [[nodiscard]] bool isCancelling(const QString& id) const { return m_cancelling.contains(id); }
 
