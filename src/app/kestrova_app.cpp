@@ -59,6 +59,7 @@ KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QOb
     // program's own font added to it, on a worker while this thread builds the views.
     m_fontList = QtConcurrent::run([] {
         (void)QFontDatabase::families();
+        startup_trace::mark("system font list");
         registerBundledFonts();
         startup_trace::mark("font list ready");
     });
@@ -110,6 +111,7 @@ bool KestrovaApp::start() {
     startup_trace::mark("root view compiled, its imports loaded");
     // The first text is laid out with the program's font, not one matched before it was added.
     m_fontList.waitForFinished();
+    startup_trace::mark("font list waited for");
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
