@@ -124,6 +124,8 @@ def make(weight, source, codepoints, out_dir):
     subsetter.subset(font)
     rename(font, weight)
     target = out_dir / f"{FAMILY.replace(' ', '')}-{weight}.otf"
+    # The source's date stays, so running the script again changes nothing.
+    font.recalcTimestamp = False
     buffer = io.BytesIO()
     font.save(buffer)
     target.write_bytes(buffer.getvalue())
