@@ -108,6 +108,11 @@ def rename(font, weight):
             setattr(top, key, f"{FAMILY} {weight}" if key == "FullName" else FAMILY)
     if hasattr(top, "CIDFontName"):
         top.CIDFontName = postscript
+    # The font dictionaries inside are named after the original too ("...-Regular-Ideographs").
+    for private in getattr(top, "FDArray", []):
+        parts = getattr(private, "FontName", "").split("-", 2)
+        if len(parts) == 3:
+            private.FontName = f"{postscript}-{parts[2]}"
 
 
 def make(weight, source, codepoints, out_dir):
