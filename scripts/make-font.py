@@ -15,6 +15,7 @@ Needs Debian's fonts-noto-cjk and python3-fonttools (apt-get install python3-fon
 """
 
 import argparse
+import collections
 import io
 import pathlib
 import re
@@ -23,7 +24,7 @@ import xml.etree.ElementTree as ElementTree
 
 try:
     from fontTools import subset
-    from fontTools.ttLib import TTCollection
+    from fontTools.ttLib import TTCollection, TTFont
 except ImportError:
     sys.exit("make-font: fontTools is missing; install it with: apt-get install python3-fonttools")
 
@@ -50,7 +51,8 @@ FEATURES = ["ccmp", "locl", "rlig", "rvrn", "mark", "mkmk", "liga", "clig", "cal
 
 
 def translation_characters(path):
-    chars = set()
+    """Every character of the translation file's texts, with how often it occurs."""
+    chars = collections.Counter()
     for element in ElementTree.parse(path).iter():
         if element.tag in ("source", "translation", "numerusform") and element.text:
             chars.update(element.text)
@@ -69,7 +71,7 @@ def gb2312_level1():
 
 
 def wanted_codepoints(translations):
-    chars = translation_characters(translations) | gb2312_level1() | set(EXTRA)
+    chars = set(translation_characters(translations)) | gb2312_level1() | set(EXTRA)
     for first, last in RANGES:
         chars.update(chr(c) for c in range(first, last + 1))
     return sorted(ord(c) for c in chars if c.isprintable() or c == "\u3000")
@@ -115,7 +117,67 @@ def rename(font, weight):
             private.FontName = f"{postscript}-{parts[2]}"
 
 
-def make(weight, source, codepoints, out_dir):
+def subtables(font, tag):
+    for lookup in font[tag].table.LookupList.Lookup:
+        for table in lookup.SubTable:
+            yield getattr(table, "ExtSubTable", table)
+
+
+def put_common_glyphs_first(font, counts):
+    """Numbers the glyphs by how often the program's texts use their characters.
+
+    The font is read in place from the mapped program, and the system maps a file in blocks of
+    several pages around each page read: the outlines of a page's texts, spread over the whole
+    font, made most of it resident. Numbered by use, they lie side by side in a few blocks.
+    """
+    for tag in font.keys():
+        font[tag]  # every table is read by glyph name before the numbers change
+    order = font.getGlyphOrder()
+    cmap = font.getBestCmap()
+    uses = collections.Counter()
+    for char, count in counts.items():
+        if ord(char) in cmap:
+            uses[cmap[ord(char)]] += count
+    rank = {name: number for number, name in enumerate(order)}
+    new_order = [order[0]] + sorted(order[1:], key=lambda name: (-uses[name], rank[name]))
+    indices = [rank[name] for name in new_order]
+
+    # The outlines and their font dictionaries are stored by glyph number: they move alike.
+    top = font["CFF "].cff.topDictIndex[0]
+    outlines = top.CharStrings.charStringsIndex
+    for number in range(len(outlines)):
+        outlines[number]  # read every outline before the index forgets where they were
+    outlines.items = [outlines.items[number] for number in indices]
+    for attribute in ("file", "offsets"):
+        if hasattr(outlines, attribute):
+            delattr(outlines, attribute)
+    if hasattr(top, "FDSelect"):
+        top.FDSelect.format = None
+        top.FDSelect.gidArray = [top.FDSelect.gidArray[number] for number in indices]
+    top.CharStrings.charStrings = {name: number for number, name in enumerate(new_order)}
+    top.charset = new_order
+    font.setGlyphOrder(new_order)
+
+    # Substitutions are kept by glyph name and sorted when written; pair kerning keeps its
+    # coverage and pair lists in glyph order, which is looked up by halving: sort them again.
+    number = font.getGlyphID
+    for table in subtables(font, "GPOS"):
+        if table.LookupType != 2:
+            sys.exit(f"make-font: positioning lookup type {table.LookupType} cannot be renumbered yet")
+        if table.Format == 1:
+            pairs = sorted(zip(table.Coverage.glyphs, table.PairSet), key=lambda pair: number(pair[0]))
+            table.Coverage.glyphs = [glyph for glyph, _ in pairs]
+            table.PairSet = [pair_set for _, pair_set in pairs]
+            for pair_set in table.PairSet:
+                pair_set.PairValueRecord.sort(key=lambda record: number(record.SecondGlyph))
+        else:
+            table.Coverage.glyphs.sort(key=number)
+    for table in subtables(font, "GSUB"):
+        if table.LookupType not in (1, 4):
+            sys.exit(f"make-font: substitution lookup type {table.LookupType} cannot be renumbered yet")
+
+
+def make(weight, source, codepoints, counts, out_dir):
     font = sc_face(source)
     options = subset.Options()
     options.layout_features = FEATURES
@@ -128,11 +190,16 @@ def make(weight, source, codepoints, out_dir):
     subsetter.populate(unicodes=codepoints)
     subsetter.subset(font)
     rename(font, weight)
-    target = out_dir / f"{FAMILY.replace(' ', '')}-{weight}.otf"
     # The source's date stays, so running the script again changes nothing.
     font.recalcTimestamp = False
     buffer = io.BytesIO()
     font.save(buffer)
+    # Read back, its outlines are an index that can be put in a new order.
+    font = TTFont(io.BytesIO(buffer.getvalue()), recalcTimestamp=False)
+    put_common_glyphs_first(font, counts)
+    buffer = io.BytesIO()
+    font.save(buffer)
+    target = out_dir / f"{FAMILY.replace(' ', '')}-{weight}.otf"
     target.write_bytes(buffer.getvalue())
     return target, len(font.getGlyphOrder())
 
@@ -156,13 +223,14 @@ def main():
     args = parser.parse_args()
 
     codepoints = wanted_codepoints(args.translations)
+    counts = translation_characters(args.translations)
     args.out_dir.mkdir(parents=True, exist_ok=True)
     notice = None
     for weight, file_name in WEIGHTS.items():
         source = args.source_dir / file_name
         if not source.exists():
             sys.exit(f"make-font: {source} is missing; install it with: apt-get install fonts-noto-cjk")
-        target, glyphs = make(weight, source, codepoints, args.out_dir)
+        target, glyphs = make(weight, source, codepoints, counts, args.out_dir)
         notice = notice or sc_face(source)["name"].getDebugName(0)
         print(f"{target.relative_to(ROOT) if target.is_relative_to(ROOT) else target}: "
               f"{glyphs} glyphs, {target.stat().st_size} bytes")
