@@ -12,8 +12,9 @@ inline constexpr auto kBundledFontFamily = "Kestrova Sans";
 // The resource paths of its faces, regular and bold.
 [[nodiscard]] QStringList bundledFontFiles();
 
-// Adds the faces to the application's font database straight from the resource, without a copy.
-// Safe from any thread (the font database locks itself); returns false and logs when a face fails.
+// Adds the faces to the application's font database straight from the resource, without a copy,
+// once per process. Safe from any thread (the font database locks itself); returns false and logs
+// when a face fails.
 bool registerBundledFonts();
 
 }  // namespace kestrova
