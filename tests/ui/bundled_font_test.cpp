@@ -1,7 +1,6 @@
 // The program's own font: it holds every character of the program's texts in both weights, the
 // sign-in screen is drawn with it, and a character it lacks still shows through the system's font.
 #include <QFile>
-#include <QFileInfo>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QResource>
@@ -20,7 +19,7 @@ const QString kFamily = QString::fromLatin1(kBundledFontFamily);
 
 // Every character of the translation file's Chinese sources and English translations.
 std::set<char32_t> translationCharacters() {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../translations/kestrova_en.ts"));
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../translations/kestrova_en.ts"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     QXmlStreamReader reader(&file);
     std::set<char32_t> characters;
