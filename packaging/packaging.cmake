@@ -75,6 +75,7 @@ set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/linux/cpack-checks.cmak
 # local database.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite")
+# The program draws its texts with its own font; a character outside it (a rare name) needs the system's.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 
 set(CPACK_SOURCE_GENERATOR "TGZ")

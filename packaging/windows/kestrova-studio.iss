@@ -44,6 +44,8 @@ Name: "english"; MessagesFile: "compiler:Default.isl"
 
 [Files]
 Source: "{#StagingDir}\{#AppExeName}"; DestDir: "{app}"; Flags: ignoreversion
+; The licence of the program's font, Kestrova Sans, which is compiled into the program.
+Source: "..\..\assets\fonts\OFL.txt"; DestDir: "{app}\licenses"; DestName: "KestrovaSans-OFL.txt"; Flags: ignoreversion
 ; Qt libraries, plugins and QML modules copied by windeployqt.
 ; A per-user install cannot run the Visual C++ redistributable, so its runtime DLLs ship app-local.
 Source: "{#StagingDir}\*"; Excludes: "{#AppExeName},vc_redist.*.exe"; DestDir: "{app}"; Flags: ignoreversion recursesubdirs createallsubdirs

@@ -12,6 +12,7 @@
 
 #include "app/app_context.h"
 #include "app/router/app_router.h"
+#include "app/theme/bundled_fonts.h"
 #include "app/theme/painted_images.h"
 #include "core/desktop/work_notices.h"
 #include "core/i18n/language.h"
@@ -42,8 +43,10 @@ KestrovaApp::~KestrovaApp() {
 void KestrovaApp::applyPlatformLook() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QFont font = QGuiApplication::font();
+    // A desktop's own Chinese font comes first; elsewhere the program's, then the system's.
     font.setFamilies({QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+                      QString::fromLatin1(kBundledFontFamily), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("sans-serif")});
     QGuiApplication::setFont(font);
     // Chinese glyphs as distance fields cost much to make; the platform's rasteriser draws them
     // quicker and as crisp as the rest of the desktop.
@@ -52,10 +55,12 @@ void KestrovaApp::applyPlatformLook() {
 
 KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
     : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {
-    // The system's font list (fontconfig reads its configuration and caches) is made on a worker
-    // while this thread builds the views; the first text then finds it ready.
+    // The system's font list (fontconfig reads its configuration and caches) is made, and the
+    // program's own font added to it, on a worker while this thread builds the views.
     m_fontList = QtConcurrent::run([] {
         (void)QFontDatabase::families();
+        startup_trace::mark("system font list");
+        registerBundledFonts();
         startup_trace::mark("font list ready");
     });
 }
@@ -104,6 +109,9 @@ bool KestrovaApp::start() {
 
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
     startup_trace::mark("root view compiled, its imports loaded");
+    // The first text is laid out with the program's font, not one matched before it was added.
+    m_fontList.waitForFinished();
+    startup_trace::mark("font list waited for");
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {

@@ -73,7 +73,7 @@ QtObject {
     function tint(base, alpha) { return Qt.rgba(base.r, base.g, base.b, alpha) }
     function glass(alpha) { return Qt.rgba(1, 1, 1, alpha) }
 
-    readonly property var fontFamilies: ["PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", "sans-serif"]
+    readonly property var fontFamilies: ["PingFang SC", "Microsoft YaHei", "Kestrova Sans", "Noto Sans CJK SC", "sans-serif"]
     readonly property string fontFamily: fontFamilies[0]
 
     readonly property int buttonRadius: 18
