@@ -197,7 +197,9 @@ TEST_F(SavedFilesScreen, RowsLeavingAndComingBackDoNotMoveTheRowInView) {
         const auto moved = inView();
         ASSERT_FALSE(moved.first.isEmpty());
         settle();
-        if (state()->firstOffset() != offset) EXPECT_EQ(inView(), moved) << "jumped from " << before.first.toStdString();
+        if (state()->firstOffset() != offset) {
+            EXPECT_EQ(inView(), moved) << "jumped from " << before.first.toStdString();
+        }
     }
     EXPECT_LE(state()->loadedCount(), SavedFilesPageState::kMaxRows);
     EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
