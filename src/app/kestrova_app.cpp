@@ -35,6 +35,7 @@ KestrovaApp::~KestrovaApp() {
     m_fontList.waitForFinished();
     // Items go before the engine that created them.
     delete m_root.data();
+    m_firstPage.reset();
     m_engine.reset();
     m_context.reset();
 }
@@ -104,6 +105,12 @@ bool KestrovaApp::start() {
 
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
     startup_trace::mark("root view compiled, its imports loaded");
+    // The loader thread compiles the first page, its imports and their plugins while this thread
+    // builds the root view and draws the first frame; the frame's loader then finds it compiled.
+    if (!router->pageUrl().isEmpty()) {
+        m_firstPage = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(router->pageUrl()),
+                                                      QQmlComponent::Asynchronous);
+    }
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -129,6 +136,8 @@ void KestrovaApp::startAfterFirstPage() {
     auto begin = [this] {
         if (std::exchange(m_afterFirstPageStarted, true)) return;
         disconnect(m_firstPageWatch);
+        // The shown page holds its compiled type itself.
+        m_firstPage.reset();
         startup_trace::mark("work after the first page");
         m_container.read(updateControllerProvider)->requestSilentCheck();
     };
