@@ -106,7 +106,9 @@ bool KestrovaApp::start() {
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
     startup_trace::mark("root view compiled, its imports loaded");
     // The loader thread compiles the first page, its imports and their plugins while this thread
-    // builds the root view and draws the first frame; the frame's loader then finds it compiled.
+    // builds the root view and draws the first frame; the frame's loader then finds the page
+    // compiled, or waits only for what is left of it. Not sooner: the loader thread is one thread,
+    // and the root view would wait behind the page.
     if (!router->pageUrl().isEmpty()) {
         m_firstPage = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(router->pageUrl()),
                                                       QQmlComponent::Asynchronous);
