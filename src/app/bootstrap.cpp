@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 
 #include "app/guarded_application.h"
+#include "app/library_preload.h"
 #include "app/router/app_router.h"
 #include "app/window/window_initializer.h"
 #include "core/async/guarded.h"
@@ -106,6 +107,7 @@ int bootstrap(int argc, char** argv, const BootstrapOptions& options) {
         break;
     }
     startup_trace::mark("instance claimed");
+    const LibraryPreload preload;
     KestrovaApp::applyPlatformLook();
     startup_trace::mark("style, font");
     StartedApp started;

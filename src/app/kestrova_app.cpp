@@ -36,6 +36,7 @@ KestrovaApp::~KestrovaApp() {
     m_fontList.waitForFinished();
     // Items go before the engine that created them.
     delete m_root.data();
+    m_firstPage.reset();
     m_engine.reset();
     m_context.reset();
 }
@@ -109,6 +110,14 @@ bool KestrovaApp::start() {
 
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
     startup_trace::mark("root view compiled, its imports loaded");
+    // The loader thread compiles the first page, its imports and their plugins while this thread
+    // builds the root view and draws the first frame; the frame's loader then finds the page
+    // compiled, or waits only for what is left of it. Not sooner: the loader thread is one thread,
+    // and the root view would wait behind the page.
+    if (!router->pageUrl().isEmpty()) {
+        m_firstPage = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(router->pageUrl()),
+                                                      QQmlComponent::Asynchronous);
+    }
     // The first text is laid out with the program's font, not one matched before it was added.
     m_fontList.waitForFinished();
     startup_trace::mark("font list waited for");
@@ -137,6 +146,8 @@ void KestrovaApp::startAfterFirstPage() {
     auto begin = [this] {
         if (std::exchange(m_afterFirstPageStarted, true)) return;
         disconnect(m_firstPageWatch);
+        // The shown page holds its compiled type itself.
+        m_firstPage.reset();
         startup_trace::mark("work after the first page");
         m_container.read(updateControllerProvider)->requestSilentCheck();
     };

@@ -2,6 +2,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -44,6 +45,8 @@ private:
     // Outlives the engine that uses it.
     std::unique_ptr<ImageNetworkFactory> m_imageNetwork;
     std::unique_ptr<QQmlEngine> m_engine;
+    // The first page, compiling in the background from start() until it is shown.
+    std::unique_ptr<QQmlComponent> m_firstPage;
     QPointer<QQuickItem> m_root;
     std::unique_ptr<AppContext> m_context;
     QFuture<void> m_fontList;

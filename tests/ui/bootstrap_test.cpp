@@ -1,4 +1,6 @@
 #include <QEvent>
+#include <QFile>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQuickItem>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -7,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
+
 #include "app/bootstrap.h"
 #include "app/guarded_application.h"
+#include "app/kestrova_app.h"
+#include "app/library_preload.h"
 #include "core/async/guarded.h"
 #include "core/desktop/window_service.h"
 #include "core/network/http_exchange.h"
@@ -21,16 +29,21 @@ using namespace kestrova;
 
 namespace {
 
-TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
-    testkit::LogCapture log;
-    StartedApp started;
+// Starts the program in production, its stores in memory, against loopback where nothing listens:
+// the start-up check fails fast and nothing leaves this machine.
+void startOffline(StartedApp& started) {
     AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
-    // Nothing listens there: the start-up check fails fast and nothing leaves this machine.
     config.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/api");
     config.updateFeedUrl = QStringLiteral("http://127.0.0.1:9/update.json");
     startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config,
              QString()},
             started);
+}
+
+TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
+    testkit::LogCapture log;
+    StartedApp started;
+    startOffline(started);
 
     ASSERT_TRUE(started.window && started.container && started.app);
     EXPECT_EQ(log.lines().value(0), QStringLiteral("info Bootstrapping Kestrova Studio: production"));
@@ -45,6 +58,51 @@ TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     // Nothing else was logged: no QML warning, no error.
     EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
+
+// Every QML file the engine is asked for from the moment it is installed.
+class RequestedFiles : public QQmlAbstractUrlInterceptor {
+public:
+    QUrl intercept(const QUrl& url, DataType type) override {
+        if (type == QmlFile) urls.append(url);
+        return url;
+    }
+    QList<QUrl> urls;
+};
+
+// The sign-in page is compiled while the root view is built and the first frame drawn: once
+// start-up returns, showing it asks the engine for nothing of the page itself anew.
+TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
+    testkit::LogCapture log;
+    StartedApp started;
+    startOffline(started);
+    ASSERT_TRUE(started.app && started.app->rootItem());
+    RequestedFiles requested;
+    started.app->engine()->addUrlInterceptor(&requested);
+    auto* loader = started.app->rootItem()->findChild<QObject*>(QStringLiteral("frameLoader"));
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->property("item").value<QObject*>() != nullptr; }, 5000));
+    auto* page = loader->property("item").value<QObject*>();
+    EXPECT_EQ(page->objectName(), QStringLiteral("launchPage"));
+    EXPECT_FALSE(requested.urls.contains(QUrl(QStringLiteral("qrc:/Kestrova/Auth/LaunchPage.qml"))));
+    started.app->engine()->removeUrlInterceptor(&requested);
+    // Built from the compiled type as it would be from its file: no warning, no error.
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+#if defined(Q_OS_LINUX)
+// Each library start-up loads ahead on a worker exists in this Qt and is loaded once it is done:
+// a renamed plugin would otherwise leave the preload quietly doing nothing.
+TEST(LibraryPreload, LeavesEveryLibraryItNamesLoaded) {
+    { const LibraryPreload preload; }
+    const QStringList names = LibraryPreload::libraries();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        void* handle = dlopen(QFile::encodeName(name).constData(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr) << name.toStdString();
+        if (handle) dlclose(handle);
+    }
+}
+#endif
 
 // Accepts every connection and never answers: requests stay in flight until someone gives up.
 class SilentServer : public QTcpServer {
