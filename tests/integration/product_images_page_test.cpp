@@ -539,6 +539,32 @@ TEST_F(WorkbenchTest, AJobStartedElsewhereShowsItsOwnCardAndProgress) {
 }
 
 
+// The card's waited time moves on with the clock while no answer comes to move it.
+class WorkbenchWaiting : public WorkbenchTest {
+protected:
+    WorkbenchWaiting() { jobDuration = std::chrono::milliseconds(6000); }
+};
+
+TEST_F(WorkbenchWaiting, TheWaitedTimeMovesBetweenAnswers) {
+    const auto a = product(QStringLiteral("甲"));
+    // No poll answer during the test: only the card's own second moves the text.
+    auto& p = open(a.id, std::chrono::seconds(60));
+    uploadOriginals(p, 1);
+    p.generation()->generate();
+    ASSERT_EQ(p.generation()->pendingCards()->rowCount(), 1);
+    const auto waited = [&] {
+        return p.generation()->pendingCards()->rowCount() == 1
+                   ? p.generation()->pendingCards()->at(0).value(QStringLiteral("waitedText")).toString()
+                   : QString();
+    };
+    EXPECT_EQ(waited(), QStringLiteral("刚刚提交"));
+    clock->advance(std::chrono::seconds(7));
+    waitUntil([&] { return waited() == QStringLiteral("已等待 7s"); }, 3000);
+    clock->advance(std::chrono::seconds(2));
+    waitUntil([&] { return waited() == QStringLiteral("已等待 9s"); }, 3000);
+    waitUntil([&] { return p.generation()->pendingGenerations().isEmpty(); }, 20000);
+}
+
 // ---- templates, packages and the library ----
 
 TEST_F(WorkbenchTest, WhiteBackgroundSwitchesEverythingElseOffAndATemplateEndsIt) {

@@ -88,9 +88,15 @@ QCoro::Task<std::optional<StudioSession>> SecureTokenStorage::readSession() {
 }
 
 QCoro::Task<std::optional<QString>> SecureTokenStorage::readServiceToken() {
-    const auto session = co_await readSession();
-    if (!session) co_return std::nullopt;
-    co_return session->token;
+    const auto text = co_await readEntry(Entry::service);
+    if (!text) co_return std::nullopt;
+    // Every request asks: the session is read from its text once, not on every poll.
+    // A copy: QCoro moves what co_return names.
+    if (m_tokenOfText && m_tokenOfText->first == *text) co_return std::optional<QString>(m_tokenOfText->second);
+    StudioSession session =
+        StudioSession::fromJson(decodeObject(*text, QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话")));
+    m_tokenOfText = std::pair{*text, session.token};
+    co_return session.token;
 }
 
 QCoro::Task<> SecureTokenStorage::clearSession() { co_await clearEntry(Entry::service); }

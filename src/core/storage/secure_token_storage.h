@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/platform/secure_store.h"
 #include "core/storage/app_preferences.h"
@@ -58,6 +59,8 @@ private:
     std::shared_ptr<AppPreferences> m_preferences;
     Remembered m_service;
     Remembered m_account;
+    // The service session's text last read whole, and its token.
+    std::optional<std::pair<QString, QString>> m_tokenOfText;
 };
 
 }  // namespace kestrova

@@ -128,8 +128,9 @@ void GenerationState::refreshCards() {
     }
     const bool hadCards = m_pendingCards.rowCount() > 0;
     m_pendingCards.setItems(rows);
+    // A second after the last refresh: while answers come faster, they move the waited text themselves.
     if (rows.isEmpty()) m_waitTicker.stop();
-    else if (!m_waitTicker.isActive()) m_waitTicker.start();
+    else m_waitTicker.start();
     if (hadCards != (m_pendingCards.rowCount() > 0)) Q_EMIT resultsChanged();
     Q_EMIT buttonChanged();
 }
