@@ -56,10 +56,9 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedPlacement());
     startup_trace::mark("window shown");
 
+    // Opened once the first page is shown, or by its first query if that comes sooner: the
+    // sign-in page needs none, and opening it meanwhile cost start-up memory and a thread's work.
     auto database = std::make_shared<LocalDatabase>(platform.databasePath.value_or(LocalDatabase::defaultPath()));
-    // Opens on its own thread: queries wait for it there, start-up does not.
-    runDetached(database->open());
-    startup_trace::mark("local database opening");
 
     windowService->initialize(out.window.get());
 

@@ -14,6 +14,7 @@
 #include "app/router/app_router.h"
 #include "app/theme/bundled_fonts.h"
 #include "app/theme/painted_images.h"
+#include "core/async/guarded.h"
 #include "core/desktop/work_notices.h"
 #include "core/i18n/language.h"
 #include "core/logging/app_logger.h"
@@ -149,6 +150,7 @@ void KestrovaApp::startAfterFirstPage() {
         // The shown page holds its compiled type itself.
         m_firstPage.reset();
         startup_trace::mark("work after the first page");
+        runDetached(m_container.read(localDatabaseProvider)->open());
         m_container.read(updateControllerProvider)->requestSilentCheck();
     };
     // The frame that shows the page has been swapped (on the render thread, so this runs queued).

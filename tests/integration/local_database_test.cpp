@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,22 @@ TEST_P(DamagedFile, IsMovedAsideAndANewOneStarted) {
     if (!bytes.isEmpty()) EXPECT_EQ(kept.readAll(), bytes);
     EXPECT_EQ(pragma(*db, QStringLiteral("user_version")).toInt(), LocalDatabase::kSchemaVersion);
     EXPECT_EQ(await(SavedFilesRepository(db).count({})), 0);
+}
+
+// Start-up no longer opens the file: whoever asks first, a query or open(), opens it once, and a
+// damaged file found that way is told all the same.
+TEST_F(LocalDatabaseTest, TheFirstQueryOpensTheFileOnceAndADamagedOneIsStillTold) {
+    writeFile(QByteArray(4096, 'x'));
+    auto db = std::make_shared<LocalDatabase>(path());
+    QSignalSpy recovered(db.get(), &LocalDatabase::recovered);
+    EXPECT_EQ(await(SavedFilesRepository(db).count({})), 0);
+    EXPECT_TRUE(db->available());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recovered.size() == 1; }, 5000));
+    // Opened already: a later open() neither starts over nor moves the new file aside.
+    await(db->open());
+    EXPECT_EQ(await(SavedFilesRepository(db).count({})), 0);
+    EXPECT_EQ(recovered.size(), 1);
+    EXPECT_EQ(asideFiles().size(), 1);
 }
 
 QByteArray newerSchema(const QString& path) {

@@ -414,14 +414,21 @@ TEST_F(SavedFilesPageTest, WithNoRecordsThePageSaysWhereTheyComeFrom) {
 }
 
 TEST_F(SavedFilesPageTest, ADatabaseThatFailsShowsItsErrorAndRetries) {
-    auto closed = std::make_shared<LocalDatabase>(folder.filePath(QStringLiteral("later.sqlite")));
+    // Its folder cannot be made while a file stands in the way; once it is gone, the next query
+    // opens the database.
+    const QString blocker = folder.filePath(QStringLiteral("blocked"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto closed = std::make_shared<LocalDatabase>(blocker + QStringLiteral("/later.sqlite"));
     repository = std::make_shared<SavedFilesRepository>(closed);
     auto& p = open();
     EXPECT_EQ(p.errorText(), QStringLiteral("本地记录读取失败，请重试。"));
     EXPECT_EQ(p.loadedCount(), 0);
     EXPECT_TRUE(p.emptyText().isEmpty());
 
-    await(closed->open());
+    ASSERT_TRUE(QFile::remove(blocker));
     SavedFileRecord later;
     later.savedAt = kNow;
     later.productName = QStringLiteral("冷萃咖啡");

@@ -1,5 +1,7 @@
 #include "core/storage/local_database.h"
 
+#include "core/async/guarded.h"
+
 #include "core/logging/startup_trace.h"
 
 #include <QDateTime>
@@ -173,10 +175,13 @@ void LocalDatabase::openHere() {
 }
 
 QCoro::Task<> LocalDatabase::open() {
+    if (m_available || m_opening) co_return;
+    m_opening = true;
     QPointer self = this;
     co_await QtConcurrent::run(&m_thread, &LocalDatabase::openHere, this);
     startup_trace::mark("local database open");
     if (!self) co_return;
+    m_opening = false;
     // Worded here, on the GUI thread, in the language spoken by now.
     if (!m_movedAsideTo.isEmpty()) {
         const QString aside = std::exchange(m_movedAsideTo, QString());
@@ -199,6 +204,8 @@ void runOn(const QString& name, const std::function<void(QSqlDatabase&)>& work, 
 }  // namespace
 
 QCoro::Task<> LocalDatabase::execute(std::function<void(QSqlDatabase&)> work) {
+    // Queued ahead of this work on the one thread.
+    if (!m_available && !m_opening) runDetached(open());
     auto failure = std::make_shared<std::exception_ptr>();
     co_await QtConcurrent::run(&m_thread, &runOn, m_connectionName, std::move(work), failure.get());
     if (*failure) std::rethrow_exception(*failure);

@@ -42,10 +42,11 @@ public:
     [[nodiscard]] const QString& path() const { return m_path; }
 
     // Opens the file and migrates it to kSchemaVersion, on the database's thread; queries queued
-    // meanwhile run after it. Never fails: a file that cannot be opened, fails its integrity check
+    // meanwhile run after it. A query opens it when it is not open, nor opening; open() on an open
+    // database does nothing. Never fails: a file that cannot be opened, fails its integrity check
     // or carries a newer schema is moved aside ("kestrova.sqlite.damaged-20261216-093000") and a
     // new one is started, and recovered() says so once; when not even a new file can be made the
-    // database stays unavailable and every query fails with DatabaseError.
+    // database stays unavailable, the query fails with DatabaseError and the next one tries again.
     QCoro::Task<> open();
     [[nodiscard]] bool available() const { return m_available; }
 
@@ -76,6 +77,7 @@ private:
     QString m_path;
     QString m_connectionName;
     bool m_available = false;
+    bool m_opening = false;  // on the GUI thread
     QString m_movedAsideTo;  // set on the database's thread by openHere(), told once by open()
     QThreadPool m_thread;  // one thread that never expires: the connection lives on it
 };
