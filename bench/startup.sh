@@ -30,12 +30,13 @@ fi
 
 declare -a p_ms p_kib g_ms g_kib m_ms m_kib
 for _ in $(seq 1 "$runs"); do
-    out="$("$program" 2>/dev/null)" || true
+    # The launch time to the microsecond (the kernel's own start time is known to 10 ms only).
+    out="$(KESTROVA_LAUNCHED_AT=$EPOCHREALTIME "$program" 2>/dev/null)" || true
     read -r a b < <(sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p' <<<"$out")
     read -r c d < <(sed -n 's/^page_frame_ms=\([0-9.]*\) page_peak_rss_kib=\([0-9]*\)$/\1 \2/p' <<<"$out")
     [ -n "${a:-}" ] && [ -n "${c:-}" ] || { echo "the program did not report its frames" >&2; exit 1; }
     p_ms+=("$a"); p_kib+=("$b"); g_ms+=("$c"); g_kib+=("$d")
-    read -r a b < <("$minimal" 2>/dev/null | sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p')
+    read -r a b < <(KESTROVA_LAUNCHED_AT=$EPOCHREALTIME "$minimal" 2>/dev/null | sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p')
     [ -n "${a:-}" ] || { echo "the minimal window did not report its frame" >&2; exit 1; }
     m_ms+=("$a"); m_kib+=("$b")
     unset a b c d

@@ -10,14 +10,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace kestrova::bench {
 
-// Milliseconds since the kernel started this process.
+// Milliseconds since the process was launched: from KESTROVA_LAUNCHED_AT (the wall clock's
+// "seconds.microseconds" just before the launch, as bench/startup.sh passes it), else from the
+// kernel's start time, which is known only to the clock tick (10 ms) and reads up to that much late.
 inline double millisSinceProcessStart() {
+    if (const char* launched = std::getenv("KESTROVA_LAUNCHED_AT"); launched && *launched) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - std::strtod(launched, nullptr)) * 1000.0;
+    }
     std::ifstream stat("/proc/self/stat");
     std::string line;
     std::getline(stat, line);
