@@ -33,9 +33,12 @@
         <source>搜索商品、模板、任务</source>
         <translation>Search products, templates, jobs</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 点</source>
-        <translation>%L1 credits</translation>
+        <translation>
+            <numerusform>%L1 credit</numerusform>
+            <numerusform>%L1 credits</numerusform>
+        </translation>
     </message>
     <message>
         <source>Zorlet 账户</source>
@@ -45,9 +48,12 @@
         <source>当前设备</source>
         <translation>This device</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 点可用</source>
-        <translation>%L1 credits available</translation>
+        <translation>
+            <numerusform>%L1 credit available</numerusform>
+            <numerusform>%L1 credits available</numerusform>
+        </translation>
     </message>
     <message>
         <source>设置</source>
@@ -376,9 +382,12 @@
         <source>生成中</source>
         <translation>Generating</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 · %2 点</source>
-        <translation>%1 · %L2 credits</translation>
+        <translation>
+            <numerusform>%1 · %L2 credit</numerusform>
+            <numerusform>%1 · %L2 credits</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -427,17 +436,23 @@
         <source>打开素材库</source>
         <translation>Open materials</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 点可用</source>
-        <translation>%L1 credits available</translation>
+        <translation>
+            <numerusform>%L1 credit available</numerusform>
+            <numerusform>%L1 credits available</numerusform>
+        </translation>
     </message>
     <message>
         <source>服务额度</source>
         <translation>Credits</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>剩余 %1 点</source>
-        <translation>%L1 credits left</translation>
+        <translation>
+            <numerusform>%L1 credit left</numerusform>
+            <numerusform>%L1 credits left</numerusform>
+        </translation>
     </message>
     <message>
         <source>剩余 / 总计 %1</source>
@@ -2077,9 +2092,12 @@ linking ideas, layout and HD export with our in-house engine.</translation>
 </context>
 <context>
     <name>kestrova::BillingPageState</name>
-    <message>
+    <message numerus="yes">
         <source>%1 点</source>
-        <translation>%L1 credits</translation>
+        <translation>
+            <numerusform>%L1 credit</numerusform>
+            <numerusform>%L1 credits</numerusform>
+        </translation>
     </message>
     <message>
         <source>兑换中...</source>
@@ -2115,9 +2133,12 @@ The payment counts once the service confirms it.</translation>
         <source>支付宝购买</source>
         <translation>Buy with Alipay</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 点服务额度</source>
-        <translation>%L1 credits</translation>
+        <translation>
+            <numerusform>%L1 credit</numerusform>
+            <numerusform>%L1 credits</numerusform>
+        </translation>
     </message>
     <message>
         <source>适用：%1
@@ -2129,13 +2150,19 @@ Valid for %2 days after purchase</translation>
         <source>请输入兑换码。</source>
         <translation>Enter a redemption code.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>该兑换码已兑换，当前余额 %1 点。</source>
-        <translation>This code was already redeemed. Your balance is %L1 credits.</translation>
+        <translation>
+            <numerusform>This code was already redeemed. Your balance is %L1 credit.</numerusform>
+            <numerusform>This code was already redeemed. Your balance is %L1 credits.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>兑换成功，已到账 %1 点服务额度。</source>
-        <translation>Redeemed: %L1 credits added.</translation>
+        <translation>
+            <numerusform>Redeemed: %L1 credit added.</numerusform>
+            <numerusform>Redeemed: %L1 credits added.</numerusform>
+        </translation>
     </message>
     <message>
         <source>当前不可购买该服务包。</source>
@@ -2153,9 +2180,12 @@ Valid for %2 days after purchase</translation>
         <source>当前订单尚未支付成功，请完成付款后再查询。</source>
         <translation>This order is not paid yet. Finish the payment, then check again.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>支付已确认，%1 点服务额度已到账。</source>
-        <translation>Payment confirmed: %L1 credits added.</translation>
+        <translation>
+            <numerusform>Payment confirmed: %L1 credit added.</numerusform>
+            <numerusform>Payment confirmed: %L1 credits added.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4325,9 +4355,12 @@ Valid for %2 days after purchase</translation>
         <source>下载并安装</source>
         <translation>Download and install</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 点</source>
-        <translation>%L1 credits</translation>
+        <translation>
+            <numerusform>%L1 credit</numerusform>
+            <numerusform>%L1 credits</numerusform>
+        </translation>
     </message>
     <message>
         <source>Kestrova 自研算法引擎</source>
@@ -4404,9 +4437,12 @@ Valid for %2 days after purchase</translation>
         <source>免费</source>
         <translation>Free</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1%2 点</source>
-        <translation>%1%L2 credits</translation>
+        <translation>
+            <numerusform>%1%L2 credit</numerusform>
+            <numerusform>%1%L2 credits</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,8 @@
 #include "core/storage/app_preferences.h"
 #include "data/domain/download_names.h"
 #include "features/batch/presentation/batch_page_state.h"
+#include "core/i18n/plural_count.h"
+#include "features/billing/domain/wallet_records.h"
 #include "features/billing/presentation/billing_page_state.h"
 #include "features/copy/presentation/product_copy_page_state.h"
 #include "features/dashboard/presentation/pages/dashboard_page_state.h"
@@ -720,7 +722,15 @@ TEST_P(LocaleFormats, FollowTheLanguage) {
     EXPECT_EQ(GetParam().text(), GetParam().expected);
 }
 
-QString creditsLeft() { return QCoreApplication::translate("kestrova::BillingPageState", "%1 点").arg(12345); }
+QString creditsLeft() {
+    return QCoreApplication::translate("kestrova::BillingPageState", "%1 点", nullptr, pluralCount(12345)).arg(12345);
+}
+// A usage row's amount, as the credits page shows it.
+QString usageAmount(std::int64_t amount) {
+    UsageLogEntry entry;
+    entry.amount = amount;
+    return usageRowText(entry).amountText;
+}
 QString oneJob() { return QCoreApplication::translate("kestrova::JobsPageState", "%n 条任务记录", nullptr, 1); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -740,6 +750,16 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("12-09 15:04")},
         LocaleFormat{"CreditsEnglish", Language::Choice::english, creditsLeft, QStringLiteral("12,345 credits")},
         LocaleFormat{"CreditsChinese", Language::Choice::chinese, creditsLeft, QStringLiteral("12345 点")},
+        LocaleFormat{"OneCreditChargedEnglish", Language::Choice::english, [] { return usageAmount(1); },
+                     QStringLiteral("-1 credit")},
+        LocaleFormat{"OneCreditAddedEnglish", Language::Choice::english, [] { return usageAmount(-1); },
+                     QStringLiteral("+1 credit")},
+        LocaleFormat{"CreditsChargedEnglish", Language::Choice::english, [] { return usageAmount(1200); },
+                     QStringLiteral("-1,200 credits")},
+        LocaleFormat{"TheLargestCreditEnglish", Language::Choice::english,
+                     [] { return usageAmount(std::numeric_limits<std::int64_t>::min()); },
+                     QStringLiteral("+9,223,372,036,854,775,808 credits")},
+        LocaleFormat{"OneCreditChinese", Language::Choice::chinese, [] { return usageAmount(1); }, QStringLiteral("-1 点")},
         LocaleFormat{"OneJobEnglish", Language::Choice::english, oneJob, QStringLiteral("1 job")},
         LocaleFormat{"OneJobChinese", Language::Choice::chinese, oneJob, QStringLiteral("1 条任务记录")}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -98,7 +98,7 @@ Rectangle {
                     }
                     StatusBadge {
                         objectName: "coinBadge"
-                        label: qsTr("%1 点").arg(shell.account.quotaRemaining)
+                        label: qsTr("%1 点", "", Math.min(shell.account.quotaRemaining, 2147483647)).arg(shell.account.quotaRemaining)
                         foreground: AppTheme.coinText
                         background: AppTheme.tint(AppTheme.coin, 0.10)
                         anchors.verticalCenter: parent.verticalCenter
@@ -162,7 +162,7 @@ Rectangle {
                                 contentItem: Column {
                                     spacing: AppTheme.space.hairline
                                     BodyText { text: accountChip.accountLine; color: AppTheme.white; font.pixelSize: AppTheme.textSize.body; font.weight: AppTheme.weight.semibold }
-                                    BodyText { text: qsTr("%1 点可用").arg(shell.account.quotaRemaining); color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.small }
+                                    BodyText { text: qsTr("%1 点可用", "", Math.min(shell.account.quotaRemaining, 2147483647)).arg(shell.account.quotaRemaining); color: AppTheme.coinText; font.pixelSize: AppTheme.textSize.small }
                                 }
                                 background: Item {}
                             }

@@ -10,7 +10,7 @@ Button {
     property bool busy: false
     property string busyText: qsTr("生成中")
     property string iconName: "sparkle"
-    text: busy ? busyText : (cost > 0 ? qsTr("%1 · %2 点").arg(label).arg(cost) : label)
+    text: busy ? busyText : (cost > 0 ? qsTr("%1 · %2 点", "", cost).arg(label).arg(cost) : label)
     enabled: !busy
     Accessible.name: text
     contentItem: Row {

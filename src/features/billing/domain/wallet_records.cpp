@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "core/security/public_text_sanitizer.h"
+#include "core/i18n/plural_count.h"
 
 namespace kestrova {
 
@@ -168,7 +169,7 @@ UsageRowText usageRowText(const UsageLogEntry& entry) {
     } else {
         // Unsigned, so the most negative amount has a magnitude too.
         const quint64 magnitude = entry.amount < 0 ? quint64(0) - quint64(entry.amount) : quint64(entry.amount);
-        row.amountText = QCoreApplication::translate("kestrova::UsageLog", "%1%2 点")
+        row.amountText = QCoreApplication::translate("kestrova::UsageLog", "%1%2 点", nullptr, pluralCount(entry.amount))
                              .arg(entry.amount < 0 ? QStringLiteral("+") : QStringLiteral("-"))
                              .arg(magnitude);
     }

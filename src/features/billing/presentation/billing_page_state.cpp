@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include "core/i18n/language.h"
+#include "core/i18n/plural_count.h"
 #include "core/platform/url_opener.h"
 #include "core/security/public_text_sanitizer.h"
 #include "features/auth/application/auth_controller.h"
@@ -61,7 +62,7 @@ BillingPageState::~BillingPageState() {
 
 // ---- what the page shows ----
 
-QString BillingPageState::balanceText() const { return tr("%1 点").arg(m_account->quotaRemaining()); }
+QString BillingPageState::balanceText() const { return tr("%1 点", nullptr, pluralCount(m_account->quotaRemaining())).arg(m_account->quotaRemaining()); }
 
 void BillingPageState::setRedeemCode(const QString& code) {
     if (m_redeemCode == code) return;
@@ -138,7 +139,7 @@ void BillingPageState::refreshPackRows() {
         rows.append(QVariantMap{
             {QStringLiteral("packId"), pack.id},
             {QStringLiteral("name"), pack.name},
-            {QStringLiteral("creditsText"), tr("%1 点服务额度").arg(pack.serviceCredits)},
+            {QStringLiteral("creditsText"), tr("%1 点服务额度", nullptr, pluralCount(pack.serviceCredits)).arg(pack.serviceCredits)},
             {QStringLiteral("priceText"), QStringLiteral("¥") + zCoinPriceText(pack.price)},
             {QStringLiteral("description"), pack.description},
             {QStringLiteral("eligibilityText"), !pack.eligible && reason ? *reason : QString()},
@@ -228,9 +229,10 @@ QCoro::Task<> BillingPageState::redeemEnteredCode() {
     setRedeemCode(QString());
     m_usageLogs->invalidate();
     if (result.deduplicated) {
-        notify(tr("该兑换码已兑换，当前余额 %1 点。").arg(result.balance));
+        notify(tr("该兑换码已兑换，当前余额 %1 点。", nullptr, pluralCount(result.balance)).arg(result.balance));
     } else {
-        notify(tr("兑换成功，已到账 %1 点服务额度。").arg(result.creditedServiceCredits));
+        notify(tr("兑换成功，已到账 %1 点服务额度。", nullptr, pluralCount(result.creditedServiceCredits))
+                   .arg(result.creditedServiceCredits));
     }
 }
 
@@ -275,7 +277,7 @@ QCoro::Task<> BillingPageState::confirmPendingOrder() {
     m_packs->invalidate();
     // An order created while this one was queried stays pending.
     if (m_pendingOrderNo == orderNo) setPendingOrderNo(std::nullopt);
-    notify(tr("支付已确认，%1 点服务额度已到账。").arg(status.serviceCredits));
+    notify(tr("支付已确认，%1 点服务额度已到账。", nullptr, pluralCount(status.serviceCredits)).arg(status.serviceCredits));
 }
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 
 #include "core/config/app_config.h"
 #include "core/i18n/language.h"
+#include "core/i18n/plural_count.h"
 #include "core/platform/url_opener.h"
 #include "core/storage/app_preferences.h"
 #include "features/auth/application/auth_controller.h"
@@ -199,8 +200,12 @@ QString SettingsPageState::installText() const {
     return m_update->requiresUpdate() ? tr("立即更新") : tr("下载并安装");
 }
 
-QString SettingsPageState::balanceText() const { return tr("%1 点").arg(m_account->quotaRemaining()); }
-QString SettingsPageState::totalText() const { return tr("%1 点").arg(m_account->quotaTotal()); }
+QString SettingsPageState::balanceText() const {
+    return tr("%1 点", nullptr, pluralCount(m_account->quotaRemaining())).arg(m_account->quotaRemaining());
+}
+QString SettingsPageState::totalText() const {
+    return tr("%1 点", nullptr, pluralCount(m_account->quotaTotal())).arg(m_account->quotaTotal());
+}
 
 namespace {
 template <class Read>

@@ -104,7 +104,7 @@ Item {
                         spacing: AppTheme.space.small
                         StatusBadge { label: view.s.engineName; foreground: AppTheme.engineText; background: AppTheme.tint(AppTheme.secondary, 0.10) }
                         StatusBadge { label: view.s.engineStatusText; foreground: AppTheme.successText; background: AppTheme.tint(AppTheme.success, 0.10) }
-                        StatusBadge { objectName: "bannerQuota"; label: qsTr("%1 点可用").arg(view.s.quotaRemaining); foreground: AppTheme.coinText; background: AppTheme.tint(AppTheme.coin, 0.10) }
+                        StatusBadge { objectName: "bannerQuota"; label: qsTr("%1 点可用", "", Math.min(view.s.quotaRemaining, 2147483647)).arg(view.s.quotaRemaining); foreground: AppTheme.coinText; background: AppTheme.tint(AppTheme.coin, 0.10) }
                     }
                 }
             }
@@ -150,7 +150,7 @@ Item {
                         Rectangle { width: 8; height: 8; radius: height / 2; color: AppTheme.secondary; anchors.verticalCenter: parent.verticalCenter }
                         Heading { text: qsTr("服务额度"); font.pixelSize: AppTheme.titleSmall.size; font.weight: AppTheme.titleSmall.weight }
                     }
-                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.figure; font.weight: AppTheme.weight.heavy; Accessible.name: qsTr("剩余 %1 点").arg(text) }
+                    BodyText { text: view.s.quotaRemaining; color: AppTheme.titleText; font.pixelSize: AppTheme.textSize.figure; font.weight: AppTheme.weight.heavy; Accessible.name: qsTr("剩余 %1 点", "", Math.min(view.s.quotaRemaining, 2147483647)).arg(view.s.quotaRemaining) }
                     BodyText { text: qsTr("剩余 / 总计 %1").arg(view.s.quotaTotal); font.pixelSize: AppTheme.textSize.body }
                     ProgressBar {
                         Layout.fillWidth: true
