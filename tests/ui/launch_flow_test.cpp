@@ -40,7 +40,10 @@ TEST_F(DamagedDatabaseTest, IsPutAsideAndTheWorkspaceSaysSoOnce) {
     click("nav:/products");
     QTest::qWait(300);
     EXPECT_FALSE(showsText(started.window->contentItem(), notice));
-    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+    // The file is opened once the first page is shown, so its one logged error may fall in here.
+    QStringList problems = qmlProblems(log);
+    EXPECT_LE(problems.removeAll(QStringLiteral("error local database: moved aside (integrity check failed)")), 1);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProgramTest, NewUserSignsInAndMovesThroughTheWorkspace) {
