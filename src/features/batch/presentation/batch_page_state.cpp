@@ -9,6 +9,7 @@
 #include "core/desktop/work_notices.h"
 #include "core/errors/attempt.h"
 #include "core/i18n/language.h"
+#include "core/i18n/source_texts.h"
 #include "core/platform/clock.h"
 #include "features/auth/application/auth_controller.h"
 #include "data/repository/studio_repository.h"
@@ -131,16 +132,10 @@ const char* const kCopyStyles[] = {
 };
 }  // namespace
 
-QStringList BatchGenerationPageState::copyStyles() const {
-    QStringList values;
-    for (const char* style : kCopyStyles) values << QString::fromUtf8(style);
-    return values;
-}
+QStringList BatchGenerationPageState::copyStyles() const { return sourceTexts(kCopyStyles); }
 
 QStringList BatchGenerationPageState::copyStyleLabels() const {
-    QStringList labels;
-    for (const char* style : kCopyStyles) labels << tr(style);
-    return labels;
+    return translatedTexts("kestrova::BatchGenerationPageState", kCopyStyles);
 }
 
 qint64 BatchGenerationPageState::estimatedCoins() const { return estimatedBatchCoins(m_operation, m_selected.size()); }

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include "core/i18n/language.h"
+#include "core/i18n/source_texts.h"
 #include "core/errors/user_message.h"
 #include "core/platform/clock.h"
 #include "shared/pages/busy_hold.h"
@@ -143,17 +144,9 @@ const char* const kStyles[] = {
 };
 }  // namespace
 
-QStringList ProductCopyPageState::styles() const {
-    QStringList values;
-    for (const char* style : kStyles) values << QString::fromUtf8(style);
-    return values;
-}
+QStringList ProductCopyPageState::styles() const { return sourceTexts(kStyles); }
 
-QStringList ProductCopyPageState::styleLabels() const {
-    QStringList labels;
-    for (const char* style : kStyles) labels << tr(style);
-    return labels;
-}
+QStringList ProductCopyPageState::styleLabels() const { return translatedTexts("kestrova::ProductCopyPageState", kStyles); }
 
 QString ProductCopyPageState::generateButtonText() const {
     return m_generating ? tr("正在生成方案...") : tr("生成文案方案（5 点）");
