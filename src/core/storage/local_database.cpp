@@ -175,7 +175,7 @@ void LocalDatabase::openHere() {
 }
 
 QCoro::Task<> LocalDatabase::open() {
-    if (m_available || m_opening) co_return;
+    if (m_opening || m_available) co_return;
     m_opening = true;
     QPointer self = this;
     co_await QtConcurrent::run(&m_thread, &LocalDatabase::openHere, this);
@@ -205,7 +205,7 @@ void runOn(const QString& name, const std::function<void(QSqlDatabase&)>& work, 
 
 QCoro::Task<> LocalDatabase::execute(std::function<void(QSqlDatabase&)> work) {
     // Queued ahead of this work on the one thread.
-    if (!m_available && !m_opening) runDetached(open());
+    if (!m_opening && !m_available) runDetached(open());
     auto failure = std::make_shared<std::exception_ptr>();
     co_await QtConcurrent::run(&m_thread, &runOn, m_connectionName, std::move(work), failure.get());
     if (*failure) std::rethrow_exception(*failure);

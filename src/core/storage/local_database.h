@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,7 +77,7 @@ private:
 
     QString m_path;
     QString m_connectionName;
-    bool m_available = false;
+    std::atomic<bool> m_available{false};  // set on the database's thread, read while it opens
     bool m_opening = false;  // on the GUI thread
     QString m_movedAsideTo;  // set on the database's thread by openHere(), told once by open()
     QThreadPool m_thread;  // one thread that never expires: the connection lives on it
