@@ -8,6 +8,10 @@ Json decodeObject(const QString& text, const char* what) {
     requireObject(json, what);
     return json;
 }
+
+StudioSession serviceSessionFrom(const QString& text) {
+    return StudioSession::fromJson(decodeObject(text, QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话")));
+}
 }  // namespace
 
 SecureTokenStorage::SecureTokenStorage(std::shared_ptr<SecureStore> secureStore,
@@ -84,7 +88,7 @@ QCoro::Task<> SecureTokenStorage::saveSession(StudioSession session) {
 QCoro::Task<std::optional<StudioSession>> SecureTokenStorage::readSession() {
     const auto text = co_await readEntry(Entry::service);
     if (!text) co_return std::nullopt;
-    co_return StudioSession::fromJson(decodeObject(*text, QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话")));
+    co_return serviceSessionFrom(*text);
 }
 
 QCoro::Task<std::optional<QString>> SecureTokenStorage::readServiceToken() {
@@ -93,8 +97,7 @@ QCoro::Task<std::optional<QString>> SecureTokenStorage::readServiceToken() {
     // Every request asks: the session is read from its text once, not on every poll.
     // A copy: QCoro moves what co_return names.
     if (m_tokenOfText && m_tokenOfText->first == *text) co_return std::optional<QString>(m_tokenOfText->second);
-    StudioSession session =
-        StudioSession::fromJson(decodeObject(*text, QT_TRANSLATE_NOOP("kestrova::Errors", "服务会话")));
+    StudioSession session = serviceSessionFrom(*text);
     m_tokenOfText = std::pair{*text, session.token};
     co_return session.token;
 }
