@@ -38,6 +38,7 @@ KestrovaApp::~KestrovaApp() {
     // Items go before the engine that created them.
     delete m_root.data();
     m_firstPage.reset();
+    m_firstViews.clear();
     m_engine.reset();
     m_context.reset();
 }
@@ -118,6 +119,13 @@ bool KestrovaApp::start() {
     if (!router->pageUrl().isEmpty()) {
         m_firstPage = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(router->pageUrl()),
                                                       QQmlComponent::Asynchronous);
+        // The views the page loads by address once built; else the page would compile them then.
+        if (const PageState* state = router->pageState()) {
+            for (const QString& url : state->firstViews()) {
+                m_firstViews.push_back(
+                    std::make_unique<QQmlComponent>(m_engine.get(), QUrl(url), QQmlComponent::Asynchronous));
+            }
+        }
     }
     // The first text is laid out with the program's font, not one matched before it was added.
     m_fontList.waitForFinished();
@@ -147,8 +155,9 @@ void KestrovaApp::startAfterFirstPage() {
     auto begin = [this] {
         if (std::exchange(m_afterFirstPageStarted, true)) return;
         disconnect(m_firstPageWatch);
-        // The shown page holds its compiled type itself.
+        // The shown page holds its compiled types itself.
         m_firstPage.reset();
+        m_firstViews.clear();
         startup_trace::mark("work after the first page");
         runDetached(m_container.read(localDatabaseProvider)->open());
         m_container.read(updateControllerProvider)->requestSilentCheck();

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 
 #include <memory>
+#include <vector>
 
 namespace kestrova {
 
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     // The first page, compiling in the background from start() until it is shown.
     std::unique_ptr<QQmlComponent> m_firstPage;
+    std::vector<std::unique_ptr<QQmlComponent>> m_firstViews;
     QPointer<QQuickItem> m_root;
     std::unique_ptr<AppContext> m_context;
     QFuture<void> m_fontList;

@@ -59,6 +59,21 @@ TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// Accepts every connection and never answers: requests stay in flight until someone gives up.
+class SilentServer : public QTcpServer {
+public:
+    SilentServer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) socket->setParent(this);
+        });
+    }
+    [[nodiscard]] QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path));
+    }
+    [[nodiscard]] int connections() const { return findChildren<QTcpSocket*>().size(); }
+};
+
 // Every QML file the engine is asked for from the moment it is installed.
 class RequestedFiles : public QQmlAbstractUrlInterceptor {
 public:
@@ -69,12 +84,20 @@ public:
     QList<QUrl> urls;
 };
 
-// The sign-in page is compiled while the root view is built and the first frame drawn: once
-// start-up returns, showing it asks the engine for nothing of the page itself anew.
+// The sign-in page is compiled while the root view is built and the first frame drawn, and so is
+// the panel it shows first: once start-up returns, showing them asks the engine for neither anew.
 TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
+    // The start-up check stays unanswered, so the page shows the panel it starts with.
+    SilentServer server;
+    ASSERT_TRUE(server.isListening());
     testkit::LogCapture log;
     StartedApp started;
-    startOffline(started);
+    AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
+    config.apiBaseUrl = server.url("/api");
+    config.updateFeedUrl = server.url("/update.json");
+    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config,
+             QString()},
+            started);
     ASSERT_TRUE(started.app && started.app->rootItem());
     RequestedFiles requested;
     started.app->engine()->addUrlInterceptor(&requested);
@@ -84,6 +107,12 @@ TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
     auto* page = loader->property("item").value<QObject*>();
     EXPECT_EQ(page->objectName(), QStringLiteral("launchPage"));
     EXPECT_FALSE(requested.urls.contains(QUrl(QStringLiteral("qrc:/Kestrova/Auth/LaunchPage.qml"))));
+    auto* panel = page->findChild<QObject*>(QStringLiteral("panelLoader"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("item").value<QObject*>() != nullptr; }, 5000));
+    const QUrl shown = panel->property("source").toUrl();
+    EXPECT_EQ(shown, QUrl(QStringLiteral("qrc:/Kestrova/Auth/LaunchStatusPanel.qml")));
+    EXPECT_FALSE(requested.urls.contains(shown)) << shown.toString().toStdString();
     started.app->engine()->removeUrlInterceptor(&requested);
     // Built from the compiled type as it would be from its file: no warning, no error.
     EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
@@ -103,21 +132,6 @@ TEST(LibraryPreload, LeavesEveryLibraryItNamesLoaded) {
     }
 }
 #endif
-
-// Accepts every connection and never answers: requests stay in flight until someone gives up.
-class SilentServer : public QTcpServer {
-public:
-    SilentServer() {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) socket->setParent(this);
-        });
-    }
-    [[nodiscard]] QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path));
-    }
-    [[nodiscard]] int connections() const { return findChildren<QTcpSocket*>().size(); }
-};
 
 // The start-up checks (the update feed, the service's health) are still waiting when the program
 // closes: closing ends them, leaving no coroutine behind, whatever the machine's speed.

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -31,6 +32,10 @@ public:
     // does not ask while the page is loading, so two loads never race.
     [[nodiscard]] virtual bool refreshable() const { return false; }
     Q_INVOKABLE virtual void refresh() {}
+
+    // Views the page loads by address as soon as it is built (a panel of its own): start-up
+    // compiles them alongside the page instead of after it.
+    [[nodiscard]] virtual QStringList firstViews() const { return {}; }
 
     // A short message at the bottom of the window (4 s; a new one replaces the shown one).
     void notify(const QString& text) { Q_EMIT messageShown(text); }

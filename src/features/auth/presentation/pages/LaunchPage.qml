@@ -88,11 +88,11 @@ Rectangle {
 
                 Loader {
                     id: formLoader
+                    objectName: "panelLoader"
                     anchors.fill: parent
                     anchors.margins: AppTheme.space.spacious
                     // Each panel is a view of its own, built anew whenever the panel changes.
-                    readonly property string panelUrl: page.pageState.panel === LaunchPageState.SERVICE_ERROR ? "ServiceErrorPanel.qml"
-                                                       : page.pageState.panel === LaunchPageState.FORM ? "SignInForm.qml" : "LaunchStatusPanel.qml"
+                    readonly property string panelUrl: page.pageState.panelUrl
                     function showPanel() { setSource(panelUrl, { "pageState": page.pageState }) }
                     onPanelUrlChanged: showPanel()
                     Component.onCompleted: showPanel()

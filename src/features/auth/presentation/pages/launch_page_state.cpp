@@ -97,14 +97,28 @@ LaunchPageState::Panel LaunchPageState::panel() const {
     return Panel::LOADING;
 }
 
-QString LaunchPageState::panelName() const {
-    switch (panel()) {
-        case Panel::SERVICE_ERROR: return QStringLiteral("serviceError");
-        case Panel::FORM: return QStringLiteral("form");
-        case Panel::LOADING: break;
+namespace {
+// Each panel's name and its view.
+struct PanelView {
+    QString name;
+    QString url;
+};
+
+PanelView panelView(LaunchPageState::Panel panel) {
+    switch (panel) {
+        case LaunchPageState::Panel::SERVICE_ERROR:
+            return {QStringLiteral("serviceError"), QStringLiteral("qrc:/Kestrova/Auth/ServiceErrorPanel.qml")};
+        case LaunchPageState::Panel::FORM:
+            return {QStringLiteral("form"), QStringLiteral("qrc:/Kestrova/Auth/SignInForm.qml")};
+        case LaunchPageState::Panel::LOADING: break;
     }
-    return QStringLiteral("loading");
+    return {QStringLiteral("loading"), QStringLiteral("qrc:/Kestrova/Auth/LaunchStatusPanel.qml")};
 }
+}  // namespace
+
+QString LaunchPageState::panelUrl() const { return panelView(panel()).url; }
+
+QString LaunchPageState::panelName() const { return panelView(panel()).name; }
 
 QString LaunchPageState::bannerName() const {
     switch (banner()) {

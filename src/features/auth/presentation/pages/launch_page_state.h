@@ -24,6 +24,7 @@ class LaunchPageState : public kestrova::PageState {
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(Panel panel READ panel NOTIFY panelChanged)
     Q_PROPERTY(QString panelName READ panelName NOTIFY panelChanged)
+    Q_PROPERTY(QString panelUrl READ panelUrl NOTIFY panelChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString sendButtonText READ sendButtonText NOTIFY sendButtonTextChanged)
     Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY sendEnabledChanged)
@@ -57,6 +58,9 @@ public:
 
     [[nodiscard]] Panel panel() const;
     [[nodiscard]] QString panelName() const;
+    // The view of the panel shown.
+    [[nodiscard]] QString panelUrl() const;
+    [[nodiscard]] QStringList firstViews() const override { return {panelUrl()}; }
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString bannerName() const;
     [[nodiscard]] QString sendButtonText() const;
@@ -85,7 +89,7 @@ public:
 Q_SIGNALS:
     void phoneChanged();
     void codeChanged();
-    // panel and its name.
+    // panel, its name and its view.
     void panelChanged();
     void busyChanged();
     void sendButtonTextChanged();
