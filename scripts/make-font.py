@@ -25,6 +25,7 @@ import xml.etree.ElementTree as ElementTree
 try:
     from fontTools import subset
     from fontTools.ttLib import TTCollection, TTFont
+    from fontTools.ttLib.sfnt import SFNTReader, SFNTWriter
 except ImportError:
     sys.exit("make-font: fontTools is missing; install it with: apt-get install python3-fonttools")
 
@@ -45,6 +46,9 @@ RANGES = [
     (0xFF00, 0xFFEF),  # full-width forms
 ]
 EXTRA = "×·–—…"
+# Written in this order: what every text reads (metrics, character map, layout) lies together in
+# the first pages, the outlines after it.
+TABLE_ORDER = ["head", "hhea", "maxp", "OS/2", "name", "cmap", "post", "hmtx", "GSUB", "GPOS", "CFF "]
 # The features HarfBuzz applies to horizontal text; vertical forms and alternates are left out.
 FEATURES = ["ccmp", "locl", "rlig", "rvrn", "mark", "mkmk", "liga", "clig", "calt", "kern", "rclt",
             "curs", "ltra", "ltrm"]
@@ -177,6 +181,36 @@ def put_common_glyphs_first(font, counts):
             sys.exit(f"make-font: substitution lookup type {table.LookupType} cannot be renumbered yet")
 
 
+def number_outlines_densely(data):
+    """Gives the outlines the numbers 1, 2, 3 ... in glyph order (their identity ordering keeps them
+    meaningless otherwise). FreeType keeps a table as long as the highest number for each face; the
+    subset kept the source's numbers, up to 65,512. Only the outline table changes: the others name
+    glyphs by their place, which stays."""
+    font = TTFont(io.BytesIO(data), recalcTimestamp=False)
+    order = font.getGlyphOrder()
+    top = font["CFF "].cff.topDictIndex[0]
+    dense = [order[0]] + [f"cid{number:05d}" for number in range(1, len(order))]
+    top.CharStrings.charStrings = {name: number for number, name in enumerate(dense)}
+    top.charset = dense
+    top.CIDCount = len(dense)
+    font.setGlyphOrder(dense)
+    buffer = io.BytesIO()
+    font.save(buffer)
+    return buffer.getvalue()
+
+
+def small_tables_first(data):
+    reader = SFNTReader(io.BytesIO(data))
+    tags = [tag for tag in TABLE_ORDER if tag in reader.tables]
+    tags += sorted(tag for tag in reader.tables if tag not in TABLE_ORDER)
+    buffer = io.BytesIO()
+    writer = SFNTWriter(buffer, len(tags), reader.sfntVersion)
+    for tag in tags:
+        writer[tag] = reader[tag]
+    writer.close()
+    return buffer.getvalue()
+
+
 def make(weight, source, codepoints, counts, out_dir):
     font = sc_face(source)
     options = subset.Options()
@@ -186,6 +220,9 @@ def make(weight, source, codepoints, counts, out_dir):
     options.name_languages = ["*"]
     options.drop_tables += ["vhea", "vmtx", "VORG"]
     options.notdef_outline = True
+    # Each outline whole: drawing a glyph then reads that outline only, not the shared pieces
+    # spread over the file (about 4 % larger, and a quarter less of it resident).
+    options.desubroutinize = True
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=codepoints)
     subsetter.subset(font)
@@ -200,7 +237,7 @@ def make(weight, source, codepoints, counts, out_dir):
     buffer = io.BytesIO()
     font.save(buffer)
     target = out_dir / f"{FAMILY.replace(' ', '')}-{weight}.otf"
-    target.write_bytes(buffer.getvalue())
+    target.write_bytes(small_tables_first(number_outlines_densely(buffer.getvalue())))
     return target, len(font.getGlyphOrder())
 
 
