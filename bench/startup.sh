@@ -12,6 +12,13 @@ runs="${2:-15}"
 program="$build/bench/kestrova_startup_probe"
 minimal="$build/bench/minimal_startup_probe"
 [ -x "$program" ] && [ -x "$minimal" ] || { echo "build the bench targets first" >&2; exit 1; }
+# How much of the start-up layout list the link still matched (scripts/make-startup-order.sh renews it).
+order="$(dirname "$0")/../cmake/startup-order.txt"
+if [ -s "$order" ] && command -v nm >/dev/null; then
+    listed=$(grep -vc '^#' "$order" || true)
+    found=$(grep -v '^#' "$order" | grep -Fxc -f <(nm --defined-only "$program" | awk '{print $3}') || true)
+    echo "start-up layout: $found of $listed listed names are in the probe"
+fi
 
 if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"; fi
 # Preferences, the local database, the logs and the one-program socket go to a throw-away folder,
