@@ -52,15 +52,9 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     AppLogger::instance().info(QStringLiteral("Bootstrapping Kestrova Studio: ") + environmentName(config->environment));
     startup_trace::mark("log file, crash record");
 
-    out.window = std::make_unique<QQuickWindow>();
-    WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedPlacement());
-    startup_trace::mark("window shown");
-
     // Opened once the first page is shown, or by its first query if that comes sooner: the
     // sign-in page needs none, and opening it meanwhile cost start-up memory and a thread's work.
     auto database = std::make_shared<LocalDatabase>(platform.databasePath.value_or(LocalDatabase::defaultPath()));
-
-    windowService->initialize(out.window.get());
 
     out.container = std::make_unique<ProviderContainer>();
     out.container->override(appConfigProvider, config);
@@ -70,8 +64,15 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
     out.container->override(windowServiceProvider, windowService);
     if (platform.logFolder) out.container->override(logFolderProvider, std::make_shared<LogFolder>(LogFolder{*platform.logFolder}));
 
-    out.app = std::make_unique<KestrovaApp>(*out.container, out.window.get());
-    out.app->start();
+    out.app = std::make_unique<KestrovaApp>(*out.container);
+    // The views compile on the QML loader thread while the window is made and shown: making the
+    // first window loads the OpenGL driver, tens of milliseconds.
+    out.app->prepare();
+    out.window = std::make_unique<QQuickWindow>();
+    WindowInitializer::ensureInitialized(out.window.get(), windowService->getSavedPlacement());
+    startup_trace::mark("window shown");
+    windowService->initialize(out.window.get());
+    out.app->start(out.window.get());
     startup_trace::mark("start-up done");
     if (crashRecord) {
         AppLogger::instance().error(QStringLiteral("The last run closed unexpectedly; its crash record is ") + *crashRecord);

@@ -37,6 +37,7 @@ KestrovaApp::~KestrovaApp() {
     m_fontList.waitForFinished();
     // Items go before the engine that created them.
     delete m_root.data();
+    m_rootCompile.reset();
     m_firstPage.reset();
     m_firstViews.clear();
     m_engine.reset();
@@ -56,8 +57,8 @@ void KestrovaApp::applyPlatformLook() {
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 }
 
-KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent)
-    : QObject(parent), m_container(container), m_window(window), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {
+KestrovaApp::KestrovaApp(ProviderContainer& container, QObject* parent)
+    : QObject(parent), m_container(container), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {
     // The system's font list (fontconfig reads its configuration and caches) is made, and the
     // program's own font added to it, on a worker while this thread builds the views.
     m_fontList = QtConcurrent::run([] {
@@ -68,7 +69,8 @@ KestrovaApp::KestrovaApp(ProviderContainer& container, QQuickWindow* window, QOb
     });
 }
 
-bool KestrovaApp::start() {
+void KestrovaApp::prepare() {
+    if (m_engine) return;
     // The language chosen last time, before the first text is made.
     Language::instance().apply(Language::fromKey(m_container.read(appPreferencesProvider)->language()));
     startup_trace::mark("language applied");
@@ -110,16 +112,15 @@ bool KestrovaApp::start() {
     connect(&Language::instance(), &Language::changed, m_engine.get(), &QQmlEngine::retranslate);
     startup_trace::mark("QML engine created");
 
-    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
-    startup_trace::mark("root view compiled, its imports loaded");
-    // The loader thread compiles the first page, its imports and their plugins while this thread
-    // builds the root view and draws the first frame; the frame's loader then finds the page
-    // compiled, or waits only for what is left of it. Not sooner: the loader thread is one thread,
-    // and the root view would wait behind the page.
+    // The loader thread compiles, in this order, the root view, the first page and the views that
+    // page loads by address once built, while this thread makes and shows the window, builds the
+    // root view and draws the first frame. Each is then found compiled, or waits only for what is
+    // left of it.
+    m_rootCompile = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)),
+                                                    QQmlComponent::Asynchronous);
     if (!router->pageUrl().isEmpty()) {
         m_firstPage = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(router->pageUrl()),
                                                       QQmlComponent::Asynchronous);
-        // The views the page loads by address once built; else the page would compile them then.
         if (const PageState* state = router->pageState()) {
             for (const QString& url : state->firstViews()) {
                 m_firstViews.push_back(
@@ -127,6 +128,15 @@ bool KestrovaApp::start() {
             }
         }
     }
+    startup_trace::mark("compiles started");
+}
+
+bool KestrovaApp::start(QQuickWindow* window) {
+    m_window = window;
+    prepare();
+    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
+    m_rootCompile.reset();
+    startup_trace::mark("root view compiled, its imports loaded");
     // The first text is laid out with the program's font, not one matched before it was added.
     m_fontList.waitForFinished();
     startup_trace::mark("font list waited for");

@@ -20,11 +20,14 @@ class ImageNetworkFactory;
 class KestrovaApp : public QObject {
     Q_OBJECT
 public:
-    KestrovaApp(ProviderContainer& container, QQuickWindow* window, QObject* parent = nullptr);
+    explicit KestrovaApp(ProviderContainer& container, QObject* parent = nullptr);
     ~KestrovaApp() override;
 
-    // Loads the root view into the window. Returns false (and logs why) when it cannot be loaded.
-    bool start();
+    // Applies the language, makes the QML engine and has its loader thread compile the root view
+    // and the first page; no window is needed yet. start() does it when not done.
+    void prepare();
+    // Loads the root view into `window`. Returns false (and logs why) when it cannot be loaded.
+    bool start(QQuickWindow* window);
 
     [[nodiscard]] QQmlEngine* engine() const { return m_engine.get(); }
     [[nodiscard]] QQuickItem* rootItem() const { return m_root; }
@@ -46,7 +49,9 @@ private:
     // Outlives the engine that uses it.
     std::unique_ptr<ImageNetworkFactory> m_imageNetwork;
     std::unique_ptr<QQmlEngine> m_engine;
-    // The first page, compiling in the background from start() until it is shown.
+    // Compiling in the background from prepare(): the root view until start() builds it, the
+    // first page and the views it loads by address until the page is shown.
+    std::unique_ptr<QQmlComponent> m_rootCompile;
     std::unique_ptr<QQmlComponent> m_firstPage;
     std::vector<std::unique_ptr<QQmlComponent>> m_firstViews;
     QPointer<QQuickItem> m_root;
