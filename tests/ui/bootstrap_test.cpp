@@ -29,16 +29,19 @@ using namespace kestrova;
 
 namespace {
 
-// Starts the program in production, its stores in memory, against loopback where nothing listens:
-// the start-up check fails fast and nothing leaves this machine.
-void startOffline(StartedApp& started) {
+// Starts the program in production, its stores in memory, its service and update feed at `base`.
+void startAt(const QString& base, StartedApp& started) {
     AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
-    config.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/api");
-    config.updateFeedUrl = QStringLiteral("http://127.0.0.1:9/update.json");
+    config.apiBaseUrl = base + QStringLiteral("/api");
+    config.updateFeedUrl = base + QStringLiteral("/update.json");
     startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config,
              QString()},
             started);
 }
+
+// Against loopback where nothing listens: the start-up check fails fast and nothing leaves this
+// machine.
+void startOffline(StartedApp& started) { startAt(QStringLiteral("http://127.0.0.1:9"), started); }
 
 TEST(Bootstrap, StartsThemedWindowWithRootsAndNoWarnings) {
     testkit::LogCapture log;
@@ -68,9 +71,7 @@ public:
             while (QTcpSocket* socket = nextPendingConnection()) socket->setParent(this);
         });
     }
-    [[nodiscard]] QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path));
-    }
+    [[nodiscard]] QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
     [[nodiscard]] int connections() const { return findChildren<QTcpSocket*>().size(); }
 };
 
@@ -92,12 +93,7 @@ TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
     ASSERT_TRUE(server.isListening());
     testkit::LogCapture log;
     StartedApp started;
-    AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
-    config.apiBaseUrl = server.url("/api");
-    config.updateFeedUrl = server.url("/update.json");
-    startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(), config,
-             QString()},
-            started);
+    startAt(server.base(), started);
     ASSERT_TRUE(started.app && started.app->rootItem());
     RequestedFiles requested;
     started.app->engine()->addUrlInterceptor(&requested);
@@ -141,12 +137,7 @@ TEST(Bootstrap, ClosingAtOnceEndsTheStartUpChecksStillWaiting) {
     testkit::LogCapture log;
     {
         StartedApp started;
-        AppConfig config = AppConfig::fromEnvironmentName(QStringLiteral("production"));
-        config.apiBaseUrl = server.url("/api");
-        config.updateFeedUrl = server.url("/update.json");
-        startUp({std::make_shared<testkit::MemoryKeyValueStore>(), std::make_shared<testkit::MemorySecureStore>(),
-                 config, QString()},
-                started);
+        startAt(server.base(), started);
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() >= 1 && exchangesInFlight() >= 1; }, 10000));
         started.app.reset();
         started.container.reset();
