@@ -166,6 +166,9 @@ TEST_P(FailingRefresh, IsLoggedAndTheNextTickStillRuns) {
     poller->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.empty(); }, 2000));
     EXPECT_EQ(applied, std::vector<int>{2});
+    // A tick's fetch still waiting on its timer at exit would be reported as leaked.
+    poller->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !poller->isRefreshing(); }, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, FailingRefresh,
