@@ -40,7 +40,7 @@ else
 fi
 echo "== workbench poll"
 env -u DISPLAY "$build/bench/workbench_poll_bench" >"$out/poll.txt" 2>/dev/null
-tail -n 8 "$out/poll.txt"
+tail -n 11 "$out/poll.txt"
 for i in $(seq 1 "$calls"); do
     echo "== installer download, call $i of $calls"
     "$build/bench/update_download_bench" --mib 256 --runs 3 >"$out/download-$i.txt" 2>/dev/null
@@ -52,7 +52,7 @@ echo "== goals ($(nproc) cores; outputs in $out)"
 verdict() { sed -e 's/MISSED/missed/'; }
 sed -n 's/^\(start → .*\)$/offscreen: \1/p; s/^\(peak memory .*\)$/offscreen: \1/p' "$out/startup-offscreen.txt" | verdict
 sed -n 's/^\(start → .*\)$/X:         \1/p; s/^\(peak memory .*\)$/X:         \1/p' "$out/startup-x.txt" | verdict
-grep -E "^(median GUI CPU per tick while the job runs|picture bytes on later ticks|pictures fetched|polls after the job)" "$out/poll.txt" | sed 's/^/poll:      /' | verdict
+grep -E "^(median GUI CPU per|GUI CPU per second|picture bytes on later ticks|pictures fetched|polls after the job)" "$out/poll.txt" | sed 's/^/poll:      /' | verdict
 # The download's lines: the median call's ratio and the largest growth.
 ratios=$(for f in "$out"/download-*.txt; do sed -n 's/^  ratio program \/ curl *\([0-9.]*\).*/\1/p' "$f"; done | sort -g)
 growths=$(for f in "$out"/download-*.txt; do sed -n 's/^  growth (MiB) *\([0-9.]*\).*/\1/p' "$f"; done | sort -g)

@@ -7,11 +7,19 @@
 // no picture bytes, and with validators every poll answered 304. Last, every picture counted by how
 // often any of its addresses (full or thumbnail) was fetched: once each is the goal.
 //
+// While the job runs the page also moves without any poll: its spinners turn and the waited
+// seconds count up. That costs the GUI thread the same per second whatever the poll period, so
+// a tick's figure with it included grows with the period (at the program's 3 s it would be mostly
+// the spinners'). The bench stops the poll for a while during the job to measure that animation
+// on its own, and a tick's own cost is its window's GUI CPU less the animation's for the window's
+// length. Both are printed; the goal is on the tick's own.
+//
 // The bench waits for each poll in one event loop that the stand-in's answer ends, so the GUI
 // thread's CPU is the program's own, not a wait that wakes every few milliseconds.
 //
 //   workbench_poll_bench [ticks-after-the-job=10] [poll-ms=250]
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
@@ -33,6 +41,7 @@
 #include "app/bootstrap.h"
 #include "app/guarded_application.h"
 #include "app/router/app_router.h"
+#include "core/async/poller.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
 #include "features/auth/application/auth_controller.h"
@@ -86,7 +95,8 @@ int main(int argc, char** argv) {
     QEventLoop answered;
     local::Options options;
     options.smsCode = "135790";
-    options.jobDuration = std::chrono::milliseconds(pollMs * 16);
+    // Long enough for a dozen ticks besides the pause that measures the animation alone.
+    options.jobDuration = std::chrono::milliseconds(pollMs * 22);
     options.onAnswered = [traffic, &answered](const std::string& method, const std::string& path, int status,
                                               std::size_t bytes) {
         traffic->requests++;
@@ -170,15 +180,41 @@ int main(int argc, char** argv) {
     };
     watchAll();
 
+    // The animation alone: the poll paused for a second of the running job.
+    Poller* poller = nullptr;
+    for (QObject* child : page->children()) {
+        if (auto* found = dynamic_cast<Poller*>(child)) poller = found;
+    }
+    if (!poller || !page->generation()->buttonBusy()) {
+        std::fprintf(stderr, "the page has no poll, or the job is not running when the page opens\n");
+        return 1;
+    }
+    poller->stop();
+    spin(pollMs);  // an answer in flight is shown first
+    const int animationMs = std::max(1000, pollMs * 4);
+    QElapsedTimer window;
+    window.start();
+    double cpu = threadCpuMs();
+    spin(animationMs);
+    const double animationPerMs = (threadCpuMs() - cpu) / (double(window.nsecsElapsed()) / 1e6);
+    if (!page->generation()->buttonBusy()) {
+        std::fprintf(stderr, "the job ended while the animation was measured: a longer job is needed\n");
+        return 1;
+    }
+    poller->start();
+
     std::printf("poll every %d ms; a job of 20 pictures, then %d ticks with nothing changing\n", pollMs, quietTicks);
-    std::printf("%5s  %-22s %9s %13s %12s %11s   %-16s %s\n", "tick", "job", "requests", "image bytes", "rows told",
-                "GUI CPU ms", "goal", "");
+    std::printf("while the job runs and nothing polls, the page's animation costs %.2f ms of GUI CPU a second\n",
+                animationPerMs * 1000);
+    std::printf("%5s  %-22s %9s %13s %12s %11s %9s   %-16s %s\n", "tick", "job", "requests", "image bytes",
+                "rows told", "GUI CPU ms", "own ms", "goal", "");
     int notModifiedSeen = 0;
     int quietSeen = 0;
     int tick = 0;
     double worstQuietCpu = 0;
     double worstRunningCpu = 0;
-    std::vector<double> runningCpu;
+    std::vector<double> runningCpu;      // the tick's own
+    std::vector<double> runningWithAnimation;
     int quietPolls = 0;
     int quietNotModified = 0;
     long long quietBytes = 0;
@@ -191,7 +227,8 @@ int main(int argc, char** argv) {
         traffic->fetchesPerPicture.clear();
     }
     (void)rows.take();
-    double cpu = threadCpuMs();
+    window.restart();
+    cpu = threadCpuMs();
     while (quietSeen < quietTicks && tick < 400) {
         const int pollsBefore = traffic->polls.load();
         // A quit posted by an earlier answer may end the loop early: then it is entered again.
@@ -203,6 +240,8 @@ int main(int argc, char** argv) {
         const double now = threadCpuMs();
         const double used = now - cpu;
         cpu = now;
+        const double windowMs = double(window.nsecsElapsed()) / 1e6;
+        window.restart();
         const int requests = traffic->requests.exchange(0);
         const long long bytes = traffic->pictureBytes.exchange(0);
         const int told = rows.take();
@@ -211,11 +250,14 @@ int main(int argc, char** argv) {
         const bool finished = !active && page->generation()->resultCount() == 20;
         const char* goal = "";
         const char* met = "";
+        // Spinners turn only while the job runs.
+        const double own = active ? used - animationPerMs * windowMs : used;
         if (active) {
             goal = "GUI CPU <= 2 ms";
-            met = verdict(used <= kGoalCpuMs);
-            worstRunningCpu = std::max(worstRunningCpu, used);
-            runningCpu.push_back(used);
+            met = verdict(own <= kGoalCpuMs);
+            worstRunningCpu = std::max(worstRunningCpu, own);
+            runningCpu.push_back(own);
+            runningWithAnimation.push_back(used);
         } else if (finished && quietSeen > 0) {
             goal = "0 picture bytes";
             met = verdict(bytes == 0);
@@ -233,8 +275,8 @@ int main(int argc, char** argv) {
             quietNotModified += notModifiedNow - notModifiedSeen;
         }
         notModifiedSeen = notModifiedNow;
-        std::printf("%5d  %-22s %9d %13lld %12d %11.2f   %-16s %s\n", tick,
-                    active ? label.toUtf8().constData() : "done", requests, bytes, told, used, goal, met);
+        std::printf("%5d  %-22s %9d %13lld %12d %11.2f %9.2f   %-16s %s\n", tick,
+                    active ? label.toUtf8().constData() : "done", requests, bytes, told, used, own, goal, met);
         if (finished) {
             if (quietSeen > 0) {
                 worstQuietCpu = std::max(worstQuietCpu, used);
@@ -259,23 +301,32 @@ int main(int argc, char** argv) {
         notModified = traffic->notModified;
     }
     std::printf("polls answered 304 (not modified): %d\n\n", notModified);
-    std::printf("%-44s %10s   %-8s\n", "", "value", "goal");
     std::sort(runningCpu.begin(), runningCpu.end());
-    const double medianRunningCpu = runningCpu.empty() ? 0 : runningCpu[runningCpu.size() / 2];
-    std::printf("%-44s %10.2f   %-8s %s\n", "worst GUI CPU per tick while the job runs (ms)", worstRunningCpu, "<= 2",
-                verdict(worstRunningCpu <= kGoalCpuMs));
-    std::printf("%-44s %10.2f   %-8s %s\n", "median GUI CPU per tick while the job runs (ms)", medianRunningCpu, "<= 2",
-                verdict(medianRunningCpu <= kGoalCpuMs));
-    std::printf("%-44s %10.2f   %-8s %s\n", "worst GUI CPU per tick after the job (ms)", worstQuietCpu, "<= 2",
-                verdict(worstQuietCpu <= kGoalCpuMs));
-    std::printf("%-44s %10lld   %-8s %s\n", "picture bytes on later ticks", quietBytes, "0", verdict(quietBytes == 0));
-    std::printf("%-44s %10d   %-8s %s\n", "pictures fetched (each counted once)", pictures, "20",
-                verdict(pictures == 20));
-    std::printf("%-44s %10d   %-8s %s\n", "pictures fetched more than once", refetched, "0", verdict(refetched == 0));
+    std::sort(runningWithAnimation.begin(), runningWithAnimation.end());
+    const auto median = [](const std::vector<double>& v) { return v.empty() ? 0 : v[v.size() / 2]; };
+    const double medianRunningCpu = median(runningCpu);
+    const auto line = [](const char* what, double value, const char* goal, const char* met) {
+        std::printf("%-62s %10.2f   %-8s %s\n", what, value, goal, met);
+    };
+    const auto count = [](const char* what, long long value, const char* goal, const char* met) {
+        std::printf("%-62s %10lld   %-8s %s\n", what, value, goal, met);
+    };
+    std::printf("%-62s %10s   %-8s\n", "", "value", "goal");
+    line("worst GUI CPU per tick while the job runs, its own (ms)", worstRunningCpu, "<= 2",
+         verdict(worstRunningCpu <= kGoalCpuMs));
+    line("median GUI CPU per tick while the job runs, its own (ms)", medianRunningCpu, "<= 2",
+         verdict(medianRunningCpu <= kGoalCpuMs));
+    char period[64];
+    std::snprintf(period, sizeof period, "median GUI CPU per %d ms while the job runs, all (ms)", pollMs);
+    line(period, median(runningWithAnimation), "", "");
+    line("GUI CPU per second of the running page's animation (ms)", animationPerMs * 1000, "", "");
+    line("worst GUI CPU per tick after the job (ms)", worstQuietCpu, "<= 2", verdict(worstQuietCpu <= kGoalCpuMs));
+    count("picture bytes on later ticks", quietBytes, "0", verdict(quietBytes == 0));
+    count("pictures fetched (each counted once)", pictures, "20", verdict(pictures == 20));
+    count("pictures fetched more than once", refetched, "0", verdict(refetched == 0));
     char allQuiet[16];
     std::snprintf(allQuiet, sizeof allQuiet, "%d", quietPolls);
-    std::printf("%-44s %10d   %-8s %s\n", "polls after the job answered 304", quietNotModified, allQuiet,
-                verdict(quietNotModified == quietPolls));
+    count("polls after the job answered 304", quietNotModified, allQuiet, verdict(quietNotModified == quietPolls));
     router.reset();
     page = nullptr;
     started.app.reset();
