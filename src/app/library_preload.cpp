@@ -1,5 +1,7 @@
 #include "app/library_preload.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -8,27 +10,39 @@
 
 namespace kestrova {
 
-QStringList LibraryPreload::libraries() {
+QStringList LibraryPreload::libraries(const QString& platform) {
 #if defined(Q_OS_LINUX)
+    // What the keychain's secret-service back end asks for ("secret-1", version 0), first: the
+    // first keyring job asks for it on the GUI thread soon after start.
+    QStringList files{QStringLiteral("libsecret-1.so.0")};
     // Qt's QML plugins in the order the imports need them, under Qt's QML import folder.
     const QString imports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QLatin1Char('/');
-    return {
-        imports + QStringLiteral("QtQml/WorkerScript/libworkerscriptplugin.so"),
-        imports + QStringLiteral("QtQuick/Controls/Basic/libqtquickcontrols2basicstyleplugin.so"),
-        imports + QStringLiteral("QtQuick/Layouts/libqquicklayoutsplugin.so"),
-        imports + QStringLiteral("QtQuick/Templates/libqtquicktemplates2plugin.so"),
-        imports + QStringLiteral("QtQuick/Controls/impl/libqtquickcontrols2implplugin.so"),
-        imports + QStringLiteral("QtQuick/Controls/Basic/impl/libqtquickcontrols2basicstyleimplplugin.so"),
-        // What the keychain's secret-service back end asks for ("secret-1", version 0).
-        QStringLiteral("libsecret-1.so.0"),
-    };
+    files << imports + QStringLiteral("QtQml/WorkerScript/libworkerscriptplugin.so")
+          << imports + QStringLiteral("QtQuick/Controls/Basic/libqtquickcontrols2basicstyleplugin.so")
+          << imports + QStringLiteral("QtQuick/Layouts/libqquicklayoutsplugin.so")
+          << imports + QStringLiteral("QtQuick/Templates/libqtquicktemplates2plugin.so")
+          << imports + QStringLiteral("QtQuick/Controls/impl/libqtquickcontrols2implplugin.so")
+          << imports + QStringLiteral("QtQuick/Controls/Basic/impl/libqtquickcontrols2basicstyleimplplugin.so");
+    // Mesa's OpenGL driver, which making the first window loads on the GUI thread: tens of
+    // milliseconds of relocating the driver and the LLVM it links, meanwhile nothing else loads.
+    // Its drivers are one file under many names, so one name loads the driver of any graphics
+    // card. NVIDIA's own driver is another library, left alone.
+    const bool x11 = platform == QLatin1String("xcb");
+    if ((x11 || platform.startsWith(QLatin1String("wayland"))) && !QFileInfo::exists(QStringLiteral("/proc/driver/nvidia"))) {
+        files << (x11 ? QStringLiteral("libGLX_mesa.so.0") : QStringLiteral("libEGL_mesa.so.0"))
+              << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/dri/swrast_dri.so");
+    }
+    return files;
 #else
+    Q_UNUSED(platform);
     return {};
 #endif
 }
 
-LibraryPreload::LibraryPreload() {
-    const QStringList files = libraries();
+LibraryPreload::LibraryPreload() : LibraryPreload(QGuiApplication::platformName()) {}
+
+LibraryPreload::LibraryPreload(const QString& platform) {
+    const QStringList files = libraries(platform);
     if (files.isEmpty()) return;
     m_done = QtConcurrent::run([files] {
         // The libraries stay loaded when the QLibrary objects go: the later loads find them.

@@ -115,11 +115,14 @@ TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
 }
 
 #if defined(Q_OS_LINUX)
-// Each library start-up loads ahead on a worker exists in this Qt and is loaded once it is done:
-// a renamed plugin would otherwise leave the preload quietly doing nothing.
-TEST(LibraryPreload, LeavesEveryLibraryItNamesLoaded) {
-    { const LibraryPreload preload; }
-    const QStringList names = LibraryPreload::libraries();
+// Each library start-up loads ahead on a worker exists here and is loaded once it is done: a
+// renamed plugin or driver would otherwise leave the preload quietly doing nothing.
+class LibraryPreloadOn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LibraryPreloadOn, LeavesEveryLibraryItNamesLoaded) {
+    const QString platform = QString::fromLatin1(GetParam());
+    { const LibraryPreload preload(platform); }
+    const QStringList names = LibraryPreload::libraries(platform);
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         void* handle = dlopen(QFile::encodeName(name).constData(), RTLD_LAZY | RTLD_NOLOAD);
@@ -127,6 +130,10 @@ TEST(LibraryPreload, LeavesEveryLibraryItNamesLoaded) {
         if (handle) dlclose(handle);
     }
 }
+
+// The tests' own platform, then the desktops', which add the graphics driver.
+INSTANTIATE_TEST_SUITE_P(Platforms, LibraryPreloadOn, ::testing::Values("offscreen", "xcb", "wayland"));
+
 #endif
 
 // The start-up checks (the update feed, the service's health) are still waiting when the program
