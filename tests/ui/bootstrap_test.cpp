@@ -132,7 +132,8 @@ TEST_P(LibraryPreloadOn, LeavesEveryLibraryItNamesLoaded) {
 }
 
 // The tests' own platform, then the desktops', which add the graphics driver.
-INSTANTIATE_TEST_SUITE_P(Platforms, LibraryPreloadOn, ::testing::Values("offscreen", "xcb", "wayland"));
+INSTANTIATE_TEST_SUITE_P(Platforms, LibraryPreloadOn, ::testing::Values("offscreen", "xcb", "wayland"),
+                         [](const auto& info) { return std::string(info.param); });
 
 #endif
 
