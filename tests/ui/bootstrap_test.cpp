@@ -1,5 +1,6 @@
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQuickItem>
 #include <QTcpServer>
@@ -113,6 +114,27 @@ TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
     // Built from the compiled type as it would be from its file: no warning, no error.
     EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
+
+// What start-up compiles before the sign-in screen is first drawn imports no Qt Quick Controls:
+// registering their types costs that first frame about ten milliseconds. The controls come with
+// the views after it (the form, the screen's scroll bar).
+class FirstDrawnView : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FirstDrawnView, ImportsNoQtQuickControls) {
+    QFile view(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(view.open(QIODevice::ReadOnly)) << GetParam();
+    for (const QByteArray& line : view.readAll().split('\n')) {
+        EXPECT_FALSE(line.trimmed().startsWith("import QtQuick.Controls")) << GetParam() << ": " << line.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignInScreen, FirstDrawnView,
+    ::testing::Values(":/Kestrova/App/Root.qml", ":/Kestrova/Auth/LaunchPage.qml", ":/Kestrova/Auth/LaunchStatusPanel.qml",
+                      ":/Kestrova/Auth/ServiceErrorPanel.qml", ":/Kestrova/Shared/AppTheme.qml",
+                      ":/Kestrova/Shared/Shortcuts.qml", ":/Kestrova/Shared/Heading.qml", ":/Kestrova/Shared/BodyText.qml",
+                      ":/Kestrova/Shared/Icon.qml"),
+    [](const auto& info) { return QFileInfo(QString::fromLatin1(info.param)).baseName().toStdString(); });
 
 #if defined(Q_OS_LINUX)
 // Each library start-up loads ahead on a worker exists here and is loaded once it is done: a

@@ -137,5 +137,28 @@ TEST_F(ProgramTest, SignInScreenGridLiesOnEvery64thPixel) {
     for (const int x : {32, 63, 65, 96}) EXPECT_FALSE(line(x, 12, x - 1, 12)) << "no line at column " << x;
 }
 
+// The sign-in screen is drawn before its scroll bar exists (Qt Quick Controls load after the
+// first frame); once it comes, it scrolls the screen where the window is too short for it.
+TEST_F(ProgramTest, SignInScreenScrollsWhenTheWindowIsShort) {
+    LogCapture log;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("phoneField") != nullptr; }, 10000));
+    started.window->setMinimumSize(QSize(1, 1));
+    started.window->resize(760, 420);
+    QQuickItem* scroller = item("launchScroller");
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("launchScrollBar") != nullptr; }, 10000));
+    QQuickItem* bar = item("launchScrollBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("size").toReal() < 1.0; }, 5000));
+    EXPECT_EQ(bar->parentItem(), scroller);
+    EXPECT_DOUBLE_EQ(scroller->property("contentY").toReal(), 0.0);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "increase"));
+    EXPECT_GT(scroller->property("contentY").toReal(), 0.0);
+    // The bar stands at the Flickable's right edge, over the whole height.
+    EXPECT_NEAR(bar->x() + bar->width(), scroller->width(), 1.0);
+    EXPECT_NEAR(bar->height(), scroller->height(), 1.0);
+    EXPECT_TRUE(qmlProblems(log).isEmpty()) << qmlProblems(log).join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 }  // namespace kestrova::testkit

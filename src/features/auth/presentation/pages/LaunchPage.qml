@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.Auth
@@ -38,10 +37,10 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "launchScroller"
         anchors.fill: parent
         contentHeight: content.height + 56
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         GridLayout {
             id: content
@@ -97,6 +96,23 @@ Rectangle {
                     onPanelUrlChanged: showPanel()
                     Component.onCompleted: showPanel()
                 }
+            }
+        }
+    }
+
+    // The page imports no Qt Quick Controls, whose types take start-up about ten milliseconds to
+    // register: its scroll bar, the one control it has, is built once the page has been drawn.
+    Loader {
+        id: scrollBarLoader
+        objectName: "scrollBarLoader"
+        asynchronous: true
+        property bool requested: false
+        Connections {
+            target: page.Window.window
+            enabled: !scrollBarLoader.requested
+            function onFrameSwapped() {
+                scrollBarLoader.requested = true
+                scrollBarLoader.setSource(Qt.resolvedUrl("LaunchScrollBar.qml"), { "target": scroller })
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrova.Shared
 import Kestrova.Auth
@@ -17,13 +16,18 @@ ColumnLayout {
         font.weight: AppTheme.weight.heavy
     }
     BodyText { text: qsTr("正在同步账户和服务额度，请稍候。"); color: AppTheme.bodyText; font.pixelSize: AppTheme.textSize.medium }
-    ProgressBar {
+    // Drawn without Qt Quick Controls: their types take start-up about ten milliseconds to
+    // register, and this is the first thing the program shows.
+    Rectangle {
         objectName: "loadingProgress"
-        indeterminate: true
         Layout.fillWidth: true
         Layout.topMargin: AppTheme.space.small
-        background: Rectangle { implicitHeight: 6; radius: height / 2; color: AppTheme.surface }
-        contentItem: LoadingRunner {}
+        implicitHeight: 6
+        radius: height / 2
+        color: AppTheme.surface
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: panel.pageState.statusText
+        LoadingRunner { anchors.fill: parent }
     }
     Item { Layout.fillHeight: true }
 
