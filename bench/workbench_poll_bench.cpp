@@ -235,6 +235,14 @@ int main(int argc, char** argv) {
         while (traffic->polls.load() == pollsBefore) answered.exec();
         // Let the answer be applied and the frame drawn before reading the counters.
         spin(pollMs / 2);
+        // The tick that first shows the finished job fetches its 20 pictures: on a busy machine
+        // some arrive later than that, and they are still this tick's, not the next one's.
+        if (quietSeen == 0 && !page->generation()->buttonBusy()) {
+            for (long long before = -1; before != traffic->pictureBytes.load();) {
+                before = traffic->pictureBytes.load();
+                spin(100);
+            }
+        }
         watchAll();
         ++tick;
         const double now = threadCpuMs();
