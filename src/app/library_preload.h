@@ -5,8 +5,8 @@
 namespace kestrova {
 
 // Loads, on a worker, shared libraries that start-up loads later on other threads anyway: the Qt
-// Quick plugins the root view and the sign-in page import (otherwise loaded one by one on the QML
-// loader thread while the page waits), the keyring's library (otherwise loaded by the first
+// Quick plugins the root view, the sign-in page and the views right after it import (otherwise
+// loaded one by one on the QML loader thread while a view waits), the keyring's library (otherwise loaded by the first
 // keyring job on the GUI thread, before the first frame) and, on a desktop, the OpenGL driver
 // (otherwise loaded on the GUI thread when the window is made). What links and what is loaded stays the
 // same; a library that is missing is left to whoever needs it to report. The destructor waits for
