@@ -47,10 +47,8 @@ KestrovaApp::~KestrovaApp() {
 void KestrovaApp::applyPlatformLook() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QFont font = QGuiApplication::font();
-    // A desktop's own Chinese font comes first; elsewhere the program's, then the system's.
-    font.setFamilies({QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
-                      QString::fromLatin1(kBundledFontFamily), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("sans-serif")});
+    // Narrowed to the installed families once the font list is read (`start`).
+    font.setFamilies(programFontFamilies());
     QGuiApplication::setFont(font);
     // Chinese glyphs as distance fields cost much to make; the platform's rasteriser draws them
     // quicker and as crisp as the rest of the desktop.
@@ -65,7 +63,9 @@ KestrovaApp::KestrovaApp(ProviderContainer& container, QObject* parent)
         (void)QFontDatabase::families();
         startup_trace::mark("system font list");
         registerBundledFonts();
+        const QStringList families = installedFamilies(programFontFamilies(), QFontDatabase::families());
         startup_trace::mark("font list ready");
+        return families;
     });
 }
 
@@ -139,6 +139,10 @@ bool KestrovaApp::start(QQuickWindow* window) {
     startup_trace::mark("root view compiled, its imports loaded");
     // The first text is laid out with the program's font, not one matched before it was added.
     m_fontList.waitForFinished();
+    if (QFont font = QGuiApplication::font(); font.families() != m_fontList.result()) {
+        font.setFamilies(m_fontList.result());
+        QGuiApplication::setFont(font);
+    }
     startup_trace::mark("font list waited for");
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);

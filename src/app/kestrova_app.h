@@ -56,7 +56,7 @@ private:
     std::vector<std::unique_ptr<QQmlComponent>> m_firstViews;
     QPointer<QQuickItem> m_root;
     std::unique_ptr<AppContext> m_context;
-    QFuture<void> m_fontList;
+    QFuture<QStringList> m_fontList;
     QMetaObject::Connection m_firstPageWatch;
     bool m_afterFirstPageStarted = false;
 };

@@ -1,6 +1,7 @@
 // The program's own font: it holds every character of the program's texts in both weights, the
 // sign-in screen is drawn with it, and a character it lacks still shows through the system's font.
 #include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QResource>
@@ -84,6 +85,41 @@ TEST_P(BundledFaceTest, HoldsEveryCharacterOfTheProgramsTexts) {
 INSTANTIATE_TEST_SUITE_P(Weights, BundledFaceTest, ::testing::Values("KestrovaSans-Regular.otf", "KestrovaSans-Bold.otf"),
                          [](const auto& info) { return std::string(QByteArray(info.param).split('-').last().split('.').first()); });
 
+// Which of the wanted families the program asks for: those the machine has, in the wanted order.
+struct FamiliesCase {
+    const char* name;
+    QStringList wanted;
+    QStringList installed;
+    QStringList expected;
+};
+
+void PrintTo(const FamiliesCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledFamiliesTest : public ::testing::TestWithParam<FamiliesCase> {};
+
+TEST_P(InstalledFamiliesTest, KeepsTheWantedOrderOfWhatIsThere) {
+    const FamiliesCase& c = GetParam();
+    EXPECT_EQ(installedFamilies(c.wanted, c.installed).join(u',').toStdString(), c.expected.join(u',').toStdString());
+}
+
+const QStringList kWanted = {QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Kestrova Sans"),
+                             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, InstalledFamiliesTest,
+    ::testing::Values(
+        FamiliesCase{"Linux", kWanted, {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Kestrova Sans")},
+                     {QStringLiteral("Kestrova Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")}},
+        FamiliesCase{"DesktopFontFirst", kWanted, {QStringLiteral("Kestrova Sans"), QStringLiteral("PingFang SC")},
+                     {QStringLiteral("PingFang SC"), QStringLiteral("Kestrova Sans"), QStringLiteral("sans-serif")}},
+        // Font names match in any case, as fontconfig matches them.
+        FamiliesCase{"OtherCase", kWanted, {QStringLiteral("microsoft yahei")},
+                     {QStringLiteral("Microsoft YaHei"), QStringLiteral("sans-serif")}},
+        // Nothing to choose from (no font list yet): the wanted list as it is.
+        FamiliesCase{"NothingInstalled", {QStringLiteral("PingFang SC"), QStringLiteral("Kestrova Sans")}, {},
+                     {QStringLiteral("PingFang SC"), QStringLiteral("Kestrova Sans")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The program as started: the sign-in screen's texts, regular and bold, are drawn with the
 // program's font, and a rare character of a user's name falls back to the system's.
 class BundledFontInProgramTest : public ProgramTest {
@@ -117,6 +153,13 @@ TEST_F(BundledFontInProgramTest, SignInScreenIsDrawnWithIt) {
     }
     EXPECT_TRUE(sawBold);
     EXPECT_TRUE(sawRegular);
+}
+
+// Texts ask only for families the machine has, in the program's order.
+TEST_F(BundledFontInProgramTest, TextsAskForInstalledFamiliesOnly) {
+    const QStringList asked = QGuiApplication::font().families();
+    EXPECT_EQ(asked.join(u',').toStdString(), installedFamilies(programFontFamilies(), QFontDatabase::families()).join(u',').toStdString());
+    EXPECT_TRUE(asked.contains(kFamily));
 }
 
 TEST_F(BundledFontInProgramTest, ACharacterItLacksShowsThroughTheSystemFont) {

@@ -7,6 +7,22 @@
 
 namespace kestrova {
 
+QStringList programFontFamilies() {
+    return {QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"), QString::fromLatin1(kBundledFontFamily),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+}
+
+QStringList installedFamilies(const QStringList& wanted, const QStringList& installed) {
+    static const QStringList generic = {QStringLiteral("sans-serif"), QStringLiteral("serif"), QStringLiteral("monospace")};
+    QStringList kept;
+    for (const QString& family : wanted) {
+        if (installed.contains(family, Qt::CaseInsensitive) || generic.contains(family, Qt::CaseInsensitive)) {
+            kept << family;
+        }
+    }
+    return kept.isEmpty() ? wanted : kept;
+}
+
 QStringList bundledFontFiles() {
     return {QStringLiteral(":/assets/fonts/KestrovaSans-Regular.otf"), QStringLiteral(":/assets/fonts/KestrovaSans-Bold.otf")};
 }
