@@ -35,7 +35,7 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v
     export DBUS_SESSION_BUS_ADDRESS="$bus_address"
 fi
 
-declare -a p_ms p_kib g_ms g_kib m_ms m_kib
+declare -a p_ms p_kib g_ms g_kib m_ms m_kib g_cpu m_cpu
 for _ in $(seq 1 "$runs"); do
     # The launch time to the microsecond (the kernel's own start time is known to 10 ms only).
     out="$(KESTROVA_LAUNCHED_AT=$EPOCHREALTIME "$program" 2>/dev/null)" || true
@@ -43,7 +43,10 @@ for _ in $(seq 1 "$runs"); do
     read -r c d < <(sed -n 's/^page_frame_ms=\([0-9.]*\) page_peak_rss_kib=\([0-9]*\)$/\1 \2/p' <<<"$out")
     [ -n "${a:-}" ] && [ -n "${c:-}" ] || { echo "the program did not report its frames" >&2; exit 1; }
     p_ms+=("$a"); p_kib+=("$b"); g_ms+=("$c"); g_kib+=("$d")
-    read -r a b < <(KESTROVA_LAUNCHED_AT=$EPOCHREALTIME "$minimal" 2>/dev/null | sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p')
+    g_cpu+=("$(sed -n 's/^page_gui_cpu_ms=\([0-9.]*\)$/\1/p' <<<"$out")")
+    out="$(KESTROVA_LAUNCHED_AT=$EPOCHREALTIME "$minimal" 2>/dev/null)" || true
+    read -r a b < <(sed -n 's/^first_frame_ms=\([0-9.]*\) peak_rss_kib=\([0-9]*\)$/\1 \2/p' <<<"$out")
+    m_cpu+=("$(sed -n 's/^gui_cpu_ms=\([0-9.]*\)$/\1/p' <<<"$out")")
     [ -n "${a:-}" ] || { echo "the minimal window did not report its frame" >&2; exit 1; }
     m_ms+=("$a"); m_kib+=("$b")
     unset a b c d
@@ -62,6 +65,12 @@ row "Kestrova: first frame" "$pm" "$(lowest "${p_ms[@]}")" "$(highest "${p_ms[@]
 row "Kestrova: sign-in page" "$gm" "$(lowest "${g_ms[@]}")" "$(highest "${g_ms[@]}")" "$gk" "$(lowest "${g_kib[@]}")" "$(highest "${g_kib[@]}")"
 row "minimal Qt Quick window" "$mm" "$(lowest "${m_ms[@]}")" "$(highest "${m_ms[@]}")" "$mk" "$(lowest "${m_kib[@]}")" "$(highest "${m_kib[@]}")"
 
+# The GUI thread's own CPU time: what a busy machine's other work and the thread's waits add to
+# the wall clock leaves it out, so it moves less from hour to hour. Shown beside the goals.
+gc=$(median "${g_cpu[@]}"); mc=$(median "${m_cpu[@]}")
+printf '%-26s %8.1f   (%6.1f–%6.1f)\n' "GUI CPU: sign-in page" "$gc" "$(lowest "${g_cpu[@]}")" "$(highest "${g_cpu[@]}")"
+printf '%-26s %8.1f   (%6.1f–%6.1f)\n' "GUI CPU: minimal window" "$mc" "$(lowest "${m_cpu[@]}")" "$(highest "${m_cpu[@]}")"
+
 # One line per goal: the ratio of the medians, the goal, met or missed.
 goal() {
     local ratio verdict
@@ -72,3 +81,4 @@ goal() {
 goal "start → sign-in page shown, against minimal" "$gm" "$mm" 1.25
 goal "start → first frame, against minimal" "$pm" "$mm" 1.05
 goal "peak memory with the sign-in page" "$gk" "$mk" 1.30
+printf '%-44s %5.2f×  (beside the goals, not one)\n' "GUI CPU to the sign-in page, against minimal" "$(echo "$gc/$mc" | bc -l)"

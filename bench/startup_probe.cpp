@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
                 const auto at = Clock::now();
                 const double ms = kestrova::bench::millisSinceProcessStart();
                 std::printf("page_frame_ms=%.1f page_peak_rss_kib=%ld\n", ms, kestrova::bench::peakRssKib());
+                std::printf("page_gui_cpu_ms=%.1f\n", kestrova::bench::guiThreadCpuMs());
                 if (trace) printTrace(ms, at);
                 std::fflush(stdout);
                 QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,12 +46,25 @@ inline long peakRssKib() {
     return usage.ru_maxrss;
 }
 
-// Prints "first_frame_ms=… peak_rss_kib=…" after the window's first frame and quits.
+// The GUI thread, named before main() runs, on that thread.
+inline const pthread_t kGuiThread = pthread_self();
+
+// Milliseconds of CPU the GUI thread has used, from any thread. What other processes of a busy
+// machine take does not count, nor do the thread's waits: steadier than the wall clock.
+inline double guiThreadCpuMs() {
+    clockid_t clock{};
+    timespec used{};
+    if (pthread_getcpuclockid(kGuiThread, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+// Prints "first_frame_ms=… peak_rss_kib=…" and "gui_cpu_ms=…" after the window's first frame and quits.
 inline void reportFirstFrame(QQuickWindow* window) {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [] {
             std::printf("first_frame_ms=%.1f peak_rss_kib=%ld\n", millisSinceProcessStart(), peakRssKib());
+            std::printf("gui_cpu_ms=%.1f\n", guiThreadCpuMs());
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         },
