@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Font names match in any case, as fontconfig matches them.
         FamiliesCase{"OtherCase", kWanted, {QStringLiteral("microsoft yahei")},
                      {QStringLiteral("Microsoft YaHei"), QStringLiteral("sans-serif")}},
+        // A family two foundries make is listed with its foundry.
+        FamiliesCase{"WithFoundry", kWanted, {QStringLiteral("Noto Sans CJK SC [GOOG]"), QStringLiteral("Noto Sans CJK SC [ADBO]")},
+                     {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")}},
         // Nothing to choose from (no font list yet): the wanted list as it is.
         FamiliesCase{"NothingInstalled", {QStringLiteral("PingFang SC"), QStringLiteral("Kestrova Sans")}, {},
                      {QStringLiteral("PingFang SC"), QStringLiteral("Kestrova Sans")}}),

@@ -14,9 +14,16 @@ QStringList programFontFamilies() {
 
 QStringList installedFamilies(const QStringList& wanted, const QStringList& installed) {
     static const QStringList generic = {QStringLiteral("sans-serif"), QStringLiteral("serif"), QStringLiteral("monospace")};
+    // A family that several foundries make is listed as "Family [Foundry]".
+    QStringList names;
+    names.reserve(installed.size());
+    for (const QString& name : installed) {
+        const auto bracket = name.indexOf(QLatin1String(" ["));
+        names << (bracket < 0 ? name : name.left(bracket));
+    }
     QStringList kept;
     for (const QString& family : wanted) {
-        if (installed.contains(family, Qt::CaseInsensitive) || generic.contains(family, Qt::CaseInsensitive)) {
+        if (names.contains(family, Qt::CaseInsensitive) || generic.contains(family, Qt::CaseInsensitive)) {
             kept << family;
         }
     }
