@@ -6,11 +6,15 @@
 struct evp_md_ctx_st;
 
 namespace kestrova {
+struct CryptoLibrary;
+}
+
+namespace kestrova {
 
 // SHA-256 over data fed piece by piece (a download as it arrives), through OpenSSL's EVP digest.
 class Sha256 {
 public:
-    // Throws std::runtime_error when OpenSSL cannot set up the digest.
+    // Throws std::runtime_error when OpenSSL cannot be loaded or cannot set up the digest.
     Sha256();
     ~Sha256();
     Sha256(const Sha256&) = delete;
@@ -25,6 +29,7 @@ private:
     struct Free {
         void operator()(evp_md_ctx_st* context) const;
     };
+    const CryptoLibrary* m_crypto;
     std::unique_ptr<evp_md_ctx_st, Free> m_context;
 };
 

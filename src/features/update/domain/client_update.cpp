@@ -2,10 +2,11 @@
 
 #include <QRegularExpression>
 
-#include <openssl/evp.h>
 
 #include <memory>
 #include <optional>
+
+#include "core/security/crypto_library.h"
 
 namespace kestrova {
 
@@ -82,16 +83,18 @@ bool verifyEd25519(const QByteArray& message, const QString& signatureBase64, co
     const auto key = decode(publicKeyBase64);
     const auto signature = decode(signatureBase64);
     if (!key || !signature || key->size() != 32 || signature->size() != 64) return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(key->constData()), 32),
-        &EVP_PKEY_free);
+    // Without the library nothing can be verified, so nothing is.
+    const CryptoLibrary* crypto = CryptoLibrary::get();
+    if (!crypto) return false;
+    std::unique_ptr<EVP_PKEY, decltype(crypto->pkeyFree)> pkey(
+        crypto->newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key->constData()), 32),
+        crypto->pkeyFree);
     if (!pkey) return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->constData()), 64,
-                            reinterpret_cast<const unsigned char*>(message.constData()),
-                            std::size_t(message.size())) == 1;
+    std::unique_ptr<EVP_MD_CTX, decltype(crypto->mdCtxFree)> context(crypto->mdCtxNew(), crypto->mdCtxFree);
+    if (!context || crypto->digestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+    return crypto->digestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->constData()), 64,
+                                reinterpret_cast<const unsigned char*>(message.constData()),
+                                std::size_t(message.size())) == 1;
 }
 
 }  // namespace kestrova
