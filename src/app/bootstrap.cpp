@@ -2,6 +2,7 @@
 
 #include "app/guarded_application.h"
 #include "app/library_preload.h"
+#include "core/async/worker_pool.h"
 #include "app/router/app_router.h"
 #include "app/window/window_initializer.h"
 #include "core/async/guarded.h"
@@ -94,6 +95,7 @@ int bootstrap(int argc, char** argv, const BootstrapOptions& options) {
     tuneAllocator();
     GuardedApplication application(argc, argv);
     startup_trace::mark("QApplication");
+    limitQtPool();
     // One program per user: a second start hands its arguments to the first and leaves.
     InstanceGuard guard(InstanceGuard::serverNameForUser());
     switch (guard.claim(QCoreApplication::arguments().mid(1))) {

@@ -15,6 +15,7 @@
 #include "app/theme/bundled_fonts.h"
 #include "app/theme/painted_images.h"
 #include "core/async/guarded.h"
+#include "core/async/worker_pool.h"
 #include "core/desktop/work_notices.h"
 #include "core/i18n/language.h"
 #include "core/logging/app_logger.h"
@@ -59,7 +60,7 @@ KestrovaApp::KestrovaApp(ProviderContainer& container, QObject* parent)
     : QObject(parent), m_container(container), m_imageNetwork(std::make_unique<ImageNetworkFactory>()) {
     // The system's font list (fontconfig reads its configuration and caches) is made, and the
     // program's own font added to it, on a worker while this thread builds the views.
-    m_fontList = QtConcurrent::run([] {
+    m_fontList = QtConcurrent::run(&workerPool(), [] {
         (void)QFontDatabase::families();
         startup_trace::mark("system font list");
         registerBundledFonts();

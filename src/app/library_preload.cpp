@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "core/async/worker_pool.h"
 #include "core/logging/startup_trace.h"
 
 namespace kestrova {
@@ -46,7 +47,7 @@ LibraryPreload::LibraryPreload() : LibraryPreload(QGuiApplication::platformName(
 LibraryPreload::LibraryPreload(const QString& platform) {
     const QStringList files = libraries(platform);
     if (files.isEmpty()) return;
-    m_done = QtConcurrent::run([files] {
+    m_done = QtConcurrent::run(&workerPool(), [files] {
         // The libraries stay loaded when the QLibrary objects go: the later loads find them.
         for (const QString& file : files) {
             QLibrary library(file);

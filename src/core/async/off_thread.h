@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "core/async/worker_pool.h"
+
 namespace kestrova {
 
 namespace detail {
@@ -20,7 +22,7 @@ QCoro::Task<Result> finishOffThread(QFuture<std::optional<Result>> future, std::
 }
 }  // namespace detail
 
-// Runs `work` on the shared thread pool and resumes the caller with its result on the caller's
+// Runs `work` on the program's worker pool and resumes the caller with its result on the caller's
 // thread; whatever `work` throws is thrown again there. For pure work on values it owns: it must
 // touch no QObject of the caller's thread.
 //
@@ -39,7 +41,7 @@ QCoro::Task<std::invoke_result_t<std::decay_t<Work>>> offThread(Work&& work) {
             return std::nullopt;
         }
     };
-    return detail::finishOffThread<Result>(QtConcurrent::run(std::move(guarded)), std::move(failure));
+    return detail::finishOffThread<Result>(QtConcurrent::run(&workerPool(), std::move(guarded)), std::move(failure));
 }
 
 }  // namespace kestrova

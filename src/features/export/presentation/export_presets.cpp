@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "core/async/worker_pool.h"
 #include "core/i18n/language.h"
 #include "core/json/json.h"
 #include "core/logging/app_logger.h"
@@ -288,7 +289,7 @@ void ExportChoice::choose(const QString& presetId) {
 QCoro::Task<ExportedImage> exportImageInBackground(QByteArray source, QString sourceName, ExportPreset preset) {
     if (preset.isOriginal()) co_return exportImage(source, sourceName, preset);
     // The arguments are copied into the worker's call.
-    co_return co_await QtConcurrent::run(&exportImage, source, sourceName, preset);
+    co_return co_await QtConcurrent::run(&workerPool(), &exportImage, source, sourceName, preset);
 }
 
 }  // namespace kestrova

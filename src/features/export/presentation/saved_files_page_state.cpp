@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "core/async/worker_pool.h"
 #include "core/errors/app_error.h"
 #include "core/errors/attempt.h"
 #include "core/i18n/language.h"
@@ -313,7 +314,7 @@ QCoro::Task<SavedFilesPageState::Page> SavedFilesPageState::readPage(SavedFilesQ
     paths.reserve(records.size());
     for (const SavedFileRecord& record : records) paths.append(record.path);
     Page page;
-    page.missing = co_await QtConcurrent::run(&missingFiles, paths);
+    page.missing = co_await QtConcurrent::run(&workerPool(), &missingFiles, paths);
     page.records.assign(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
     co_return page;
 }
@@ -614,7 +615,7 @@ QCoro::Task<> SavedFilesPageState::exportAgain(SavedFileRecord record) {
         m_exporting = on;
         publish();
     });
-    const std::optional<QByteArray> source = co_await QtConcurrent::run(&readSavedFile, record.path);
+    const std::optional<QByteArray> source = co_await QtConcurrent::run(&workerPool(), &readSavedFile, record.path);
     if (!self) co_return;
     if (!source) {
         markMissing(record.id);
