@@ -6,10 +6,8 @@
 struct evp_md_ctx_st;
 
 namespace kestrova {
-struct CryptoLibrary;
-}
 
-namespace kestrova {
+struct CryptoLibrary;
 
 // SHA-256 over data fed piece by piece (a download as it arrives), through OpenSSL's EVP digest.
 class Sha256 {
