@@ -2,10 +2,10 @@
 
 #include "app/guarded_application.h"
 #include "app/library_preload.h"
-#include "core/async/worker_pool.h"
 #include "app/router/app_router.h"
 #include "app/window/window_initializer.h"
 #include "core/async/guarded.h"
+#include "core/async/worker_pool.h"
 #include "core/desktop/instance_guard.h"
 #include "core/desktop/window_service.h"
 #include "core/logging/app_logger.h"
