@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/bootstrap.h"
 #include "bench_support.h"
 #include "core/network/file_download.h"
 #include "core/network/wire_contract.h"
@@ -328,6 +329,8 @@ int runBench(const QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The allocator as the program sets it up.
+    kestrova::tuneAllocator();
     QCoreApplication app(argc, argv);
     try {
         return runBench(app);

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
     // On a desktop the scene graph draws on its own thread; offscreen it would draw on the GUI
     // thread and the figure would be the software rasteriser's, not the poll's.
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "threaded");
+    // The allocator as the program sets it up.
+    tuneAllocator();
     GuardedApplication app(argc, argv);
     const int quietTicks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const int pollMs = argc > 2 ? std::max(50, std::atoi(argv[2])) : 250;

@@ -85,9 +85,15 @@ void startUp(BootstrapPlatform platform, StartedApp& out) {
 
 void tuneAllocator() {
 #if defined(__GLIBC__)
-    // Pictures decoded on the loader threads leave glibc's per-thread arenas fragmented, and with
-    // one arena per thread the resident size creeps up over hours. Two arenas keep it flat.
-    mallopt(M_ARENA_MAX, 2);
+    // glibc moves its threshold for mapping a block on its own up to the largest block freed so
+    // far, 32 MiB at most: decoded pictures then come from the arenas, which they leave full of
+    // holes, and the resident size swings by several MiB from minute to minute. A fixed threshold
+    // keeps every block of 256 KiB or more in a mapping of its own, given back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // An arena for each of the busy threads, so that the GUI thread and the QML loader do not wait
+    // for each other's allocations at start-up. What the arenas keep free is handed back every
+    // minute (`AllocatorTrimmer`).
+    mallopt(M_ARENA_MAX, 8);
 #endif
 }
 

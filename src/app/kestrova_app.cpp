@@ -13,6 +13,7 @@
 #include "app/app_context.h"
 #include "app/router/app_router.h"
 #include "app/theme/bundled_fonts.h"
+#include "app/theme/font_warm_up.h"
 #include "app/theme/painted_images.h"
 #include "core/async/guarded.h"
 #include "core/async/worker_pool.h"
@@ -21,6 +22,7 @@
 #include "core/logging/app_logger.h"
 #include "core/logging/startup_trace.h"
 #include "core/network/image_network_factory.h"
+#include "core/platform/allocator_trim.h"
 #include "core/platform/host_info.h"
 #include "core/providers/root_providers.h"
 #include "core/providers/service_providers.h"
@@ -130,21 +132,30 @@ void KestrovaApp::prepare() {
         }
     }
     startup_trace::mark("compiles started");
-}
-
-bool KestrovaApp::start(QQuickWindow* window) {
-    m_window = window;
-    prepare();
-    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
-    m_rootCompile.reset();
-    startup_trace::mark("root view compiled, its imports loaded");
-    // The first text is laid out with the program's font, not one matched before it was added.
+    // The program's font is set before the window is made. The font list's worker adds the
+    // program's faces, and a window that exists then is told the font database changed: at its
+    // first frame it would drop every font engine made so far.
     m_fontList.waitForFinished();
     if (QFont font = QGuiApplication::font(); font.families() != m_fontList.result()) {
         font.setFamilies(m_fontList.result());
         QGuiApplication::setFont(font);
     }
     startup_trace::mark("font list waited for");
+}
+
+bool KestrovaApp::start(QQuickWindow* window) {
+    m_window = window;
+    prepare();
+    // While the loader thread compiles the root view, this thread would only wait: it makes the
+    // sign-in screen's font engines meanwhile, which that screen's first frame would otherwise.
+    // The loader thread asks this one for a few things as it goes (a plugin's set-up, its
+    // progress): those are answered between two engines.
+    FontEngineWarmUp warmUp(QGuiApplication::font(), signInScreenFaces());
+    while (m_rootCompile->isLoading() && warmUp.next()) QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+    startup_trace::mark("font engines made");
+    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(kRootUrl)));
+    m_rootCompile.reset();
+    startup_trace::mark("root view compiled, its imports loaded");
     QObject* object = component.beginCreate(m_engine->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -176,6 +187,7 @@ void KestrovaApp::startAfterFirstPage() {
         startup_trace::mark("work after the first page");
         runDetached(m_container.read(localDatabaseProvider)->open());
         m_container.read(updateControllerProvider)->requestSilentCheck();
+        m_allocatorTrimmer = std::make_unique<AllocatorTrimmer>(kAllocatorTrimPeriod);
     };
     // The frame that shows the page has been swapped (on the render thread, so this runs queued).
     m_firstPageWatch = connect(m_window.data(), &QQuickWindow::frameSwapped, this, [this, begin] {

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace kestrova {
 class ProviderContainer;
 class AppContext;
 class ImageNetworkFactory;
+class AllocatorTrimmer;
 
 // The root of the user interface: the QML engine and the root page inside the main window.
 class KestrovaApp : public QObject {
@@ -23,8 +25,9 @@ public:
     explicit KestrovaApp(ProviderContainer& container, QObject* parent = nullptr);
     ~KestrovaApp() override;
 
-    // Applies the language, makes the QML engine and has its loader thread compile the root view
-    // and the first page; no window is needed yet. start() does it when not done.
+    // Applies the language, makes the QML engine, has its loader thread compile the root view and
+    // the first page, and sets the program's font once the font list is read. Called before the
+    // window is made; start() does it when not done.
     void prepare();
     // Loads the root view into `window`. Returns false (and logs why) when it cannot be loaded.
     bool start(QQuickWindow* window);
@@ -38,6 +41,8 @@ public:
     static constexpr const char* kRootUrl = "qrc:/Kestrova/App/Root.qml";
     // The latest the work after the first page waits, frames or not.
     static constexpr int kFirstPageAtLatestMs = 1000;
+    // How often, once the first page is shown, the allocator hands its free pages back.
+    static constexpr std::chrono::seconds kAllocatorTrimPeriod{60};
 
 private:
     // Work nobody waits for at start-up begins once the first page is on screen.
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<AppContext> m_context;
     QFuture<QStringList> m_fontList;
     QMetaObject::Connection m_firstPageWatch;
+    std::unique_ptr<AllocatorTrimmer> m_allocatorTrimmer;
     bool m_afterFirstPageStarted = false;
 };
 

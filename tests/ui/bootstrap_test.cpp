@@ -1,8 +1,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQuickItem>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include "app/guarded_application.h"
 #include "app/kestrova_app.h"
 #include "app/library_preload.h"
+#include "app/theme/font_warm_up.h"
 #include "core/async/guarded.h"
 #include "core/desktop/window_service.h"
 #include "core/network/http_exchange.h"
@@ -113,6 +116,36 @@ TEST(Bootstrap, SignInPageIsAlreadyCompilingWhenTheFrameLoaderAsksForIt) {
     started.app->engine()->removeUrlInterceptor(&requested);
     // Built from the compiled type as it would be from its file: no warning, no error.
     EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Start-up makes ahead the font engine of each size and weight the sign-in screen's first frame
+// lays out; a text whose face the list lacks would make its engine in that frame, and a face no
+// text uses would be made for nothing.
+TEST(Bootstrap, MakesAheadTheFaceOfEveryTextInTheSignInScreensFirstFrame) {
+    // The start-up check stays unanswered, so the screen keeps the panel its first frame shows.
+    SilentServer server;
+    ASSERT_TRUE(server.isListening());
+    StartedApp started;
+    startAt(server.base(), started);
+    ASSERT_TRUE(started.app && started.app->rootItem());
+    auto* loader = started.app->rootItem()->findChild<QObject*>(QStringLiteral("frameLoader"));
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->property("item").value<QObject*>() != nullptr; }, 5000));
+    auto* page = loader->property("item").value<QObject*>();
+    auto* panel = page->findChild<QObject*>(QStringLiteral("panelLoader"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("item").value<QObject*>() != nullptr; }, 5000));
+    // Hidden texts are laid out as well, so they count.
+    QSet<QPair<int, int>> used;
+    for (auto* item : page->findChildren<QQuickItem*>()) {
+        if (!item->inherits("QQuickText")) continue;
+        const QFont font = item->property("font").value<QFont>();
+        used.insert({font.pixelSize(), font.weight()});
+    }
+    QSet<QPair<int, int>> listed;
+    for (const TextFace& face : signInScreenFaces()) listed.insert({face.pixelSize, face.weight});
+    EXPECT_EQ(listed.size(), signInScreenFaces().size()) << "a face is listed twice";
+    EXPECT_EQ(used, listed);
 }
 
 // What start-up compiles before the sign-in screen is first drawn imports no Qt Quick Controls:
