@@ -132,9 +132,9 @@ void KestrovaApp::prepare() {
         }
     }
     startup_trace::mark("compiles started");
-    // The program's font is set before the window is made. The font list's worker adds the
-    // program's faces, and a window that exists then is told the font database changed: at its
-    // first frame it would drop every font engine made so far.
+    // The program's font is set before the first text is laid out, and before the window is
+    // made: the font list's worker adds the program's faces, and a window that exists then is told
+    // the font database changed and, at its first frame, drops every font engine made so far.
     m_fontList.waitForFinished();
     if (QFont font = QGuiApplication::font(); font.families() != m_fontList.result()) {
         font.setFamilies(m_fontList.result());
