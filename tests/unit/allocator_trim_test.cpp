@@ -13,6 +13,19 @@ using namespace kestrova;
 
 namespace {
 
+// A sanitizer's allocator stands in for glibc's, which is the one that keeps and trims.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcAllocates = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kGlibcAllocates = false;
+#else
+constexpr bool kGlibcAllocates = true;
+#endif
+#else
+constexpr bool kGlibcAllocates = true;
+#endif
+
 long residentKiB() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -25,6 +38,7 @@ long residentKiB() {
 // Small blocks freed on another thread stay resident in that thread's arena, the last one still in
 // use keeping the arena from shrinking at its top: only a trim gives the pages back.
 TEST(AllocatorTrimmer, HandsBackWhatAnArenaKeepsFree) {
+    if (!kGlibcAllocates) GTEST_SKIP() << "a sanitizer's allocator is in use";
     std::vector<char*> blocks;
     std::thread([&blocks] {
         for (int i = 0; i < 40'000; ++i) {
