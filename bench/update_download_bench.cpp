@@ -168,9 +168,11 @@ int positive(const QCommandLineParser& parser, const QString& name, int max) {
     return value;
 }
 
-void row(const char* what, const std::optional<double>& value, const char* goal = "", const char* verdict = "") {
+// Ratios have three decimals, so that a value just under its goal does not read as the goal itself.
+void row(const char* what, const std::optional<double>& value, const char* goal = "", const char* verdict = "",
+         int decimals = 2) {
     if (value)
-        std::printf("%-36s %12.2f   %-8s %s\n", what, *value, goal, verdict);
+        std::printf("%-36s %12.*f   %-8s %s\n", what, decimals, *value, goal, verdict);
     else
         std::printf("%-36s %12s   %-8s\n", what, "-", goal);
 }
@@ -309,13 +311,13 @@ int runBench(const QCoreApplication& app) {
     std::printf("%-36s %12s   %-8s\n", "", "value", "goal");
     row("download, curl (MiB/s)", curlRate);
     row("download, streamToFile (MiB/s)", programRate);
-    row("  ratio program / curl", downloadRatio, ">= 0.9", verdict(downloadRatio, 0.9, true));
+    row("  ratio program / curl", downloadRatio, ">= 0.9", verdict(downloadRatio, 0.9, true), 3);
     row("VmHWM idle, after feed (MiB)", idleMiB);
     row("VmHWM after downloads (MiB)", afterMiB);
     row("  growth (MiB)", growthMiB, "<= 32", verdict(growthMiB, 32, false));
     row("hash, openssl dgst (MiB/s)", opensslRate);
     row("hash, program Sha256 (MiB/s)", programHashRate);
-    row("  ratio program / openssl", hashRatio, ">= 0.9", verdict(hashRatio, 0.9, true));
+    row("  ratio program / openssl", hashRatio, ">= 0.9", verdict(hashRatio, 0.9, true), 3);
     std::printf("%-36s %12s\n", "program digest = feed sha256", digestMatches ? "yes" : "NO");
     std::printf("%-36s %12s\n", "openssl digest = feed sha256", opensslSha256 == feedSha256 ? "yes" : "NO");
     if (!digestMatches) {
