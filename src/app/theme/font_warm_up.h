@@ -8,7 +8,6 @@ namespace kestrova {
 struct TextFace {
     int pixelSize = 0;
     int weight = QFont::Normal;
-    friend bool operator==(const TextFace&, const TextFace&) = default;
 };
 
 // The faces of the texts in the sign-in screen's first frame (its brand panel and the panel that

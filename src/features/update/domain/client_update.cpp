@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-
 #include <memory>
 #include <optional>
 
